@@ -1,0 +1,47 @@
+#include "expansion/expand_line.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+#include "expansion/escape_error.hpp"
+#include "expansion/evaluate_escape.hpp"
+
+namespace quillfold::expansion {
+namespace {
+
+constexpr char backslash = '\\';
+constexpr char lineFeed = '\n';
+
+// The byte at `position`, or 0 past the end of the line.
+char byteAt(const std::string& text, std::size_t position) {
+    return position < text.size() ? text[position] : '\0';
+}
+
+}  // namespace
+
+void expandLine(std::string& text, GameLookups& lookups) {
+    // Signed, because the scan runs down past position 0 to end the loop.
+    for (std::int64_t scan = static_cast<std::int64_t>(text.size()) - 1; scan >= 0; --scan) {
+        const std::size_t searchFrom = static_cast<std::size_t>(scan);
+        const std::size_t escape = text.rfind(backslash, searchFrom);  // searches from the last byte when beyond it
+        if (escape == std::string::npos) return;
+
+        const char codeLetter = byteAt(text, escape + 1);
+        if (codeLetter == '[') throw EscapeError(EscapeError::Kind::missingTokenBeforeBracket);
+
+        if (codeLetter == 'n' && byteAt(text, escape + 2) != '[') {
+            text.replace(escape, 2, 1, lineFeed);
+            continue;
+        }
+
+        // The opening character after the code letter is skipped without being looked at.
+        const std::size_t argumentStart = escape + 3;
+        const std::string_view argumentText =
+            argumentStart < text.size() ? std::string_view(text).substr(argumentStart) : std::string_view();
+        std::uint32_t consumed = 0;
+        const std::string value = evaluateEscape(argumentText, codeLetter, consumed, lookups);
+        if (!value.empty()) text.replace(escape, consumed + 3, value);
+    }
+}
+
+}  // namespace quillfold::expansion

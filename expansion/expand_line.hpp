@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "expansion/game_lookups.hpp"
+
+namespace quillfold::expansion {
+
+// Rewrites one line of message text in place: scans it from its end towards its start, turns
+// '\n' into a line feed and splices in the value of every other escape whose value is not
+// empty. The scan position starts at the length as passed in and drops by exactly one per
+// iteration, whatever the line's length becomes; game texts rely on the resulting partial
+// re-scan of inserted values. On EscapeError the line keeps the replacements made so far.
+void expandLine(std::string& text, GameLookups& lookups);
+
+}  // namespace quillfold::expansion

@@ -1,0 +1,39 @@
+#pragma once
+
+// The narrow port under the binding logic: the only code that differs between the module in
+// the host's process (inprocess_port.cpp) and the simulated host of the native tests. Each
+// function is one access to host memory, one host routine or one user-interface call.
+
+#include <cstdint>
+
+#include "host/host_layout.hpp"
+
+namespace quillfold::host::port {
+
+// Host memory, little-endian words.
+std::uint32_t readWord(HostAddress address);
+void writeWord(HostAddress address, std::uint32_t value);
+std::uint8_t readByte(HostAddress address);
+void writeByte(HostAddress address, std::uint8_t value);
+void readBytes(HostAddress address, std::uint32_t count, char* destination);
+
+// Host routines at their fixed addresses; hostActorName is the method found in an actor's
+// method table, so its address is passed in.
+HostAddress hostListEntry(HostAddress list, std::int32_t id);
+void hostResize(HostAddress blockField, std::int32_t newSize);
+void hostStringRelease(HostAddress slot);
+void hostStringSet(HostAddress slot, const char* bytes, std::int32_t count);
+HostAddress hostPartyMember(HostAddress party, std::int32_t index);
+void hostActorName(HostAddress method, HostAddress actor, HostAddress slot);
+
+// A HostString slot of the module's own, null between uses, that host routines can fill.
+HostAddress moduleSlot();
+
+// User interface (ANSI forms); window handles are 32-bit words in the host process.
+std::int32_t getWindowLong(HostAddress window, std::int32_t index);
+HostAddress getAncestor(HostAddress window, std::uint32_t flags);
+std::int32_t messageBox(HostAddress owner, const char* text, const char* caption, std::uint32_t type);
+bool isWindow(HostAddress window);
+bool postMessage(HostAddress window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
+
+}  // namespace quillfold::host::port

@@ -1,0 +1,25 @@
+#include "host/host_references.hpp"
+
+#include "host/host_port.hpp"
+
+namespace quillfold::host {
+namespace {
+
+HostReferences captured;
+
+}  // namespace
+
+void captureHostReferences() {
+    captured.gameState = port::readWord(location::gameState);
+    captured.actorList = port::readWord(location::actorList);
+    captured.databaseActors = port::readWord(location::databaseActors);
+    captured.currentMap = port::readWord(location::currentMap);
+    captured.playerCharacter = port::readWord(location::playerCharacter);
+    captured.dialogGate = port::readWord(location::dialogGate);
+}
+
+const HostReferences& hostReferences() { return captured; }
+
+HostAddress objectIn(HostAddress variable) { return variable == 0 ? 0 : port::readWord(variable); }
+
+}  // namespace quillfold::host

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/host_layout.hpp"
+
+namespace quillfold::host {
+
+// A copy of the text of the HostString in `slot`, taken by its length, zero bytes included;
+// empty for a null slot.
+std::string readHostString(HostAddress slot);
+
+// Replaces the HostString in `slot`, through the host's routines: releases what the slot
+// holds, then stores a copy of a non-empty text. An empty text leaves the slot null.
+void writeHostString(HostAddress slot, std::string_view text);
+
+}  // namespace quillfold::host

@@ -1,0 +1,12 @@
+#include <windows.h>
+
+#include "host/host_references.hpp"
+
+// The host variables are located while the DLL loads, before the host can call back.
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        DisableThreadLibraryCalls(instance);
+        quillfold::host::captureHostReferences();
+    }
+    return TRUE;
+}

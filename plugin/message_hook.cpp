@@ -1,0 +1,59 @@
+#include "plugin/message_hook.hpp"
+
+#include "expansion/escape_error.hpp"
+#include "expansion/expand_line.hpp"
+#include "host/error_report.hpp"
+#include "host/script_lines.hpp"
+#include "plugin/host_game_lookups.hpp"
+
+namespace quillfold::plugin {
+namespace {
+
+SavedLines saved;
+
+void expandScriptLine(host::HostAddress line, host::HostAddress script, std::int32_t index) {
+    std::string text = host::lineText(line);
+    saved.save(script, index, line, text);
+    HostGameLookups lookups;
+    expansion::expandLine(text, lookups);
+    host::setLineText(line, text);
+}
+
+}  // namespace
+
+SavedLines& savedLines() { return saved; }
+
+void restoreSavedLines(host::HostAddress script, std::int32_t /*lineIndex*/) {
+    // The common case: nothing held, nothing of the host touched.
+    if (saved.empty()) return;
+    saved.restoreInto(script);
+}
+
+void expandMessage(host::HostAddress line, host::HostAddress script, std::int32_t lineIndex) {
+    expandScriptLine(line, script, lineIndex);
+    for (std::int32_t index = lineIndex + 1;; ++index) {
+        const host::HostAddress next = host::lineAt(script, index);
+        if (next == 0 || host::commandCode(next) != host::codeMessageLine) return;
+        expandScriptLine(next, script, index);
+    }
+}
+
+std::string wrapErrorText(std::string_view errorText) {
+    std::string wrapped = "Error occured while parsing text!\n\xBB";
+    wrapped += errorText;
+    wrapped += '\xAB';
+    return wrapped;
+}
+
+void handleEventCommand(host::HostAddress line, host::HostAddress script, std::int32_t eventId, std::int32_t pageId,
+                        std::int32_t lineIndex) {
+    restoreSavedLines(script, lineIndex);
+    if (host::commandCode(line) != host::codeShowMessage) return;
+    try {
+        expandMessage(line, script, lineIndex);
+    } catch (const expansion::EscapeError& error) {
+        host::reportScriptError(wrapErrorText(error.text()), eventId, pageId, lineIndex);
+    }
+}
+
+}  // namespace quillfold::plugin

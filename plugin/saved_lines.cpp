@@ -1,0 +1,24 @@
+#include "plugin/saved_lines.hpp"
+
+#include <utility>
+
+#include "host/script_lines.hpp"
+
+namespace quillfold::plugin {
+
+void SavedLines::save(host::HostAddress script, std::int32_t index, host::HostAddress line, std::string text) {
+    if (held_.size() >= heldTextLimit) held_.erase(held_.begin());
+    held_.push_back(SavedLine{script, index, line, std::move(text)});
+}
+
+void SavedLines::restoreInto(host::HostAddress script) {
+    for (const SavedLine& saved : held_) {
+        if (saved.script == script && host::lineAt(script, saved.index) == saved.line) {
+            host::setLineText(saved.line, saved.text);
+        }
+    }
+    // Erasing keeps the storage, so the next message does not allocate the list anew.
+    std::erase_if(held_, [script](const SavedLine& saved) { return saved.script == script; });
+}
+
+}  // namespace quillfold::plugin

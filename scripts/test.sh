@@ -19,3 +19,7 @@ run_suite() {
 
 run_suite native
 run_suite sanitize
+
+# == windows: the real DLL under Wine ==
+
+# == fuzz: short bounded runs ==

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "host/host_references.hpp"
+#include "simhost/access_allow_list.hpp"
+#include "simhost/simulated_host.hpp"
+
+namespace quillfold::testing {
+
+// A fresh simulated host per test. A test builds its game first and then calls loadModule(),
+// which captures the host references as the module does while it loads and forgets what the
+// host recorded until then, so the records show only the binding's work under test.
+class BindingTest : public ::testing::Test {
+protected:
+    void loadModule() {
+        host::captureHostReferences();
+        host.forgetHistory();
+    }
+
+    void expectOnlyAllowed(const simhost::AccessAllowList& allowed) const {
+        EXPECT_EQ(simhost::describe(allowed.outside(host.accesses())), "") << "accesses outside the allowed ones";
+    }
+
+    void expectCleanRun() const {
+        EXPECT_EQ(simhost::describe(host.faults()), "") << "accesses to unmapped host memory";
+        EXPECT_TRUE(host.misuses().empty()) << (host.misuses().empty() ? "" : host.misuses().front());
+    }
+
+    simhost::SimulatedHost host;
+};
+
+}  // namespace quillfold::testing

@@ -1,0 +1,165 @@
+// The demo game: a small game with variables, switches, actors, a map event, catalogue
+// entries and a script of messages, run through the real module as the interpreter would.
+// Each message is printed as the host would show it, then the restore at the next command,
+// then what a malformed escape reports. It runs without a display: the module's call of
+// MessageBoxA is routed to a stand-in that prints the dialog and answers Yes.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/window_constants.hpp"
+#include "winhost/host_game.hpp"
+#include "winhost/plugin_module.hpp"
+
+namespace quillfold::winhost {
+namespace {
+
+constexpr std::int32_t eventId = 5;  // the map event whose page runs the script
+constexpr std::int32_t pageId = 1;
+constexpr std::int32_t codeOtherCommand = 11410;  // any command that is not a message
+
+// The terminal speaks UTF-8; the game's texts are Windows-1252. Only the bytes the demo's
+// texts use above 0x7F are translated, the rest are shown as hex.
+std::string shownText(std::string_view text) {
+    std::string shown;
+    for (const char byte : text) {
+        switch (static_cast<unsigned char>(byte)) {
+            case 0xBB: shown += "\xC2\xBB"; break;
+            case 0xAB: shown += "\xC2\xAB"; break;
+            case '\r': break;
+            case '\n': shown += "\n      "; break;
+            default:
+                if (static_cast<unsigned char>(byte) < 0x80) {
+                    shown += byte;
+                } else {
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(byte));
+                    shown += hex;
+                }
+        }
+    }
+    return shown;
+}
+
+int WINAPI printDialog(HWND /*owner*/, const char* text, const char* caption, UINT type) {
+    std::printf("  [dialog \"%s\", flags 0x%02X, buttons Yes/No]\n      %s\n  [answered Yes: the game goes on]\n",
+                caption, static_cast<unsigned>(type), shownText(text).c_str());
+    return host::windows::idYes;
+}
+
+// Points the module's import of USER32!MessageBoxA at printDialog, so the demo needs no
+// display; the module itself is unchanged.
+void routeDialogToConsole(HMODULE module) {
+    auto* const base = reinterpret_cast<BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const FARPROC messageBox = GetProcAddress(GetModuleHandleA("user32.dll"), "MessageBoxA");
+    for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); entry->Name != 0;
+         ++entry) {
+        for (auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk); slot->u1.Function != 0; ++slot) {
+            if (reinterpret_cast<FARPROC>(slot->u1.Function) != messageBox) continue;
+            DWORD oldProtection = 0;
+            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &oldProtection);
+            slot->u1.Function = reinterpret_cast<DWORD>(&printDialog);
+            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, oldProtection, &oldProtection);
+            return;
+        }
+    }
+    fail("the module does not import MessageBoxA");
+}
+
+void buildGame(HostGame& game) {
+    game.setVariable(3, 2);
+    game.setVariable(12, 350);
+    game.setSwitch(4, 1);
+    game.addPartyMember(game.addActor(1, "Alex", "Knight"));
+    game.addActor(2, "Mia", "\x01");  // the marker: her default title applies
+    game.addDefaultActor(2, "Healer");
+    game.addMapEvent(eventId, "Old Well");
+    game.addCatalogEntry(Catalog::A, 2, "Potion", "Heals 50 HP");
+    game.addCatalogEntry(Catalog::I, 1, "Iron Sword", "A plain blade");
+    game.addCatalogEntry(Catalog::F, 3, "Fire");
+}
+
+std::vector<ScriptLineSpec> demoScript() {
+    return {
+        {host::codeShowMessage, "Welcome, \\N[1] the \\D[1]!"},
+        {host::codeMessageLine, "You carry \\V[12] gold.\\nYour friend: \\N[\\V[3]] the \\d[2]."},
+        {codeOtherCommand, ""},
+        {host::codeShowMessage, "Shop: \\a[2] - \\A[2]. Smith: \\i[1] (\\I[1])"},
+        {host::codeMessageLine, "Gate switch: \\b[4], bell switch: \\b[5]. Here: \\E[5]"},
+        {host::codeMessageLine, "Spell \\F[3]. \\C[2]Colour and speed codes stay for the host.\\S[1]"},
+        {codeOtherCommand, ""},
+        {host::codeShowMessage, "All right: \\V[12]"},
+        {host::codeMessageLine, "Broken: \\V[3"},
+        {codeOtherCommand, ""},
+    };
+}
+
+void printLines(const Script& script, std::size_t first, std::size_t last) {
+    for (std::size_t index = first; index <= last; ++index) {
+        std::printf("  line %zu: %s\n", index, shownText(script.text(index)).c_str());
+    }
+}
+
+// The lines of the message starting at `index`.
+std::size_t lastLineOfMessage(const Script& script, std::size_t index) {
+    while (index + 1 < script.lines.size() && script.code(index + 1) == host::codeMessageLine) ++index;
+    return index;
+}
+
+void run() {
+    HostGame game;
+    buildGame(game);
+    const Script script = game.makeScript(demoScript());
+    PluginModule module;
+    routeDialogToConsole(GetModuleHandleA("Quillfold.dll"));
+
+    std::printf("Quillfold demo: map event %d, page %d, %zu script lines\n\n", eventId, pageId, script.lines.size());
+    std::size_t lastShown = 0;
+    bool restorePending = false;
+    for (std::size_t index = 0; index < script.lines.size(); ++index) {
+        if (script.code(index) == host::codeMessageLine) continue;  // shown with its message
+        const auto lineIndex = static_cast<std::int32_t>(index);
+        if (script.code(index) == host::codeShowMessage) {
+            const std::size_t last = lastLineOfMessage(script, index);
+            std::printf("Script as written, lines %zu-%zu:\n", index, last);
+            printLines(script, index, last);
+            std::printf("Announcing line %zu, a message:\n", index);
+            if (module.announce(script.lines[index], script.script, eventId, pageId, lineIndex) != 1) {
+                fail("onEventCommand did not return true");
+            }
+            std::printf("The host shows:\n");
+            printLines(script, index, last);
+            lastShown = index;
+            restorePending = true;
+        } else {
+            std::printf("Announcing line %zu, another command:\n", index);
+            module.announce(script.lines[index], script.script, eventId, pageId, lineIndex);
+            if (restorePending) {
+                std::printf("The message's lines hold their escapes again:\n");
+                printLines(script, lastShown, lastLineOfMessage(script, lastShown));
+                restorePending = false;
+            }
+        }
+        std::printf("\n");
+    }
+    game.setVariable(12, 275);
+    std::printf("Gold is spent (variable 12 = 275) and the first message is shown again:\n");
+    module.announce(script.lines[0], script.script, eventId, pageId, 0);
+    printLines(script, 0, 1);
+}
+
+}  // namespace
+}  // namespace quillfold::winhost
+
+int main() {
+    quillfold::winhost::run();
+    return 0;
+}

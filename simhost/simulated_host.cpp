@@ -580,6 +580,7 @@ void SimulatedHost::portStringSet(HostAddress slot, const char* bytes, std::int3
     if (count < 1) return misuse("hostStringSet with the count " + std::to_string(count));
     if (peekWord(slot) != 0) misuse("hostStringSet on the slot " + hex(slot) + ", which holds a string");
     pokeWord(slot, newHostString(text));
+    routineCalls_.back().result = peekWord(slot);
 }
 
 HostAddress SimulatedHost::portPartyMember(HostAddress party, std::int32_t index) {
@@ -602,6 +603,7 @@ void SimulatedHost::portActorName(HostAddress method, HostAddress actor, HostAdd
     if (!isMapped(slot, 4)) return misuse("hostActorName into the unmapped slot " + hex(slot));
     if (peekWord(slot) != 0) return misuse("hostActorName into the slot " + hex(slot) + ", which holds a string");
     pokeWord(slot, newHostString(name));
+    routineCalls_.back().result = peekWord(slot);
 }
 
 // ---- The port: user interface ----

@@ -50,6 +50,7 @@ enum class Routine : std::uint8_t {
 //   hostStringRelease(slot)             hostStringSet(slot, -, count), `text` = the bytes
 //   hostPartyMember(party, index) -> result
 //   hostActorName(method, actor, slot), `text` = the name stored in the slot
+// For hostStringSet and hostActorName, `result` is the first byte of the string made (or 0).
 struct RoutineCall {
     Routine routine;
     std::uint32_t first = 0;
@@ -76,14 +77,14 @@ struct PostedMessage {
 
 struct ScriptLineSpec {
     std::int32_t code;
-    std::string text;  // empty: a null text slot
+    std::string text = {};  // empty: a null text slot
 };
 
 struct ActorSpec {
-    std::int32_t id;            // the key in the actor list (the id an escape names)
-    std::string name;           // what the actor's name method yields; empty yields a null slot
-    std::string title;          // bytes of the title; empty: a null title slot
-    std::optional<std::int32_t> ownId;  // the actor's own id field; none: the same as `id`
+    std::int32_t id;                         // the key in the actor list (the id an escape names)
+    std::string name = {};                   // what the name method yields; empty: a null slot
+    std::string title = {};                  // bytes of the title; empty: a null title slot
+    std::optional<std::int32_t> ownId = {};  // the actor's own id field; none: the same as `id`
 };
 
 class SimulatedHost {

@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "host/host_port.hpp"
 #include "host/host_references.hpp"
 #include "simhost/access_allow_list.hpp"
 #include "simhost/simulated_host.hpp"
 
 namespace quillfold::testing {
 
-// A fresh simulated host per test. A test builds its game first and then calls loadModule(),
-// which captures the host references as the module does while it loads and forgets what the
-// host recorded until then, so the records show only the binding's work under test.
+using host::HostAddress;
+
+// A fresh simulated host per test, or per case with startFreshHost(). A test builds its game
+// first and then calls loadModule(), which captures the host references as the module does
+// while it loads and forgets what the host recorded until then, so the records show only the
+// binding's work under test.
 class BindingTest : public ::testing::Test {
 protected:
+    void startFreshHost() { simulated.emplace(); }
+
     void loadModule() {
         host::captureHostReferences();
         host.forgetHistory();
@@ -27,7 +35,17 @@ protected:
         EXPECT_TRUE(host.misuses().empty()) << (host.misuses().empty() ? "" : host.misuses().front());
     }
 
-    simhost::SimulatedHost host;
+    void expectNoWrites() const {
+        for (const simhost::Access& access : host.accesses()) {
+            EXPECT_NE(access.kind, simhost::AccessKind::write) << std::hex << access.address;
+        }
+    }
+
+private:
+    std::optional<simhost::SimulatedHost> simulated{std::in_place};
+
+protected:
+    simhost::SimulatedHost& host = *simulated;  // the same storage across startFreshHost()
 };
 
 }  // namespace quillfold::testing

@@ -1,0 +1,135 @@
+// Access to the lines of the host's event scripts.
+
+#include "host/script_lines.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "tests/host/binding_fixture.hpp"
+
+namespace quillfold::testing {
+namespace {
+
+namespace offset = host::offset;
+using simhost::AccessAllowList;
+using simhost::Routine;
+
+constexpr std::int32_t int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
+
+class ScriptLinesTest : public BindingTest {
+protected:
+    HostAddress threeLineScript() {
+        return host.addScript({{host::codeShowMessage, "first"}, {host::codeMessageLine, "second"}, {401, "third"}});
+    }
+
+    // The records of the script chain, and the array entry of `index` when it exists.
+    AccessAllowList chainAllowList(HostAddress script, std::int32_t index) const {
+        AccessAllowList allowed;
+        allowed.read(script + offset::scriptLineHolder);
+        const HostAddress holder = host.peekWord(script + offset::scriptLineHolder);
+        if (holder == 0) return allowed;
+        allowed.read(holder + offset::lineHolderList);
+        const HostAddress list = host.peekWord(holder + offset::lineHolderList);
+        if (list == 0) return allowed;
+        allowed.read(list + offset::lineListCount).read(list + offset::lineListArray);
+        const auto count = static_cast<std::int32_t>(host.peekWord(list + offset::lineListCount));
+        if (index >= 0 && index < count) {
+            allowed.read(host.peekWord(list + offset::lineListArray) + static_cast<HostAddress>(index) * 4);
+        }
+        return allowed;
+    }
+};
+
+TEST_F(ScriptLinesTest, LineAtGivesOnlyLinesInsideTheScript) {
+    struct Case {
+        const char* label;
+        std::int32_t index;
+        std::int32_t expectedLine;  // -1: none
+    };
+    const Case cases[] = {
+        {"first", 0, 0}, {"last", 2, 2}, {"middle", 1, 1}, {"below 0", -1, -1},
+        {"one past the end", 3, -1}, {"int32 max", int32Max, -1}, {"int32 min", int32Min, -1},
+    };
+    const HostAddress script = threeLineScript();
+    loadModule();
+    EXPECT_EQ(host::lineCount(script), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        host.forgetHistory();
+        const HostAddress expected = c.expectedLine < 0 ? 0 : host.lineOf(script, c.expectedLine);
+        EXPECT_EQ(host::lineAt(script, c.index), expected);
+        expectOnlyAllowed(chainAllowList(script, c.index));
+        expectCleanRun();
+    }
+}
+
+TEST_F(ScriptLinesTest, ScriptsWithoutLinesHaveNoneAtAnyIndex) {
+    struct Case {
+        const char* label;
+        HostAddress (simhost::SimulatedHost::*make)();
+    };
+    const Case cases[] = {
+        {"null line holder", &simhost::SimulatedHost::addScriptWithoutHolder},
+        {"null line list", &simhost::SimulatedHost::addScriptWithoutLineList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const HostAddress script = (host.*c.make)();
+        loadModule();
+        EXPECT_EQ(host::lineCount(script), 0);
+        EXPECT_EQ(host::lineAt(script, 0), 0u);
+        expectOnlyAllowed(chainAllowList(script, 0));
+        expectCleanRun();
+    }
+
+    const HostAddress empty = host.addScript({});
+    loadModule();
+    EXPECT_EQ(host::lineCount(empty), 0);
+    for (const std::int32_t index : {-1, 0, 1}) EXPECT_EQ(host::lineAt(empty, index), 0u) << index;
+    expectOnlyAllowed(chainAllowList(empty, 0));
+    expectCleanRun();
+}
+
+TEST_F(ScriptLinesTest, LinesGiveTheirCommandCodeAndText) {
+    const HostAddress script = threeLineScript();
+    loadModule();
+    const HostAddress first = host::lineAt(script, 0);
+    const HostAddress third = host::lineAt(script, 2);
+    EXPECT_EQ(host::commandCode(first), host::codeShowMessage);
+    EXPECT_EQ(host::commandCode(third), 401);
+    EXPECT_EQ(host::lineText(first), "first");
+    EXPECT_EQ(host::lineText(third), "third");
+    EXPECT_TRUE(host.routineCalls().empty());
+    expectNoWrites();
+    expectCleanRun();
+}
+
+TEST_F(ScriptLinesTest, SetLineTextReplacesTheTextThroughTheHost) {
+    const HostAddress script = threeLineScript();
+    const HostAddress line = host.lineOf(script, 1);
+    const std::size_t stringsBefore = host.liveHostStrings();
+    loadModule();
+
+    host::setLineText(line, "abc");
+    EXPECT_EQ(host::lineText(line), "abc");
+    EXPECT_EQ(host.textOf(line), "abc");
+    EXPECT_EQ(host.liveHostStrings(), stringsBefore);
+
+    host::setLineText(line, "");
+    EXPECT_EQ(host.peekWord(line + offset::lineText), 0u);
+    EXPECT_EQ(host::lineText(line), "");
+    EXPECT_EQ(host.liveHostStrings(), stringsBefore - 1);
+
+    EXPECT_EQ(host.callsOf(Routine::hostStringRelease).size(), 2u);
+    const auto sets = host.callsOf(Routine::hostStringSet);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].first, line + offset::lineText);
+    EXPECT_EQ(host.textOf(host.lineOf(script, 0)), "first") << "other lines keep their text";
+    expectNoWrites();
+    expectCleanRun();
+}
+
+}  // namespace
+}  // namespace quillfold::testing

@@ -97,7 +97,8 @@ public:
     static constexpr std::int32_t noAnswer = 0;                     // a message box that failed
 
     // Lays out the host's image as it is before the module loads: every fixed location holds
-    // the address of its host variable, and every variable holds null.
+    // the address of its host variable, and every variable holds null (so the dialog gate
+    // starts closed). Message boxes answer Yes until told otherwise.
     SimulatedHost();
     ~SimulatedHost();
     SimulatedHost(const SimulatedHost&) = delete;

@@ -463,6 +463,30 @@ TEST_F(MapEventTest, ThePlayersCharacterIsComparedWithWhatItsVariableHoldsNow) {
     expectCleanRun();
 }
 
+// ---- Loading ----
+
+TEST_F(BindingTest, LoadingReadsTheSixLoadTimeLocationsAndNothingElse) {
+    host.setGameState({1}, {1});
+    host.openDialogGate();
+    host.forgetHistory();
+
+    host::captureHostReferences();
+
+    const HostAddress loadTime[] = {location::gameState,  location::actorList,       location::databaseActors,
+                                    location::currentMap, location::playerCharacter, location::dialogGate};
+    std::vector<simhost::Access> expected;
+    for (const HostAddress fixed : loadTime) expected.push_back({simhost::AccessKind::read, fixed, 4});
+    EXPECT_EQ(simhost::describe(host.accesses()), simhost::describe(expected));
+    const host::HostReferences& references = host::hostReferences();
+    EXPECT_EQ(references.gameState, host.variableOf(location::gameState));
+    EXPECT_EQ(references.actorList, host.variableOf(location::actorList));
+    EXPECT_EQ(references.databaseActors, host.variableOf(location::databaseActors));
+    EXPECT_EQ(references.currentMap, host.variableOf(location::currentMap));
+    EXPECT_EQ(references.playerCharacter, host.variableOf(location::playerCharacter));
+    EXPECT_EQ(references.dialogGate, host.variableOf(location::dialogGate));
+    EXPECT_TRUE(host.routineCalls().empty());
+}
+
 // ---- Objects are read afresh through their variables ----
 
 TEST_F(BindingTest, EveryLookupSeesTheObjectsTheHostHoldsNow) {

@@ -68,15 +68,11 @@ TEST_F(ScriptLinesTest, LineAtGivesOnlyLinesInsideTheScript) {
 TEST_F(ScriptLinesTest, ScriptsWithoutLinesHaveNoneAtAnyIndex) {
     struct Case {
         const char* label;
-        HostAddress (simhost::SimulatedHost::*make)();
+        bool withHolder;
     };
-    const Case cases[] = {
-        {"null line holder", &simhost::SimulatedHost::addScriptWithoutHolder},
-        {"null line list", &simhost::SimulatedHost::addScriptWithoutLineList},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : {Case{"null line holder", false}, Case{"null line list", true}}) {
         SCOPED_TRACE(c.label);
-        const HostAddress script = (host.*c.make)();
+        const HostAddress script = c.withHolder ? host.addScriptWithoutLineList() : host.addScriptWithoutHolder();
         loadModule();
         EXPECT_EQ(host::lineCount(script), 0);
         EXPECT_EQ(host::lineAt(script, 0), 0u);

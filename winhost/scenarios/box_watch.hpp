@@ -1,0 +1,43 @@
+#pragma once
+
+// Watches, from a second thread, for the module's message box while the main thread sits in
+// the callback, and records what the box shows and which window owns it. The box is answered
+// from outside (under X, by the test driver); the watch only answers it itself when told to.
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace quillfold::scenarios {
+
+struct BoxSeen {
+    bool found = false;
+    HWND owner = nullptr;
+    bool ownerDisabled = false;  // a modal box disables its owner while it is open
+    std::string text;
+};
+
+class BoxWatch {
+public:
+    enum class Answer { fromOutside, yesAtOnce };
+
+    explicit BoxWatch(Answer answer);
+    BoxWatch(const BoxWatch&) = delete;
+    BoxWatch& operator=(const BoxWatch&) = delete;
+    ~BoxWatch();
+
+    // Stops watching and tells what was seen.
+    BoxSeen finish();
+
+private:
+    void watch();
+
+    Answer answer_;
+    std::atomic<bool> stop_{false};
+    BoxSeen seen_;
+    std::thread thread_;
+};
+
+}  // namespace quillfold::scenarios

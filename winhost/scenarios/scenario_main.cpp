@@ -1,0 +1,288 @@
+// The scenario runner: one scenario per run, named on the command line, each building its
+// game in the stand-in host, loading the real module and announcing commands as the host's
+// loader does. Exit code 0 when every expectation held. The dialog scenarios wait for their
+// box to be answered from outside (the test driver presses the key under X).
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host_layout.hpp"
+#include "winhost/game_window.hpp"
+#include "winhost/guarded_memory.hpp"
+#include "winhost/host_game.hpp"
+#include "winhost/host_memory.hpp"
+#include "winhost/host_routines.hpp"
+#include "winhost/plugin_module.hpp"
+#include "winhost/scenarios/box_watch.hpp"
+#include "winhost/scenarios/checks.hpp"
+
+namespace quillfold::scenarios {
+namespace {
+
+using host::codeMessageLine;
+using host::codeShowMessage;
+using winhost::Catalog;
+using winhost::GameWindow;
+using winhost::HostGame;
+using winhost::PluginModule;
+using winhost::Script;
+
+constexpr std::int32_t codeOther = 10;  // any command that is not part of a message
+constexpr std::uint8_t callbackTrue = 1;
+
+// The game that every scenario starts from.
+void buildGame(HostGame& game) {
+    for (std::int32_t id = 1; id <= 12; ++id) game.setVariable(id, id * 10);
+    game.setVariable(12, 350);
+    game.setVariable(3, -42);
+    game.setSwitch(1, 0);
+    game.setSwitch(2, 1);
+    const auto alex = game.addActor(1, "Alex", "Hero");
+    game.addActor(2, "Brian", "\x01");
+    game.addDefaultActor(2, "Knight");
+    game.addPartyMember(alex);
+    game.addMapEvent(5, "Chest");
+    game.placePlayerCharacter(9);
+    game.addCatalogEntry(Catalog::A, 3, "Potion", "Heals 50");
+    game.addCatalogEntry(Catalog::I, 4, "Sword", "Sharp");
+    game.addCatalogEntry(Catalog::F, 2, "Fire");
+}
+
+std::string announceWhat(const char* what, std::size_t index) { return std::string(what) + " at line " + std::to_string(index); }
+
+void expectLines(Checks& checks, const Script& script, const std::vector<std::string>& expected, const char* when) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        checks.expectBytes(script.text(i), expected[i], std::string(when) + ", text of line " + std::to_string(i));
+    }
+}
+
+std::vector<std::string> textsOf(const std::vector<winhost::ScriptLineSpec>& lines) {
+    std::vector<std::string> texts;
+    for (const auto& line : lines) texts.push_back(line.text);
+    return texts;
+}
+
+std::uint8_t announce(PluginModule& module, const Script& script, std::size_t index, std::int32_t eventId = 1,
+                      std::int32_t pageId = 1) {
+    return module.announce(script.lines.at(index), script.script, eventId, pageId, static_cast<std::int32_t>(index));
+}
+
+// A two-line message expanded in place and restored at the next command, then a message that
+// reaches every host routine and record kind through the real calls.
+int messageScenario() {
+    Checks checks;
+    HostGame game;
+    buildGame(game);
+
+    struct Case {
+        std::string text;
+        std::string expanded;
+    };
+    const std::vector<Case> lookups{
+        {"\\V[12] \\v[3]", "350 -42"},
+        {"\\V[40]", "0"},  // beyond the store of 12: grown through hostResize, zero-filled
+        {"\\b[2]\\b[1]", "10"},
+        {"\\N[1]/\\n[2]", "Alex/Brian"},
+        {"\\D[1]/\\d[2]", "Hero/Knight"},  // actor 2's title is the marker: its default title
+        {"\\E[5] \\e[9]", "Chest Alex"},  // 9 is the player's character: party member 0
+        {"\\a[3]: \\A[3]", "Potion: Heals 50"},
+        {"\\i[4]: \\I[4]", "Sword: Sharp"},
+        {"\\F[2]\\nend", "Fire\nend"},
+        {"\\N[77]\\E[77]", "\\N[77]\\E[77]"},  // no such actor or event: escapes stay
+    };
+
+    std::vector<winhost::ScriptLineSpec> lines{
+        {codeOther, ""},
+        {codeShowMessage, "Gold: \\V[12]"},
+        {codeMessageLine, "Hero: \\N[1]"},
+        {codeOther, "keep"},
+    };
+    const std::size_t lookupStart = lines.size();
+    for (std::size_t i = 0; i < lookups.size(); ++i) {
+        lines.push_back({i == 0 ? codeShowMessage : codeMessageLine, lookups[i].text});
+    }
+    const std::size_t afterLookups = lines.size();
+    lines.push_back({codeOther, ""});
+    const Script script = game.makeScript(lines);
+    const std::vector<std::string> original = textsOf(lines);
+
+    PluginModule module;
+    const auto version = module.linkVersionBytes();
+    checks.expect(version == std::array<std::uint8_t, 4>{2, 0, 0, 0}, "linkVersion reads 02 00 00 00");
+
+    const std::size_t liveAtStart = winhost::liveHostStrings();
+    checks.expectEqual(announce(module, script, 0), callbackTrue, announceWhat("result", 0));
+    expectLines(checks, script, original, "after a plain command");
+
+    checks.expectEqual(announce(module, script, 1), callbackTrue, announceWhat("result", 1));
+    std::vector<std::string> expanded = original;
+    expanded[1] = "Gold: 350";
+    expanded[2] = "Hero: Alex";
+    expectLines(checks, script, expanded, "after the two-line message");
+    checks.expectEqual(winhost::liveHostStrings(), liveAtStart, "live strings after the expansion");
+
+    checks.expectEqual(announce(module, script, 3), callbackTrue, announceWhat("result", 3));
+    expectLines(checks, script, original, "after the next command");
+    checks.expectEqual(winhost::liveHostStrings(), liveAtStart, "live strings after the restore");
+
+    checks.expectEqual(announce(module, script, lookupStart), callbackTrue, announceWhat("result", lookupStart));
+    for (std::size_t i = 0; i < lookups.size(); ++i) {
+        checks.expectBytes(script.text(lookupStart + i), lookups[i].expanded, "lookup line " + std::to_string(i));
+    }
+    checks.expectEqual(game.variableCount(), 40, "variable entries after reading variable 40");
+    for (std::int32_t id = 13; id <= 40; ++id) checks.expectEqual(game.variable(id), 0, "grown variable " + std::to_string(id));
+    checks.expectEqual(game.variable(12), 350, "variable 12 kept through the growth");
+
+    checks.expectEqual(announce(module, script, afterLookups), callbackTrue, announceWhat("result", afterLookups));
+    expectLines(checks, script, original, "after the lookup message was restored");
+    checks.expectEqual(winhost::liveHostStrings(), liveAtStart, "live strings at the end");
+
+    const auto& calls = winhost::routineCalls();
+    checks.expect(calls.listEntry > 0 && calls.resize > 0 && calls.stringRelease > 0 && calls.stringSet > 0 &&
+                      calls.partyMember > 0 && calls.actorName > 0,
+                  "every host routine was reached through its thunk");
+    return checks.exitCode();
+}
+
+enum class WindowKind { none, topLevel, child };
+
+struct DialogCase {
+    WindowKind window;
+    bool gateOpen;
+    bool answeredNo;
+    std::int32_t eventId;
+    std::int32_t pageId;
+    std::string location;  // as the report names it for a message command at line index 5
+};
+
+const std::string reportedError =
+    "Error occured while parsing text!\n\xBB"
+    "Missing closing bracket \xBB]\xAB!\xAB";
+
+// A message whose second line is malformed: the report goes up in a box over the game window
+// (or not, with the gate closed), and the answer decides whether the window is asked to close.
+int dialogScenario(const DialogCase& dialog) {
+    Checks checks;
+    HostGame game;
+    buildGame(game);
+    game.setDialogGate(dialog.gateOpen);
+    const GameWindow window(dialog.window == WindowKind::child ? GameWindow::Style::child : GameWindow::Style::topLevel);
+    game.setGameWindow(dialog.window == WindowKind::none ? nullptr : window.handle());
+
+    const std::vector<winhost::ScriptLineSpec> lines{
+        {codeOther, ""}, {codeOther, ""}, {codeOther, ""}, {codeOther, ""}, {codeOther, ""},
+        {codeShowMessage, "Gold: \\V[12]"},
+        {codeMessageLine, "Bad: \\V[3"},
+        {codeMessageLine, "Hero: \\N[1]"},
+        {codeOther, ""},
+    };
+    const Script script = game.makeScript(lines);
+    const std::vector<std::string> original = textsOf(lines);
+    PluginModule module;
+    const std::size_t liveAtStart = winhost::liveHostStrings();
+
+    BoxWatch watch(dialog.gateOpen ? BoxWatch::Answer::fromOutside : BoxWatch::Answer::yesAtOnce);
+    checks.expectEqual(announce(module, script, 5, dialog.eventId, dialog.pageId), callbackTrue, "result after the error");
+    const BoxSeen box = watch.finish();
+
+    std::vector<std::string> partly = original;
+    partly[5] = "Gold: 350";
+    expectLines(checks, script, partly, "after the malformed message");
+
+    const HWND expectedOwner = dialog.window == WindowKind::none ? nullptr : window.root();
+    checks.expect(box.found == dialog.gateOpen, dialog.gateOpen ? "the box was shown" : "no box with the gate closed");
+    if (dialog.gateOpen && box.found) {
+        checks.expectBytes(box.text,
+                           "An error has occured:\r\n" + reportedError + "\r\n" + dialog.location + ".\r\nContinue game?",
+                           "the box's text");
+        checks.expect(box.owner == expectedOwner, "the box is owned by the game's root window (or by none)");
+        checks.expect(expectedOwner == nullptr || box.ownerDisabled, "the owner is disabled while the box is open");
+    }
+
+    const bool closeExpected = dialog.gateOpen && dialog.answeredNo && dialog.window != WindowKind::none;
+    checks.expectEqual(winhost::takeCloseRequests(window.root()), closeExpected ? 1 : 0, "close requests to the root window");
+    if (dialog.window == WindowKind::child) {
+        checks.expectEqual(winhost::takeCloseRequests(window.handle()), 0, "close requests to the child window");
+    }
+
+    checks.expectEqual(announce(module, script, 8, dialog.eventId, dialog.pageId), callbackTrue, "result of the next command");
+    expectLines(checks, script, original, "after the next command");
+    checks.expectEqual(winhost::liveHostStrings(), liveAtStart, "live strings after the restore");
+    return checks.exitCode();
+}
+
+// A command that is not a message, with nothing saved, reads only its command code: the rest
+// of the line and the whole script sit on pages that fault on any access.
+int fastPathScenario() {
+    Checks checks;
+    winhost::reportFaultsAndExit();
+    HostGame game;
+    buildGame(game);
+    const Script script = game.makeScript({{codeShowMessage, "Gold: \\V[12]"}, {codeOther, ""}});
+    PluginModule module;
+
+    // A message and the command after it: afterwards nothing is saved.
+    announce(module, script, 0);
+    announce(module, script, 1);
+    checks.expectBytes(script.text(0), "Gold: \\V[12]", "the message restored");
+
+    const std::size_t liveBefore = winhost::liveHostStrings();
+    const auto callsBefore = winhost::routineCalls();
+    const winhost::HostAddress noAccessScript = winhost::noAccessAddress();
+    for (const std::int32_t code : {codeOther, codeMessageLine, 0}) {
+        const winhost::HostAddress line = winhost::bytesBeforeNoAccess(host::offset::lineCommandCode + 4);
+        winhost::writeWord(line + host::offset::lineCommandCode, static_cast<std::uint32_t>(code));
+        checks.expectEqual(module.announce(line, noAccessScript, 1, 1, 3), callbackTrue,
+                           "result for command code " + std::to_string(code));
+    }
+    const auto& calls = winhost::routineCalls();
+    checks.expect(calls.listEntry == callsBefore.listEntry && calls.resize == callsBefore.resize &&
+                      calls.stringRelease == callsBefore.stringRelease && calls.stringSet == callsBefore.stringSet &&
+                      calls.partyMember == callsBefore.partyMember && calls.actorName == callsBefore.actorName,
+                  "no host routine called on the fast path");
+    checks.expectEqual(winhost::liveHostStrings(), liveBefore, "live strings on the fast path");
+    return checks.exitCode();
+}
+
+struct Scenario {
+    const char* name;
+    std::function<int()> run;
+};
+
+const std::vector<Scenario>& scenarios() {
+    static const std::vector<Scenario> all{
+        {"message", messageScenario},
+        {"dialog-no",
+         [] { return dialogScenario({WindowKind::topLevel, true, true, 4, 2, "...at map event 4, page 2, line 6"}); }},
+        {"dialog-yes",
+         [] { return dialogScenario({WindowKind::topLevel, true, false, 4, 2, "...at map event 4, page 2, line 6"}); }},
+        {"dialog-child-no",
+         [] { return dialogScenario({WindowKind::child, true, true, -12, 3, "...at common event 12, line 6"}); }},
+        {"dialog-unowned-no",
+         [] { return dialogScenario({WindowKind::none, true, true, 0, 7, "...at an unknown or battle event, line 6"}); }},
+        {"gate-closed",
+         [] { return dialogScenario({WindowKind::topLevel, false, true, 4, 2, "...at map event 4, page 2, line 6"}); }},
+        {"fast-path", fastPathScenario},
+    };
+    return all;
+}
+
+}  // namespace
+}  // namespace quillfold::scenarios
+
+int main(int argc, char** argv) {
+    using quillfold::scenarios::scenarios;
+    if (argc == 2) {
+        for (const auto& scenario : scenarios()) {
+            if (std::strcmp(scenario.name, argv[1]) == 0) return scenario.run();
+        }
+    }
+    std::fprintf(stderr, "usage: quillfold_scenarios <scenario>; scenarios:");
+    for (const auto& scenario : scenarios()) std::fprintf(stderr, " %s", scenario.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+}

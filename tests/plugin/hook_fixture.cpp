@@ -1,0 +1,149 @@
+#include "hook_fixture.hpp"
+
+#include <algorithm>
+
+#include "host/host_references.hpp"
+#include "plugin/exports.hpp"
+#include "plugin/message_hook.hpp"
+#include "simhost/access_allow_list.hpp"
+
+namespace quillfold::testing {
+
+HookTest::HookTest() {
+    std::vector<std::int32_t> variables(20, 0);
+    variables[11] = goldValue;
+    host.setGameState(variables, {1, 0, 2});
+    host.addActor(simhost::ActorSpec{1, "Alex", "Hero", std::nullopt});
+    host.openDialogGate();
+    host.setGameWindow(gameWindowHandle);
+    host::captureHostReferences();
+    plugin::savedLines().clear();
+    host.forgetHistory();
+}
+
+HookTest::~HookTest() { plugin::savedLines().clear(); }
+
+HostAddress HookTest::addScript(const std::vector<ScriptLineSpec>& lines) {
+    const HostAddress script = host.addScript(lines);
+    for (std::int32_t index = 0; index < static_cast<std::int32_t>(lines.size()); ++index) {
+        const HostAddress line = host.lineOf(script, index);
+        lineOfTextSlot_[line + host::offset::lineText] = line;
+        builtText_[line] = lines[static_cast<std::size_t>(index)].text;
+    }
+    return script;
+}
+
+void HookTest::announce(HostAddress script, std::int32_t index, std::int32_t eventId) {
+    EXPECT_TRUE(onEventCommand(host.lineOf(script, index), script, eventId, pageId, index));
+}
+
+namespace {
+
+// The simulated host leaves at least this many bytes unmapped after each block it hands out.
+constexpr HostAddress unmappedAfterEveryBlock = 16;
+
+HostAddress lineListOf(const simhost::SimulatedHost& host, HostAddress script) {
+    return host.peekWord(host.peekWord(script + host::offset::scriptLineHolder) + host::offset::lineHolderList);
+}
+
+}  // namespace
+
+HostAddress HookTest::lineOf(HostAddress script, std::int32_t index) const { return host.lineOf(script, index); }
+
+std::vector<std::string> HookTest::textsOf(HostAddress script) const {
+    std::vector<std::string> texts;
+    const auto count = static_cast<std::int32_t>(host.peekWord(lineListOf(host, script) + host::offset::lineListCount));
+    for (std::int32_t index = 0; index < count; ++index) texts.push_back(host.textOf(host.lineOf(script, index)));
+    return texts;
+}
+
+std::vector<std::string> HookTest::scriptTextsOf(HostAddress script) const {
+    std::vector<std::string> texts;
+    for (std::int32_t index = 0; index < static_cast<std::int32_t>(textsOf(script).size()); ++index) {
+        texts.push_back(builtText_.at(host.lineOf(script, index)));
+    }
+    return texts;
+}
+
+std::vector<std::string> HookTest::heldTexts() {
+    std::vector<std::string> texts;
+    for (const auto& saved : plugin::savedLines().held()) texts.push_back(saved.text);
+    return texts;
+}
+
+std::vector<HostAddress> HookTest::linesWritten() const {
+    std::vector<HostAddress> lines;
+    for (const auto& call : host.routineCalls()) {
+        if (call.routine != simhost::Routine::hostStringSet && call.routine != simhost::Routine::hostStringRelease) {
+            continue;
+        }
+        // The lookups' own slot holds an actor's name while it is read; it is no write to a line.
+        if (call.first == simhost::SimulatedHost::moduleSlotAddress) continue;
+        const auto found = lineOfTextSlot_.find(call.first);
+        const HostAddress line = found == lineOfTextSlot_.end() ? 0 : found->second;
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+    }
+    return lines;
+}
+
+void HookTest::expectOnlyOwnTextsRestored() const {
+    for (const auto& call : host.callsOf(simhost::Routine::hostStringSet)) {
+        const auto found = lineOfTextSlot_.find(call.first);
+        ASSERT_NE(found, lineOfTextSlot_.end()) << "a text was set into a slot that is no line's text";
+        EXPECT_EQ(call.text, builtText_.at(found->second)) << "a line got a text it was not read from";
+    }
+    for (const HostAddress line : linesWritten()) {
+        EXPECT_NE(line, 0u) << "a slot that is no line's text was released";
+        if (line != 0) {
+            EXPECT_EQ(host.textOf(line), builtText_.at(line));
+        }
+    }
+}
+
+std::vector<std::int32_t> HookTest::lineEntriesRead(HostAddress script) const {
+    const HostAddress list = lineListOf(host, script);
+    const HostAddress array = host.peekWord(list + host::offset::lineListArray);
+    const auto count = static_cast<std::int32_t>(host.peekWord(list + host::offset::lineListCount));
+    std::vector<std::int32_t> indexes;
+    for (const auto& access : host.accesses()) {
+        // Reads in the unmapped gap after the array count too: they must never happen.
+        if (access.kind == simhost::AccessKind::read && access.address >= array &&
+            access.address < array + static_cast<HostAddress>(count) * 4 + unmappedAfterEveryBlock) {
+            indexes.push_back(static_cast<std::int32_t>((access.address - array) / 4));
+        }
+    }
+    return indexes;
+}
+
+bool HookTest::textSlotTouched(HostAddress line) const {
+    const HostAddress slot = line + host::offset::lineText;
+    return std::any_of(host.accesses().begin(), host.accesses().end(), [slot](const simhost::Access& access) {
+        return access.address < slot + 4 && slot < access.address + access.size;
+    });
+}
+
+void HookTest::setVariable(std::int32_t id, std::int32_t value) {
+    host.pokeWord(host.variableStore() + static_cast<HostAddress>(id - 1) * 4, static_cast<std::uint32_t>(value));
+}
+
+HostAddress HookTest::replaceLine(HostAddress script, std::int32_t index, const ScriptLineSpec& spec) {
+    const HostAddress line = host.allocate(host::offset::lineText + 4);
+    host.pokeWord(line + host::offset::lineCommandCode, static_cast<std::uint32_t>(spec.code));
+    host.putHostString(line + host::offset::lineText, spec.text);
+    const HostAddress array = host.peekWord(lineListOf(host, script) + host::offset::lineListArray);
+    host.pokeWord(array + static_cast<HostAddress>(index) * 4, line);
+    lineOfTextSlot_[line + host::offset::lineText] = line;
+    builtText_[line] = spec.text;
+    return line;
+}
+
+void HookTest::setLineCount(HostAddress script, std::int32_t count) {
+    host.pokeWord(lineListOf(host, script) + host::offset::lineListCount, static_cast<std::uint32_t>(count));
+}
+
+void HookTest::expectCleanRun() const {
+    EXPECT_EQ(simhost::describe(host.faults()), "") << "accesses to unmapped host memory";
+    EXPECT_TRUE(host.misuses().empty()) << (host.misuses().empty() ? "" : host.misuses().front());
+}
+
+}  // namespace quillfold::testing

@@ -1,0 +1,134 @@
+// Fuzzes the expansion of one line: the input bytes are the line, expanded against a game
+// whose texts hold escapes of their own. Checks what must hold for every line:
+// - nothing but EscapeError leaves expandLine;
+// - every iteration makes at most one lookup, and there are at most as many iterations as
+//   the line had bytes, so the lookups never outnumber those bytes, however the values
+//   re-enter the scan;
+// - the line grows by no more than the values that were looked up;
+// - the line, the error and the sequence of lookups equal those of a plain reference scan.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "expansion/escape_error.hpp"
+#include "expansion/evaluate_escape.hpp"
+#include "expansion/expand_line.hpp"
+#include "fuzz/fuzz_game.hpp"
+
+namespace {
+
+using quillfold::expansion::Catalog;
+using quillfold::expansion::EscapeError;
+using quillfold::expansion::GameLookups;
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "expand_line_fuzzer: %s\n", what);
+    std::abort();
+}
+
+// Counts the lookups and the bytes of the values they give, as they would be spliced in.
+class CountingGame final : public GameLookups {
+public:
+    std::vector<std::string> calls;  // "V12" and the like, in call order
+    std::size_t valueBytes = 0;
+
+    std::int32_t variableValue(std::int32_t id) override {
+        const std::int32_t value = table_.variableValue(id);
+        note('V', id, std::to_string(value).size());
+        return value;
+    }
+    std::uint8_t switchValue(std::int32_t id) override {
+        const std::uint8_t value = table_.switchValue(id);
+        note('b', id, std::to_string(unsigned{value}).size());
+        return value;
+    }
+    std::string actorName(std::int32_t id) override { return text('N', id, table_.actorName(id)); }
+    std::string actorTitle(std::int32_t id) override { return text('D', id, table_.actorTitle(id)); }
+    std::string mapEventName(std::int32_t id) override { return text('E', id, table_.mapEventName(id)); }
+    std::string catalogName(Catalog catalog, std::int32_t id) override {
+        return text(static_cast<char>('a' + static_cast<int>(catalog)), id, table_.catalogName(catalog, id));
+    }
+    std::string catalogDescription(Catalog catalog, std::int32_t id) override {
+        return text(static_cast<char>('A' + static_cast<int>(catalog)), id, table_.catalogDescription(catalog, id));
+    }
+
+private:
+    void note(char lookup, std::int32_t id, std::size_t bytes) {
+        calls.push_back(lookup + std::to_string(id));
+        valueBytes += bytes;
+    }
+    std::string text(char lookup, std::int32_t id, std::string value) {
+        note(lookup, id, value.size());
+        return value;
+    }
+
+    quillfold::fuzz::TableGame table_{quillfold::fuzz::fuzzGame()};
+};
+
+struct Outcome {
+    std::string line;
+    std::optional<EscapeError::Kind> error;
+};
+
+Outcome expandWithModule(std::string line, GameLookups& game) {
+    try {
+        quillfold::expansion::expandLine(line, game);
+    } catch (const EscapeError& error) {
+        return {line, error.kind()};
+    } catch (...) {
+        fail("expandLine raised something other than EscapeError");
+    }
+    return {line, std::nullopt};
+}
+
+char byteAt(const std::string& line, std::size_t position) { return position < line.size() ? line[position] : '\0'; }
+
+// The backward scan written out step by step, over the module's own escape evaluation.
+Outcome expandWithReference(std::string line, GameLookups& game) {
+    try {
+        for (std::int64_t scan = static_cast<std::int64_t>(line.size()) - 1; scan >= 0; --scan) {
+            std::int64_t escape = std::min<std::int64_t>(scan, static_cast<std::int64_t>(line.size()) - 1);
+            while (escape >= 0 && line[static_cast<std::size_t>(escape)] != '\\') --escape;
+            if (escape < 0) break;
+            const auto at = static_cast<std::size_t>(escape);
+            const char code = byteAt(line, at + 1);
+            if (code == '[') throw EscapeError(EscapeError::Kind::missingTokenBeforeBracket);
+            if (code == 'n' && byteAt(line, at + 2) != '[') {
+                line.replace(at, 2, "\n");
+                continue;
+            }
+            const std::string argument = at + 3 < line.size() ? line.substr(at + 3) : std::string();
+            std::uint32_t consumed = 0;
+            const std::string value = quillfold::expansion::evaluateEscape(argument, code, consumed, game);
+            if (!value.empty()) line.replace(at, consumed + 3, value);
+        }
+    } catch (const EscapeError& error) {
+        return {line, error.kind()};
+    }
+    return {line, std::nullopt};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string line(reinterpret_cast<const char*>(data), size);
+
+    CountingGame moduleGame;
+    const Outcome expanded = expandWithModule(line, moduleGame);
+    if (moduleGame.calls.size() > line.size()) fail("more lookups than the line had bytes");
+    if (expanded.line.size() > line.size() + moduleGame.valueBytes) {
+        fail("the line grew beyond the values looked up");
+    }
+
+    CountingGame referenceGame;
+    const Outcome reference = expandWithReference(line, referenceGame);
+    if (expanded.line != reference.line) fail("the line differs from the reference scan");
+    if (expanded.error != reference.error) fail("the error differs from the reference scan");
+    if (moduleGame.calls != referenceGame.calls) fail("the lookups differ from the reference scan");
+    return 0;
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into corpus/<target>/seed-*: the edge cases of
+line expansion and escape evaluation as lines, and hook scenarios in the hook target's input
+format. Run it from anywhere; it rewrites only the seed files."""
+
+import pathlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+LF = "\n"
+
+LINES = [
+    "", "Hello", "Gold: \\V[12]", "a\\V[3]b\\V[12]c", "\\N[1] \\D[1]", "\\b[4]/\\b[5]", "Hero: \\N[\\V[3]]",
+    "Line1\\nLine2", "abc\\n", "\\n\\n", "\\n[1]", "\\V(12]", "\\V12]", "\\V[" + LF + "12]", "\\V[\\n+12]",
+    "ab\\V[12]]", "A]\\V[12]", "\\N]1]", "\\C[2]Red", "abc\\c", "\\X[5]", "\\B[4]", "\\N[99]", "\\N[3]",
+    "x\\N[4] and more text here", "\\N[4]", "\\V[0]", "\\V[]", "\\Nx]", "\\V[3", "\\V[12] \\V[3", "\\X", "\\N",
+    "C:\\Games", "Done\\", "\\V[12]\\", "\\\\n", "\\\\V[2]", "x\\[", "\\[1] \\V[12]",
+    # escape evaluation: number rules and the code table
+    "\\V[12] and \\V[7]", "\\v[ 12]", "\\V[+12]", "\\V[0012]", "\\V[12abc]", "\\V[12 7]", "\\V[7]", "\\V[0x7]",
+    "\\V[   ]", "\\V[abc]", "\\V[-3]", "\\V[-2147483648]", "\\V[2147483648]", "\\V[13]", "\\V[14]", "\\b[7]",
+    "\\b[8]", "\\n[1]", "\\A[2]", "\\a[2]", "\\A[3]", "\\a[3]", "\\I[2]", "\\i[2]", "\\F[2]", "\\f[1]", "\\c",
+    "\\S[0]", "\\s anything", "\\X[0]", "\\Xabc", "\\\0", "\\V[\t\r12]", "\\E[1]", "\\E[3]", "\\E[4]", "\\e[2]",
+    # values that re-enter the scan, refer to themselves, fail or grow the line
+    "\\N[5]", "x\\N[5]yz", "\\N[6]", "\\D[3]", "\\D[4]", "\\D[5]", "\\D[6]", "\\N[7]", "\\N[8]",
+    "\\V[999999]", "\\b[1000000]", "\\V[1000001]", "\\C[2]" * 40 + "]", "\\Q" * 100 + "]",
+]
+
+MESSAGE, CONTINUATION, OTHER = 0, 1, 2
+
+
+def line(kind, text=""):
+    data = text.encode("latin-1")
+    return bytes([kind, len(data)]) + data
+
+
+def script(*lines):
+    return bytes([len(lines)]) + b"".join(lines)
+
+
+def hook_input(dialog, scripts, announcements):
+    body = bytes([dialog, len(scripts) - 1]) + b"".join(scripts)
+    return body + b"".join(bytes([s, i, e & 0xFF]) for s, i, e in announcements)
+
+
+PAD = [line(OTHER, "")] * 7
+TYPICAL = script(*PAD, line(MESSAGE, "Gold: \\V[12]"), line(CONTINUATION, "Hero: \\N[1]"), line(OTHER))
+FAILING = script(line(MESSAGE, "\\N[1] \\D[1]"), line(CONTINUATION, "ok \\V[3]"), line(CONTINUATION, "\\V[0]"),
+                 line(CONTINUATION, "after \\V[12]"), line(OTHER))
+AT_END = script(line(OTHER), line(MESSAGE, "last \\N[\\V[3]]"), line(CONTINUATION, "\\N[4]"))
+STRAY = script(line(CONTINUATION, "stray \\V[12]"), line(OTHER), line(CONTINUATION, "\\N[1]"),
+               line(MESSAGE, ""), line(MESSAGE, "plain"))
+GROWING = script(line(MESSAGE, "\\V[500]\\b[1000]\\V[1000001]"), line(CONTINUATION, "\\N[7]\\N[6]"),
+                 line(CONTINUATION, "\\E[3]\\A[3]\\I[2]"))
+
+HOOK = {
+    "typical": hook_input(0, [TYPICAL], [(0, 7, 5), (0, 9, 5)]),
+    "typical-again": hook_input(0, [TYPICAL], [(0, 7, 5), (0, 7, 5), (0, 8, 5), (0, 9, 5)]),
+    "error-middle-line-no": hook_input(2, [FAILING], [(0, 0, 3), (0, 4, 3)]),
+    "error-middle-line-yes": hook_input(3, [FAILING], [(0, 0, -12), (0, 1, -12)]),
+    "error-child-window-failed-box": hook_input(6, [FAILING], [(0, 0, 0)]),
+    "message-at-end": hook_input(0, [AT_END], [(0, 1, 1), (0, 0, 1)]),
+    "stray-continuations": hook_input(0, [STRAY], [(0, 0, 2), (0, 2, 2), (0, 3, 2), (0, 4, 2), (0, 1, 2)]),
+    "message-after-message": hook_input(0, [AT_END, TYPICAL], [(1, 7, 4), (0, 1, 4), (1, 8, 4), (0, 2, 4)]),
+    "two-scripts-side-by-side": hook_input(1, [TYPICAL, FAILING, AT_END],
+                                           [(0, 7, 1), (1, 0, 2), (2, 1, 3), (0, 0, 1), (1, 4, 2)]),
+    "index-below-held-count": hook_input(0, [FAILING, TYPICAL], [(0, 0, 7), (1, 0, 7), (1, 1, 7), (0, 1, 7)]),
+    "growing-stores": hook_input(0, [GROWING], [(0, 0, 9), (0, 0, 9)]),
+}
+
+
+def write(target, name, data):
+    folder = HERE / "corpus" / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / f"seed-{name}").write_bytes(data)
+
+
+for number, text in enumerate(LINES):
+    write("expand_line_fuzzer", f"{number:03}", text.encode("latin-1"))
+for name, data in HOOK.items():
+    write("hook_fuzzer", name, data)

@@ -100,6 +100,7 @@ TEST_P(EscapeErrorInMessage, LeavesTheFailingLineAndLaterOnesAndReportsTheMessag
 TEST_P(EscapeErrorInMessage, NextCommandPutsEachSavedTextBackIntoItsOwnLineOnly) {
     const ErrorCase& error = GetParam();
     const HostAddress script = addMessageScript();
+    const std::size_t stringsBefore = host.liveHostStrings();
     announce(script, messageIndex, error.eventId);
     host.forgetHistory();
 
@@ -113,6 +114,7 @@ TEST_P(EscapeErrorInMessage, NextCommandPutsEachSavedTextBackIntoItsOwnLineOnly)
     EXPECT_THAT(linesWritten(), ElementsAreArray(savedLines));
     expectOnlyOwnTextsRestored();
     EXPECT_THAT(heldTexts(), IsEmpty());
+    EXPECT_EQ(host.liveHostStrings(), stringsBefore);
     EXPECT_THAT(host.messageBoxes(), IsEmpty());
     expectCleanRun();
 }

@@ -239,8 +239,9 @@ TEST_F(Restore, NoLineIsEverWrittenWithATextThatWasNotReadFromIt) {
         {second, 0}, {first, 6},  {second, 1}, {second, 1}, {first, 5}, {second, 3}, {first, 3},
     };
 
-    std::vector<std::string> builtFirst = scriptTextsOf(first);
-    std::vector<std::string> builtSecond = scriptTextsOf(second);
+    const std::vector<std::string> builtFirst = scriptTextsOf(first);
+    const std::vector<std::string> builtSecond = scriptTextsOf(second);
+    const std::size_t stringsBefore = host.liveHostStrings();
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << (step.script == first ? "first" : "second") << " line " << step.index);
         host.forgetHistory();
@@ -277,6 +278,7 @@ TEST_F(Restore, NoLineIsEverWrittenWithATextThatWasNotReadFromIt) {
     EXPECT_THAT(textsOf(first), ElementsAreArray(builtFirst));
     EXPECT_THAT(textsOf(second), ElementsAreArray(builtSecond));
     EXPECT_THAT(heldTexts(), IsEmpty());
+    EXPECT_EQ(host.liveHostStrings(), stringsBefore);
 }
 
 }  // namespace

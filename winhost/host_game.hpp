@@ -3,7 +3,17 @@
 // The game as the module sees it: the host's records laid out at their offsets, the host
 // variables that hold them and the fixed locations that lead to those variables. A scenario,
 // demo or benchmark builds its game here before it loads the module, because the module
-// takes the host variables' addresses while it loads.
+// takes the host variables' addresses while it loads. A program on the stand-in, in short:
+//
+//     HostGame game;                                   // image, routines, fixed locations
+//     game.setVariable(12, 350);
+//     game.addActor(1, "Alex");
+//     const Script script = game.makeScript({{host::codeShowMessage, "Gold: \\V[12]"}, {10, ""}});
+//     PluginModule module;                             // LoadLibraryA("Quillfold.dll")
+//     module.announce(script.lines[0], script.script, 1, 1, 0);
+//     std::puts(script.text(0).c_str());               // Gold: 350
+//
+// Such a program is declared with quillfold_host_program() in winhost/CMakeLists.txt.
 
 #include <windows.h>
 

@@ -14,6 +14,17 @@ constexpr int messageTextControl = 0xFFFF;  // the static control of a message b
 constexpr auto pollInterval = std::chrono::milliseconds(20);
 constexpr auto giveUpAfter = std::chrono::seconds(60);
 
+// Every Wine process of the prefix shares one window list: only this process's box counts.
+HWND ownBox() {
+    HWND box = nullptr;
+    while ((box = FindWindowExA(nullptr, box, dialogClass, caption)) != nullptr) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(box, &process);
+        if (process == GetCurrentProcessId()) return box;
+    }
+    return nullptr;
+}
+
 std::string controlText(HWND box) {
     char text[4096] = {};
     const UINT length = GetDlgItemTextA(box, messageTextControl, text, sizeof text);
@@ -32,7 +43,7 @@ BoxWatch::~BoxWatch() {
 void BoxWatch::watch() {
     const auto deadline = std::chrono::steady_clock::now() + giveUpAfter;
     while (!stop_ && std::chrono::steady_clock::now() < deadline) {
-        HWND box = FindWindowA(dialogClass, caption);
+        HWND box = ownBox();
         if (box != nullptr && IsWindowVisible(box) != 0) {
             seen_.found = true;
             seen_.owner = GetWindow(box, GW_OWNER);

@@ -20,9 +20,9 @@ constexpr HostAddress word = 4;
 HostAddress makeRecord(HostAddress lastFieldOffset) { return allocateBlock(lastFieldOffset + word); }
 
 constexpr std::array allLocations{
-    location::gameState,  location::actorList, location::databaseActors, location::currentMap,
-    location::playerCharacter, location::dialogGate, location::catalogA, location::catalogI,
-    location::catalogF,   location::party,     location::gameWindow,
+    location::gameState,       location::actorList,  location::databaseActors, location::currentMap,
+    location::playerCharacter, location::dialogGate, location::catalogA,       location::catalogI,
+    location::catalogF,        location::party,      location::gameWindow,
 };
 
 // Each fixed location leads to a host variable of its own.
@@ -49,7 +49,8 @@ void growStore(HostAddress record, HostAddress countField, HostAddress storeFiel
     resizeBlock(record + storeField, count * static_cast<std::int32_t>(entrySize));
     const HostAddress store = fieldWord(record, storeField);
     for (std::int32_t i = old; i < count; ++i) {
-        for (std::uint32_t b = 0; b < entrySize; ++b) *pointerAt<unsigned char*>(store + static_cast<HostAddress>(i) * entrySize + b) = 0;
+        for (std::uint32_t b = 0; b < entrySize; ++b)
+            *pointerAt<unsigned char*>(store + static_cast<HostAddress>(i) * entrySize + b) = 0;
     }
     setFieldWord(record, countField, static_cast<std::uint32_t>(count));
 }
@@ -154,8 +155,7 @@ void HostGame::placePlayerCharacter(std::int32_t id) { setListEntry(eventList_, 
 
 void HostGame::leaveMap() { holdIn(location::currentMap, 0); }
 
-void HostGame::addCatalogEntry(Catalog catalog, std::int32_t id, std::string_view name,
-                               std::string_view description) {
+void HostGame::addCatalogEntry(Catalog catalog, std::int32_t id, std::string_view name, std::string_view description) {
     const HostAddress entry = makeRecord(std::max(offset::catalogEntryName, offset::catalogEntryDescription));
     setSlotText(entry + offset::catalogEntryName, name);
     setSlotText(entry + offset::catalogEntryDescription, description);

@@ -19,10 +19,22 @@ using namespace host;
 
 // Every fixed address of the host build; the image range is derived from them.
 constexpr std::array fixedAddresses{
-    location::gameState,       location::actorList,     location::databaseActors, location::currentMap,
-    location::playerCharacter, location::dialogGate,    location::catalogA,       location::catalogI,
-    location::catalogF,        location::party,         location::gameWindow,     routine::hostResize,
-    routine::hostStringRelease, routine::hostStringSet, routine::hostListEntry,   routine::hostPartyMember,
+    location::gameState,
+    location::actorList,
+    location::databaseActors,
+    location::currentMap,
+    location::playerCharacter,
+    location::dialogGate,
+    location::catalogA,
+    location::catalogI,
+    location::catalogF,
+    location::party,
+    location::gameWindow,
+    routine::hostResize,
+    routine::hostStringRelease,
+    routine::hostStringSet,
+    routine::hostListEntry,
+    routine::hostPartyMember,
     mapEventClass,
 };
 
@@ -31,7 +43,8 @@ constexpr HostAddress spareAfterLastAddress = 0x100;  // room for the thunk or w
 
 constexpr HostAddress imageBegin = *std::ranges::min_element(fixedAddresses) / imageGranule * imageGranule;
 constexpr HostAddress imageEnd =
-    (*std::ranges::max_element(fixedAddresses) + spareAfterLastAddress + imageGranule - 1) / imageGranule * imageGranule;
+    (*std::ranges::max_element(fixedAddresses) + spareAfterLastAddress + imageGranule - 1) / imageGranule *
+    imageGranule;
 
 // Twice the image's size leaves room for the program's own code and data in front of it.
 constexpr std::size_t reservationSize = 2 * std::size_t{imageEnd - imageBegin} + 0x100000;
@@ -68,7 +81,9 @@ std::uint32_t readWord(HostAddress address) {
     return word;
 }
 
-void writeWord(HostAddress address, std::uint32_t value) { std::memcpy(pointerAt<void*>(address), &value, sizeof value); }
+void writeWord(HostAddress address, std::uint32_t value) {
+    std::memcpy(pointerAt<void*>(address), &value, sizeof value);
+}
 
 void writeBytes(HostAddress address, std::string_view bytes) {
     std::memcpy(pointerAt<void*>(address), bytes.data(), bytes.size());

@@ -54,7 +54,8 @@ CallOutcome callCdecl(void* function, const std::uint32_t (&arguments)[7]) {
 
 PluginModule::PluginModule(const char* fileName) {
     module_ = LoadLibraryA(fileName);
-    if (module_ == nullptr) fail(std::string("LoadLibraryA(") + fileName + ") failed with error " + std::to_string(GetLastError()));
+    if (module_ == nullptr)
+        fail(std::string("LoadLibraryA(") + fileName + ") failed with error " + std::to_string(GetLastError()));
     onEventCommand_ = reinterpret_cast<void*>(GetProcAddress(module_, "onEventCommand"));
     linkVersion_ = reinterpret_cast<const std::uint8_t*>(GetProcAddress(module_, "linkVersion"));
     if (onEventCommand_ == nullptr || linkVersion_ == nullptr) fail("the module lacks onEventCommand or linkVersion");

@@ -39,8 +39,7 @@ public:
 
     template <typename Number>
     void expectEqual(Number actual, Number expected, const std::string& what) {
-        expect(actual == expected,
-               what + ": got " + std::to_string(actual) + ", expected " + std::to_string(expected));
+        expect(actual == expected, what + ": got " + std::to_string(actual) + ", expected " + std::to_string(expected));
     }
 
     // Prints the tally, so that a passing run shows it did check something.

@@ -51,7 +51,9 @@ void buildGame(HostGame& game) {
     game.addCatalogEntry(Catalog::F, 2, "Fire");
 }
 
-std::string announceWhat(const char* what, std::size_t index) { return std::string(what) + " at line " + std::to_string(index); }
+std::string announceWhat(const char* what, std::size_t index) {
+    return std::string(what) + " at line " + std::to_string(index);
+}
 
 void expectLines(Checks& checks, const Script& script, const std::vector<std::string>& expected, const char* when) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -87,7 +89,7 @@ int messageScenario() {
         {"\\b[2]\\b[1]", "10"},
         {"\\N[1]/\\n[2]", "Alex/Brian"},
         {"\\D[1]/\\d[2]", "Hero/Knight"},  // actor 2's title is the marker: its default title
-        {"\\E[5] \\e[9]", "Chest Alex"},  // 9 is the player's character: party member 0
+        {"\\E[5] \\e[9]", "Chest Alex"},   // 9 is the player's character: party member 0
         {"\\a[3]: \\A[3]", "Potion: Heals 50"},
         {"\\i[4]: \\I[4]", "Sword: Sharp"},
         {"\\F[2]\\nend", "Fire\nend"},
@@ -133,7 +135,8 @@ int messageScenario() {
         checks.expectBytes(script.text(lookupStart + i), lookups[i].expanded, "lookup line " + std::to_string(i));
     }
     checks.expectEqual(game.variableCount(), 40, "variable entries after reading variable 40");
-    for (std::int32_t id = 13; id <= 40; ++id) checks.expectEqual(game.variable(id), 0, "grown variable " + std::to_string(id));
+    for (std::int32_t id = 13; id <= 40; ++id)
+        checks.expectEqual(game.variable(id), 0, "grown variable " + std::to_string(id));
     checks.expectEqual(game.variable(12), 350, "variable 12 kept through the growth");
 
     checks.expectEqual(announce(module, script, afterLookups), callbackTrue, announceWhat("result", afterLookups));
@@ -169,11 +172,16 @@ int dialogScenario(const DialogCase& dialog) {
     HostGame game;
     buildGame(game);
     game.setDialogGate(dialog.gateOpen);
-    const GameWindow window(dialog.window == WindowKind::child ? GameWindow::Style::child : GameWindow::Style::topLevel);
+    const GameWindow window(dialog.window == WindowKind::child ? GameWindow::Style::child
+                                                               : GameWindow::Style::topLevel);
     game.setGameWindow(dialog.window == WindowKind::none ? nullptr : window.handle());
 
     const std::vector<winhost::ScriptLineSpec> lines{
-        {codeOther, ""}, {codeOther, ""}, {codeOther, ""}, {codeOther, ""}, {codeOther, ""},
+        {codeOther, ""},
+        {codeOther, ""},
+        {codeOther, ""},
+        {codeOther, ""},
+        {codeOther, ""},
         {codeShowMessage, "Gold: \\V[12]"},
         {codeMessageLine, "Bad: \\V[3"},
         {codeMessageLine, "Hero: \\N[1]"},
@@ -185,7 +193,8 @@ int dialogScenario(const DialogCase& dialog) {
     const std::size_t liveAtStart = winhost::liveHostStrings();
 
     BoxWatch watch(dialog.gateOpen ? BoxWatch::Answer::fromOutside : BoxWatch::Answer::yesAtOnce);
-    checks.expectEqual(announce(module, script, 5, dialog.eventId, dialog.pageId), callbackTrue, "result after the error");
+    checks.expectEqual(announce(module, script, 5, dialog.eventId, dialog.pageId), callbackTrue,
+                       "result after the error");
     const BoxSeen box = watch.finish();
 
     std::vector<std::string> partly = original;
@@ -195,20 +204,22 @@ int dialogScenario(const DialogCase& dialog) {
     const HWND expectedOwner = dialog.window == WindowKind::none ? nullptr : window.root();
     checks.expect(box.found == dialog.gateOpen, dialog.gateOpen ? "the box was shown" : "no box with the gate closed");
     if (dialog.gateOpen && box.found) {
-        checks.expectBytes(box.text,
-                           "An error has occured:\r\n" + reportedError + "\r\n" + dialog.location + ".\r\nContinue game?",
-                           "the box's text");
+        checks.expectBytes(
+            box.text, "An error has occured:\r\n" + reportedError + "\r\n" + dialog.location + ".\r\nContinue game?",
+            "the box's text");
         checks.expect(box.owner == expectedOwner, "the box is owned by the game's root window (or by none)");
         checks.expect(expectedOwner == nullptr || box.ownerDisabled, "the owner is disabled while the box is open");
     }
 
     const bool closeExpected = dialog.gateOpen && dialog.answeredNo && dialog.window != WindowKind::none;
-    checks.expectEqual(winhost::takeCloseRequests(window.root()), closeExpected ? 1 : 0, "close requests to the root window");
+    checks.expectEqual(winhost::takeCloseRequests(window.root()), closeExpected ? 1 : 0,
+                       "close requests to the root window");
     if (dialog.window == WindowKind::child) {
         checks.expectEqual(winhost::takeCloseRequests(window.handle()), 0, "close requests to the child window");
     }
 
-    checks.expectEqual(announce(module, script, 8, dialog.eventId, dialog.pageId), callbackTrue, "result of the next command");
+    checks.expectEqual(announce(module, script, 8, dialog.eventId, dialog.pageId), callbackTrue,
+                       "result of the next command");
     expectLines(checks, script, original, "after the next command");
     checks.expectEqual(winhost::liveHostStrings(), liveAtStart, "live strings after the restore");
     return checks.exitCode();
@@ -256,15 +267,25 @@ const std::vector<Scenario>& scenarios() {
     static const std::vector<Scenario> all{
         {"message", messageScenario},
         {"dialog-no",
-         [] { return dialogScenario({WindowKind::topLevel, true, true, 4, 2, "...at map event 4, page 2, line 6"}); }},
+         [] {
+             return dialogScenario({WindowKind::topLevel, true, true, 4, 2, "...at map event 4, page 2, line 6"});
+         }},
         {"dialog-yes",
-         [] { return dialogScenario({WindowKind::topLevel, true, false, 4, 2, "...at map event 4, page 2, line 6"}); }},
+         [] {
+             return dialogScenario({WindowKind::topLevel, true, false, 4, 2, "...at map event 4, page 2, line 6"});
+         }},
         {"dialog-child-no",
-         [] { return dialogScenario({WindowKind::child, true, true, -12, 3, "...at common event 12, line 6"}); }},
+         [] {
+             return dialogScenario({WindowKind::child, true, true, -12, 3, "...at common event 12, line 6"});
+         }},
         {"dialog-unowned-no",
-         [] { return dialogScenario({WindowKind::none, true, true, 0, 7, "...at an unknown or battle event, line 6"}); }},
+         [] {
+             return dialogScenario({WindowKind::none, true, true, 0, 7, "...at an unknown or battle event, line 6"});
+         }},
         {"gate-closed",
-         [] { return dialogScenario({WindowKind::topLevel, false, true, 4, 2, "...at map event 4, page 2, line 6"}); }},
+         [] {
+             return dialogScenario({WindowKind::topLevel, false, true, 4, 2, "...at map event 4, page 2, line 6"});
+         }},
         {"fast-path", fastPathScenario},
     };
     return all;

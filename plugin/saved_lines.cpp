@@ -7,8 +7,15 @@
 namespace quillfold::plugin {
 
 void SavedLines::save(host::HostAddress script, std::int32_t index, host::HostAddress line, std::string text) {
-    if (held_.size() >= heldTextLimit) held_.erase(held_.begin());
+    if (held_.size() >= heldTextLimit) dropOldestOfOtherScripts(script);
     held_.push_back(SavedLine{script, index, line, std::move(text)});
+}
+
+// The texts of `script` are those of the message being expanded right now, all at the end:
+// the restore step has just taken every older one. Dropping one of them would leave its line
+// expanded for good, and their number is bounded by the script's own lines.
+void SavedLines::dropOldestOfOtherScripts(host::HostAddress script) {
+    if (held_.front().script != script) held_.erase(held_.begin());
 }
 
 void SavedLines::restoreInto(host::HostAddress script) {

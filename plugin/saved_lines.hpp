@@ -23,8 +23,8 @@ struct SavedLine {
 // other scripts wait for a command of their own script, within a fixed bound.
 class SavedLines {
 public:
-    // Enough for many parallel messages; past it the oldest texts are given up, leaving
-    // their lines expanded rather than letting the list grow without end.
+    // Enough for many parallel messages; past it the oldest texts of other scripts are given
+    // up, leaving their lines expanded rather than letting the list grow without end.
     static constexpr std::size_t heldTextLimit = 1024;
 
     [[nodiscard]] bool empty() const noexcept { return held_.empty(); }
@@ -39,6 +39,8 @@ public:
     void clear() noexcept { held_.clear(); }
 
 private:
+    void dropOldestOfOtherScripts(host::HostAddress script);
+
     std::vector<SavedLine> held_;
 };
 

@@ -59,9 +59,8 @@ std::vector<std::string> HookTest::textsOf(HostAddress script) const {
 
 std::vector<std::string> HookTest::scriptTextsOf(HostAddress script) const {
     std::vector<std::string> texts;
-    for (std::int32_t index = 0; index < static_cast<std::int32_t>(textsOf(script).size()); ++index) {
-        texts.push_back(builtText_.at(host.lineOf(script, index)));
-    }
+    const auto count = static_cast<std::int32_t>(host.peekWord(lineListOf(host, script) + host::offset::lineListCount));
+    for (std::int32_t index = 0; index < count; ++index) texts.push_back(builtText_.at(host.lineOf(script, index)));
     return texts;
 }
 

@@ -210,6 +210,31 @@ TEST_F(Restore, TextsOfOtherScriptsPastTheLimitAreDroppedOldestFirstAndNeverWrit
     expectCleanRun();
 }
 
+// The bound gives up texts of other scripts, never those of the message being shown: its
+// lines would keep their expansion for good.
+TEST_F(Restore, MessageLongerThanTheLimitKeepsAllItsTextsAndGivesUpOtherScriptsFirst) {
+    constexpr std::size_t limit = plugin::SavedLines::heldTextLimit;
+    const HostAddress other = addScript({{host::codeShowMessage, "Other \\V[12]"}, {codeOther, "after"}});
+    std::vector<ScriptLineSpec> lines{{host::codeShowMessage, "First \\V[12]"}};
+    lines.resize(limit + 1, ScriptLineSpec{host::codeMessageLine, "More \\N[1]"});
+    lines.push_back({codeOther, "after"});
+    const HostAddress script = addScript(lines);
+    announce(other, 0);
+
+    announce(script, 0);
+
+    EXPECT_EQ(heldTexts().size(), limit + 1);
+    EXPECT_EQ(plugin::savedLines().held().front().script, script);
+    EXPECT_EQ(heldTexts().front(), "First \\V[12]");
+    host.forgetHistory();
+
+    announce(script, static_cast<std::int32_t>(limit + 1));
+    EXPECT_TRUE(textsOf(script) == scriptTextsOf(script)) << "the first line reads '" << textsOf(script)[0] << "'";
+    EXPECT_THAT(heldTexts(), IsEmpty());
+    expectOnlyOwnTextsRestored();
+    expectCleanRun();
+}
+
 // A long run over two scripts with messages, repeats, restarts, errors and interleaving:
 // whatever the order, a line only ever receives its own unexpanded text or, while its own
 // message is being shown, that text's expansion.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include "allocation_counter.hpp"

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "hook_fixture.hpp"
 
 namespace quillfold::testing {

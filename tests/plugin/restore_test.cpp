@@ -127,13 +127,13 @@ TEST_F(Restore, MessagesOfTwoScriptsRunningSideBySideEachGoBackIntoTheirOwnLines
 
     announce(first, 7);
     announce(second, 0);
-    EXPECT_THAT(textsOf(first)[7], "Gold: 350") << "the first script's message is still shown";
-    EXPECT_THAT(textsOf(second)[0], "Second Alex");
+    EXPECT_EQ(textsOf(first)[7], "Gold: 350") << "the first script's message is still shown";
+    EXPECT_EQ(textsOf(second)[0], "Second Alex");
     host.forgetHistory();
 
     announce(first, 10);
     EXPECT_THAT(textsOf(first), ElementsAreArray(scriptTextsOf(first)));
-    EXPECT_THAT(textsOf(second)[0], "Second Alex");
+    EXPECT_EQ(textsOf(second)[0], "Second Alex");
     EXPECT_THAT(heldTexts(), ElementsAreArray({"Second \\N[1]"}));
     expectOnlyOwnTextsRestored();
     host.forgetHistory();

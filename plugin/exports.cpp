@@ -6,13 +6,24 @@ extern "C" {
 
 const std::uint32_t linkVersion = 2;
 
-bool onEventCommand(quillfold::host::HostAddress line, quillfold::host::HostAddress script, std::int32_t eventId,
-                    std::int32_t pageId, std::int32_t lineIndex) {
-    // The host has no handler for the module's exceptions: none may unwind into its frames.
+namespace {
+
+// The host has no handler for the module's exceptions: none may unwind into its frames.
+// Out of line, so that the common case below needs no stack frame of its own.
+[[gnu::noinline]] void handleGuarded(quillfold::host::HostAddress line, quillfold::host::HostAddress script,
+                                     std::int32_t eventId, std::int32_t pageId, std::int32_t lineIndex) noexcept {
     try {
         quillfold::plugin::handleEventCommand(line, script, eventId, pageId, lineIndex);
     } catch (...) {
     }
+}
+
+}  // namespace
+
+bool onEventCommand(quillfold::host::HostAddress line, quillfold::host::HostAddress script, std::int32_t eventId,
+                    std::int32_t pageId, std::int32_t lineIndex) {
+    // Runs before every host command, so the common case leaves at once.
+    if (!quillfold::plugin::nothingToDo(line)) handleGuarded(line, script, eventId, pageId, lineIndex);
     return true;
 }
 }

@@ -45,15 +45,28 @@ std::string wrapErrorText(std::string_view errorText) {
     return wrapped;
 }
 
-void handleEventCommand(host::HostAddress line, host::HostAddress script, std::int32_t eventId, std::int32_t pageId,
-                        std::int32_t lineIndex) {
-    restoreSavedLines(script, lineIndex);
-    if (host::commandCode(line) != host::codeShowMessage) return;
+bool nothingToDo(host::HostAddress line) {
+    return saved.empty() && host::commandCode(line) != host::codeShowMessage;
+}
+
+namespace {
+
+void expandReportingErrors(host::HostAddress line, host::HostAddress script, std::int32_t eventId,
+                                             std::int32_t pageId, std::int32_t lineIndex) {
     try {
         expandMessage(line, script, lineIndex);
     } catch (const expansion::EscapeError& error) {
         host::reportScriptError(wrapErrorText(error.text()), eventId, pageId, lineIndex);
     }
+}
+
+}  // namespace
+
+void handleEventCommand(host::HostAddress line, host::HostAddress script, std::int32_t eventId, std::int32_t pageId,
+                        std::int32_t lineIndex) {
+    restoreSavedLines(script, lineIndex);
+    if (host::commandCode(line) != host::codeShowMessage) return;
+    expandReportingErrors(line, script, eventId, pageId, lineIndex);
 }
 
 }  // namespace quillfold::plugin

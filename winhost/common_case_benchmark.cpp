@@ -1,0 +1,78 @@
+// The cost of the real module's common case inside a 32-bit Windows process: nothing held
+// and a command that is not a message. It is measured against a baseline callback of this
+// program that does the least any callback must do, read the command code and return true,
+// called the same way through a C-convention pointer. Prints both times and their ratio.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "winhost/host_game.hpp"
+#include "winhost/plugin_module.hpp"
+
+namespace quillfold::winhost {
+namespace {
+
+using Callback = bool (*)(HostAddress line, HostAddress script, std::int32_t eventId, std::int32_t pageId,
+                          std::int32_t lineIndex);
+
+constexpr std::int32_t codeOtherCommand = 11410;
+constexpr int callsPerRound = 2'000'000;
+constexpr int rounds = 15;
+
+// Kept out of line and called through a pointer like the module, so it pays the same call.
+__attribute__((noinline)) bool baselineCallback(HostAddress line, HostAddress /*script*/, std::int32_t /*eventId*/,
+                                                std::int32_t /*pageId*/, std::int32_t /*lineIndex*/) {
+    const auto* code = pointerAt<const volatile std::int32_t*>(line + host::offset::lineCommandCode);
+    return *code != host::codeShowMessage || true;
+}
+
+double secondsNow() {
+    LARGE_INTEGER counter;
+    LARGE_INTEGER frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The fastest of several rounds, in nanoseconds per call: the least disturbed by the machine.
+double nanosecondsPerCall(Callback callback, HostAddress line, HostAddress script) {
+    // Read afresh at every call, so neither callback can be inlined into the loop.
+    Callback volatile target = callback;
+    double best = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        const double start = secondsNow();
+        for (int call = 0; call < callsPerRound; ++call) {
+            if (!target(line, script, 1, 1, 3)) fail("a callback returned false");
+        }
+        best = std::min(best, (secondsNow() - start) * 1e9 / callsPerRound);
+    }
+    return best;
+}
+
+void run() {
+    HostGame game;
+    const Script script = game.makeScript({{codeOtherCommand, ""}, {codeOtherCommand, ""}, {codeOtherCommand, ""},
+                                           {codeOtherCommand, "not a message"}});
+    PluginModule module;
+    const auto callback =
+        reinterpret_cast<Callback>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("Quillfold.dll"), "onEventCommand")));
+    if (callback == nullptr) fail("onEventCommand not found");
+
+    const HostAddress line = script.lines[3];
+    const double baseline = nanosecondsPerCall(&baselineCallback, line, script.script);
+    const double moduleCost = nanosecondsPerCall(callback, line, script.script);
+    std::printf("baseline (reads the command code, returns true): %.2f ns per call\n", baseline);
+    std::printf("Quillfold onEventCommand, common case:            %.2f ns per call\n", moduleCost);
+    std::printf("ratio: %.2f\n", moduleCost / baseline);
+}
+
+}  // namespace
+}  // namespace quillfold::winhost
+
+int main() {
+    quillfold::winhost::run();
+    return EXIT_SUCCESS;
+}

@@ -414,26 +414,18 @@ TEST(EvaluateEscapeCodeTable, everyByteNeedsBracketAndNumberButTheHostCodes) {
         const char letter = static_cast<char>(byteValue);
         SCOPED_TRACE(::testing::Message() << "code letter 0x" << std::hex << byteValue);
         FakeGame game = codeTableGame();
-        for (const char* argument : withoutBracket) {
+        const auto expectRejected = [&](const char* argument, Kind expectedError) {
             const EvaluationOutcome outcome = evaluate(letter, argument, game);
             if (isHostMessageCode(letter)) {
                 EXPECT_EQ(outcome.result, std::optional<std::string>("")) << argument;
                 EXPECT_EQ(outcome.consumed, consumedSentinel);
             } else {
                 ASSERT_TRUE(outcome.error.has_value()) << argument;
-                EXPECT_EQ(errorName(*outcome.error), errorName(Kind::missingClosingBracket)) << argument;
+                EXPECT_EQ(errorName(*outcome.error), errorName(expectedError)) << argument;
             }
-        }
-        for (const char* argument : belowOne) {
-            const EvaluationOutcome outcome = evaluate(letter, argument, game);
-            if (isHostMessageCode(letter)) {
-                EXPECT_EQ(outcome.result, std::optional<std::string>("")) << argument;
-                EXPECT_EQ(outcome.consumed, consumedSentinel);
-            } else {
-                ASSERT_TRUE(outcome.error.has_value()) << argument;
-                EXPECT_EQ(errorName(*outcome.error), errorName(Kind::pointingToZeroOrBelow)) << argument;
-            }
-        }
+        };
+        for (const char* argument : withoutBracket) expectRejected(argument, Kind::missingClosingBracket);
+        for (const char* argument : belowOne) expectRejected(argument, Kind::pointingToZeroOrBelow);
         EXPECT_TRUE(game.calls.empty()) << "a lookup before the number passed the test";
     }
 }

@@ -125,14 +125,14 @@ void HookTest::setVariable(std::int32_t id, std::int32_t value) {
     host.pokeWord(host.variableStore() + static_cast<HostAddress>(id - 1) * 4, static_cast<std::uint32_t>(value));
 }
 
-HostAddress HookTest::replaceLine(HostAddress script, std::int32_t index, const ScriptLineSpec& spec) {
+HostAddress HookTest::replaceLine(HostAddress script, std::int32_t index, const ScriptLineSpec& lineSpec) {
     const HostAddress line = host.allocate(host::offset::lineText + 4);
-    host.pokeWord(line + host::offset::lineCommandCode, static_cast<std::uint32_t>(spec.code));
-    host.putHostString(line + host::offset::lineText, spec.text);
+    host.pokeWord(line + host::offset::lineCommandCode, static_cast<std::uint32_t>(lineSpec.code));
+    host.putHostString(line + host::offset::lineText, lineSpec.text);
     const HostAddress array = host.peekWord(lineListOf(host, script) + host::offset::lineListArray);
     host.pokeWord(array + static_cast<HostAddress>(index) * 4, line);
     lineOfTextSlot_[line + host::offset::lineText] = line;
-    builtText_[line] = spec.text;
+    builtText_[line] = lineSpec.text;
     return line;
 }
 

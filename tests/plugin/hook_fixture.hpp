@@ -61,7 +61,7 @@ protected:
     void setVariable(std::int32_t id, std::int32_t value);
     // Replaces the record at `index` of the script's line array by a new line, as the host
     // does when it loads a script anew; returns the new record.
-    HostAddress replaceLine(HostAddress script, std::int32_t index, const ScriptLineSpec& spec);
+    HostAddress replaceLine(HostAddress script, std::int32_t index, const ScriptLineSpec& lineSpec);
     void setLineCount(HostAddress script, std::int32_t count);
 
     simhost::SimulatedHost host;

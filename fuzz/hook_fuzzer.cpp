@@ -110,6 +110,28 @@ std::optional<std::string> expectedExpansion(const std::string& original) {
     return text;
 }
 
+// Growing a store to an id of five to seven digits makes the binding zero that many entries
+// through the logged port, which would slow every such input down a thousandfold. Such runs
+// of digits are cut to four digits; runs of ten or more, which read beyond the store's
+// growth bound, stay as they are.
+std::string keepStoreGrowthSmall(std::string text) {
+    constexpr std::size_t keptDigits = 4;
+    constexpr std::size_t beyondGrowthBound = 10;
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = at;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (end == at) {
+            kept += text[at++];
+            continue;
+        }
+        const std::size_t digits = end - at;
+        kept.append(text, at, digits > keptDigits && digits < beyondGrowthBound ? keptDigits : digits);
+        at = end;
+    }
+    return kept;
+}
+
 std::vector<quillfold::simhost::ScriptLineSpec> readScriptLines(InputBytes& input) {
     std::vector<quillfold::simhost::ScriptLineSpec> lines;
     const std::size_t count = input.next() % (maxGeneratedLines + 1);
@@ -118,7 +140,7 @@ std::vector<quillfold::simhost::ScriptLineSpec> readScriptLines(InputBytes& inpu
         const std::int32_t code = (kind & 3) == 0   ? host::codeShowMessage
                                   : (kind & 3) != 2 ? host::codeMessageLine
                                                     : otherCodes[(kind >> 2) % 3];
-        lines.push_back({code, input.take(input.next() % (maxTextBytes + 1))});
+        lines.push_back({code, keepStoreGrowthSmall(input.take(input.next() % (maxTextBytes + 1)))});
     }
     lines.push_back({otherCodes[0], {}});  // every script ends in a command that is no message
     return lines;
@@ -283,13 +305,14 @@ private:
             }
         }
         for (const Access& access : host_.accesses()) {
-            if (allowed.allows(access)) continue;
+            // The fresh blocks first: zeroing a grown store makes most of the accesses.
             const std::uint64_t begin = access.address;
             const std::uint64_t end = begin + access.size;
             const bool inFreshBlocks = regionStart <= begin && end <= regionEnd;
             const bool inMadeString = std::any_of(madeStrings.begin(), madeStrings.end(),
                                                   [&](const Span& span) { return begin < span.end && span.begin < end; });
             if (inFreshBlocks && (access.kind == AccessKind::read || !inMadeString)) continue;
+            if (allowed.allows(access)) continue;
             fail("an access outside the fields the binding may touch: " + describe({access}));
         }
     }

@@ -32,3 +32,22 @@ cmake --build --preset windows -j "$jobs"
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows -j "$jobs"
 
 # == fuzz: short bounded runs ==
+# Each fuzz target runs for a bounded time on a copy of its corpus, so the repository is left
+# as it was; a finding fails the run and stays in build/fuzz/findings for replaying.
+echo "== fuzz =="
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+fuzz_seconds=60
+fuzz_work=$(mktemp -d)
+trap 'rm -rf "$fuzz_work"' EXIT
+mkdir -p build/fuzz/findings
+for target in expand_line_fuzzer hook_fuzzer; do
+  cp -r "fuzz/corpus/$target" "$fuzz_work/$target"
+  if ! "build/fuzz/fuzz/$target" "$fuzz_work/$target" -dict=fuzz/escapes.dict -max_total_time="$fuzz_seconds" \
+      -timeout=60 -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$target-" >"$fuzz_work/$target.log" 2>&1; then
+    tail -n 60 "$fuzz_work/$target.log"
+    echo "fuzz: $target found a failure; the input is in build/fuzz/findings/" >&2
+    exit 1
+  fi
+  grep -E '^(Done|stat::number_of_executed_units)' "$fuzz_work/$target.log" | sed "s/^/$target: /" || true
+done

@@ -1,0 +1,56 @@
+// The callback on the simulated host of the native tests, with its access log off. Every
+// port call there looks up a page in a hash map and tests its mapped bits, so these figures
+// include that host's cost; flat_benchmarks.cpp measures the module over plain memory.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/bench_game.hpp"
+#include "bench/hook_benchmarks.hpp"
+#include "host/host_references.hpp"
+#include "simhost/simulated_host.hpp"
+
+namespace {
+
+using quillfold::host::HostAddress;
+
+class SimulatedWorld {
+public:
+    SimulatedWorld() {
+        using quillfold::bench::benchScriptLines;
+        host_.setGameState(quillfold::bench::benchVariables(), quillfold::bench::benchSwitches());
+        host_.addActor({1, "Alex", "Knight", std::nullopt});
+        host_.addActor({2, "Mia", "", std::nullopt});
+        host_.addCatalogEntry(quillfold::host::location::catalogA, 2, "Potion", "Heals 50 HP");
+        std::vector<quillfold::simhost::ScriptLineSpec> lines;
+        for (const auto& [code, text] : benchScriptLines()) lines.push_back({code, text});
+        script_ = host_.addScript(lines);
+        quillfold::host::captureHostReferences();
+        host_.recordAccesses(false);
+        host_.forgetHistory();
+    }
+
+    [[nodiscard]] HostAddress script() const { return script_; }
+    [[nodiscard]] HostAddress line(std::int32_t index) const { return host_.lineOf(script_, index); }
+    [[nodiscard]] std::string text(HostAddress line) const { return host_.textOf(line); }
+
+private:
+    quillfold::simhost::SimulatedHost host_;
+    HostAddress script_ = 0;
+};
+
+}  // namespace
+
+int main(int argumentCount, char** arguments) {
+    if (quillfold::bench::expandedFirstLine<SimulatedWorld>() != quillfold::bench::expectedFirstLine) {
+        std::fprintf(stderr, "the simulated world does not expand the typical message as it should\n");
+        return EXIT_FAILURE;
+    }
+    quillfold::bench::registerHookBenchmarks<SimulatedWorld>("simulated_host");
+    benchmark::Initialize(&argumentCount, arguments);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return EXIT_SUCCESS;
+}

@@ -24,10 +24,26 @@ inline constexpr std::int32_t commandAfterMessage = 4;
 
 // What the callback would be if it did nothing but what the host needs of it: one read of
 // the command code through the same port, and true.
-[[gnu::noinline]] inline bool baselineCallback(host::HostAddress line, host::HostAddress, std::int32_t,
-                                               std::int32_t, std::int32_t) {
+inline bool baselineBody(host::HostAddress line, host::HostAddress, std::int32_t, std::int32_t, std::int32_t) {
     benchmark::DoNotOptimize(host::commandCode(line));
     return true;
+}
+
+using Callback = bool (*)(host::HostAddress, host::HostAddress, std::int32_t, std::int32_t, std::int32_t);
+
+// The host calls the module through a pointer, so both are called that way here: neither can
+// be inlined into the benchmark loop or hoisted out of it.
+inline Callback volatile moduleCallback = onEventCommand;
+inline Callback volatile baselineCallbackPointer = baselineBody;
+
+inline bool callback(host::HostAddress line, host::HostAddress script, std::int32_t eventId, std::int32_t pageId,
+                     std::int32_t lineIndex) {
+    return moduleCallback(line, script, eventId, pageId, lineIndex);
+}
+
+inline bool baselineCallback(host::HostAddress line, host::HostAddress script, std::int32_t eventId,
+                             std::int32_t pageId, std::int32_t lineIndex) {
+    return baselineCallbackPointer(line, script, eventId, pageId, lineIndex);
 }
 
 template <typename World>
@@ -37,7 +53,7 @@ void commonCase(benchmark::State& state) {
     const host::HostAddress line = world.line(otherCommandIndex);
     const std::size_t allocationsBefore = allocationsSoFar();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(onEventCommand(line, world.script(), 1, 0, otherCommandIndex));
+        benchmark::DoNotOptimize(callback(line, world.script(), 1, 0, otherCommandIndex));
     }
     state.counters["allocations/call"] = benchmark::Counter(
         static_cast<double>(allocationsSoFar() - allocationsBefore) / static_cast<double>(state.iterations()));
@@ -71,7 +87,7 @@ void commonCaseRatio(benchmark::State& state) {
         }
         const auto middle = Clock::now();
         for (int call = 0; call < batch; ++call) {
-            benchmark::DoNotOptimize(onEventCommand(line, script, 1, 0, otherCommandIndex));
+            benchmark::DoNotOptimize(callback(line, script, 1, 0, otherCommandIndex));
         }
         const auto end = Clock::now();
         baselineTime += middle - start;
@@ -97,8 +113,8 @@ void typicalMessageShowing(benchmark::State& state) {
     const host::HostAddress next = world.line(commandAfterMessage);
     const std::size_t allocationsBefore = allocationsSoFar();
     for (auto _ : state) {
-        onEventCommand(message, world.script(), 1, 0, 0);
-        onEventCommand(next, world.script(), 1, 0, commandAfterMessage);
+        callback(message, world.script(), 1, 0, 0);
+        callback(next, world.script(), 1, 0, commandAfterMessage);
     }
     state.counters["allocations/message"] = benchmark::Counter(
         static_cast<double>(allocationsSoFar() - allocationsBefore) / static_cast<double>(state.iterations()));

@@ -20,17 +20,26 @@ char byteAt(const std::string& text, std::size_t position) {
 }  // namespace
 
 void expandLine(std::string& text, GameLookups& lookups) {
+    // The backslash the last iteration found, while the line has not changed since: no other
+    // backslash lies between it and the scan position then, so the next search would find it
+    // again. This keeps a long line with one escape that stays from being searched n times.
+    std::size_t unchangedEscape = std::string::npos;
+
     // Signed, because the scan runs down past position 0 to end the loop.
     for (std::int64_t scan = static_cast<std::int64_t>(text.size()) - 1; scan >= 0; --scan) {
         const std::size_t searchFrom = static_cast<std::size_t>(scan);
-        const std::size_t escape = text.rfind(backslash, searchFrom);  // searches from the last byte when beyond it
+        const std::size_t escape = unchangedEscape <= searchFrom
+                                       ? unchangedEscape
+                                       : text.rfind(backslash, searchFrom);  // from the last byte when beyond it
         if (escape == std::string::npos) return;
+        unchangedEscape = escape;
 
         const char codeLetter = byteAt(text, escape + 1);
         if (codeLetter == '[') throw EscapeError(EscapeError::Kind::missingTokenBeforeBracket);
 
         if (codeLetter == 'n' && byteAt(text, escape + 2) != '[') {
             text.replace(escape, 2, 1, lineFeed);
+            unchangedEscape = std::string::npos;
             continue;
         }
 
@@ -40,7 +49,10 @@ void expandLine(std::string& text, GameLookups& lookups) {
             argumentStart < text.size() ? std::string_view(text).substr(argumentStart) : std::string_view();
         std::uint32_t consumed = 0;
         const std::string value = evaluateEscape(argumentText, codeLetter, consumed, lookups);
-        if (!value.empty()) text.replace(escape, consumed + 3, value);
+        if (!value.empty()) {
+            text.replace(escape, consumed + 3, value);
+            unchangedEscape = std::string::npos;
+        }
     }
 }
 

@@ -8,13 +8,25 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
+tests_passed=0
+
+# Runs a ctest command and adds its count of tests to the total; a failure ends the run.
+count_tests() {
+  local log
+  log=$(mktemp)
+  "$@" 2>&1 | tee "$log"
+  local passed
+  passed=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log")
+  rm -f "$log"
+  tests_passed=$((tests_passed + ${passed:-0}))
+}
 
 run_suite() {
   local preset=$1
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
+  count_tests ctest --preset "$preset" -j "$jobs"
 }
 
 run_suite native
@@ -29,7 +41,7 @@ for tool in wine xvfb-run xdotool import i686-w64-mingw32-objdump; do
 done
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
-xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows -j "$jobs"
+count_tests xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows -j "$jobs"
 
 # == fuzz: short bounded runs ==
 # Each fuzz target runs for a bounded time on a copy of its corpus, so the repository is left
@@ -51,3 +63,6 @@ for target in expand_line_fuzzer hook_fuzzer; do
   fi
   grep -E '^(Done|stat::number_of_executed_units)' "$fuzz_work/$target.log" | sed "s/^/$target: /" || true
 done
+
+echo "== summary =="
+echo "tests: $tests_passed passed, 0 failed"

@@ -11,4 +11,4 @@ cmake --build --preset windows -j "$(nproc)"
 
 export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
 # The demo needs no display; a DISPLAY of the caller's would only slow Wine's start.
-env -u DISPLAY wine build/windows/winhost/quillfold_demo.exe
+cd build/windows && env -u DISPLAY wine quillfold_demo.exe

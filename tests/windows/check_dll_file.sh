@@ -2,7 +2,7 @@
 # Checks the built module file itself: a PE32 i386 DLL whose export directory is named
 # Quillfold.dll, with exactly the exports onEventCommand and linkVersion (undecorated), that
 # imports only system DLLs, and whose linkVersion data holds the bytes 02 00 00 00.
-# usage: inspect_dll.sh <objdump> <dll>
+# usage: check_dll_file.sh <objdump> <dll>
 set -euo pipefail
 objdump=$1
 dll=$2

@@ -19,6 +19,16 @@ void expandScriptLine(host::HostAddress line, host::HostAddress script, std::int
     host::setLineText(line, text);
 }
 
+// The one place that catches EscapeError: around the expansion of a message's lines.
+void expandReportingErrors(host::HostAddress line, host::HostAddress script, std::int32_t eventId,
+                           std::int32_t pageId, std::int32_t lineIndex) {
+    try {
+        expandMessage(line, script, lineIndex);
+    } catch (const expansion::EscapeError& error) {
+        host::reportScriptError(wrapErrorText(error.text()), eventId, pageId, lineIndex);
+    }
+}
+
 }  // namespace
 
 SavedLines& savedLines() { return saved; }
@@ -48,19 +58,6 @@ std::string wrapErrorText(std::string_view errorText) {
 bool nothingToDo(host::HostAddress line) {
     return saved.empty() && host::commandCode(line) != host::codeShowMessage;
 }
-
-namespace {
-
-void expandReportingErrors(host::HostAddress line, host::HostAddress script, std::int32_t eventId,
-                                             std::int32_t pageId, std::int32_t lineIndex) {
-    try {
-        expandMessage(line, script, lineIndex);
-    } catch (const expansion::EscapeError& error) {
-        host::reportScriptError(wrapErrorText(error.text()), eventId, pageId, lineIndex);
-    }
-}
-
-}  // namespace
 
 void handleEventCommand(host::HostAddress line, host::HostAddress script, std::int32_t eventId, std::int32_t pageId,
                         std::int32_t lineIndex) {

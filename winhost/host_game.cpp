@@ -153,8 +153,6 @@ void HostGame::addMapEvent(std::int32_t id, std::string_view name) {
 
 void HostGame::placePlayerCharacter(std::int32_t id) { setListEntry(eventList_, id, playerCharacter_); }
 
-void HostGame::leaveMap() { holdIn(location::currentMap, 0); }
-
 void HostGame::addCatalogEntry(Catalog catalog, std::int32_t id, std::string_view name, std::string_view description) {
     const HostAddress entry = makeRecord(std::max(offset::catalogEntryName, offset::catalogEntryDescription));
     setSlotText(entry + offset::catalogEntryName, name);

@@ -66,7 +66,6 @@ public:
     // The current map's events; the player's character can stand in the event list too.
     void addMapEvent(std::int32_t id, std::string_view name);
     void placePlayerCharacter(std::int32_t id);
-    void leaveMap();  // no current map
 
     void addCatalogEntry(Catalog catalog, std::int32_t id, std::string_view name, std::string_view description = {});
 

@@ -1,9 +1,11 @@
-# Cross-build for the host's platform: 32-bit x86 Windows, with Debian's MinGW-w64 (posix threads).
+# Cross-build for the host's platform: 32-bit x86 Windows, with Debian's MinGW-w64. The win32
+# thread model: the module starts no thread, and the posix model's winpthreads would bring
+# thread-control and process-access imports into the DLL.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)

@@ -7,7 +7,7 @@ packages=(
   cmake g++ make ninja-build
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
+  g++-mingw-w64-i686-win32 binutils-mingw-w64-i686
   wine wine32:i386
   xvfb xauth xdotool imagemagick
   locales

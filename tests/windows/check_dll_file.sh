@@ -1,11 +1,45 @@
 #!/usr/bin/env bash
-# Checks the built module file itself: a PE32 i386 DLL whose export directory is named
-# Quillfold.dll, with exactly the exports onEventCommand and linkVersion (undecorated), that
-# imports only system DLLs, and whose linkVersion data holds the bytes 02 00 00 00.
-# usage: check_dll_file.sh <objdump> <dll>
+# Checks the module file that ships: a PE32 i386 DLL whose export directory is named
+# Quillfold.dll, with exactly the exports onEventCommand and linkVersion (undecorated), whose
+# every import is on the allow-list below, no larger than its size goal, whose linkVersion data
+# holds the bytes 02 00 00 00, and whose version resource, read back through Windows' own
+# GetFileVersionInfoA and VerQueryValueA, names the product and the given version.
+# usage: check_dll_file.sh <objdump> <dll> <version> <version reader command...>
 set -euo pipefail
 objdump=$1
 dll=$2
+version=$3
+shift 3
+read_version_info=("$@")
+
+# Every function the DLL may import. Each exists in Windows XP SP3. None controls threads,
+# opens processes or serves debugging: an import beyond this list fails the check, so such a
+# function cannot come in unseen (the posix thread model's runtime brought SuspendThread,
+# GetThreadContext, OpenProcess, DuplicateHandle and GetTickCount64).
+allowed_imports=(
+  # The module's own: DllMain, and the error dialog over the game window.
+  KERNEL32.DLL!DisableThreadLibraryCalls
+  USER32.DLL!MessageBoxA USER32.DLL!GetWindowLongA USER32.DLL!GetAncestor USER32.DLL!IsWindow
+  USER32.DLL!PostMessageA
+  # The static C runtime: heap, byte strings, start-up and exit.
+  MSVCRT.DLL!malloc MSVCRT.DLL!calloc MSVCRT.DLL!realloc MSVCRT.DLL!free
+  MSVCRT.DLL!memchr MSVCRT.DLL!memcmp MSVCRT.DLL!memcpy MSVCRT.DLL!memmove MSVCRT.DLL!memset
+  MSVCRT.DLL!strcmp MSVCRT.DLL!strlen
+  MSVCRT.DLL!_initterm MSVCRT.DLL!_amsg_exit MSVCRT.DLL!_lock MSVCRT.DLL!_unlock MSVCRT.DLL!abort
+  # The start-up's lock and its per-thread data cleanup.
+  KERNEL32.DLL!Sleep
+  KERNEL32.DLL!InitializeCriticalSection KERNEL32.DLL!EnterCriticalSection
+  KERNEL32.DLL!LeaveCriticalSection KERNEL32.DLL!DeleteCriticalSection
+  # C++ exceptions: the unwinder's tables (registered with a shared libgcc if the process has
+  # one loaded), its locks and the per-thread exception state.
+  KERNEL32.DLL!GetModuleHandleA KERNEL32.DLL!LoadLibraryA KERNEL32.DLL!GetProcAddress
+  KERNEL32.DLL!FreeLibrary
+  KERNEL32.DLL!CreateSemaphoreW KERNEL32.DLL!ReleaseSemaphore KERNEL32.DLL!WaitForSingleObject
+  KERNEL32.DLL!CloseHandle KERNEL32.DLL!GetCurrentThreadId
+  KERNEL32.DLL!TlsAlloc KERNEL32.DLL!TlsFree KERNEL32.DLL!TlsGetValue KERNEL32.DLL!TlsSetValue
+  KERNEL32.DLL!GetLastError KERNEL32.DLL!SetLastError
+)
+size_goal=$((160 * 1024))
 
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
@@ -27,15 +61,25 @@ export_name=$(awk '/^Name[[:space:]]+[0-9a-f]+ /{print $3; exit}' <<<"$headers")
 exports=$(awk '/^\[Ordinal\/Name Pointer\] Table/{table=1; next} table && /^$/{exit} table{print $NF}' <<<"$headers" | sort | tr '\n' ' ')
 [ "$exports" = "linkVersion onEventCommand " ] || fail "exports are '$exports', expected exactly linkVersion and onEventCommand"
 
-# Imports: system DLLs only, no MinGW runtime companions.
-imports=$(awk '/DLL Name:/{print toupper($3)}' <<<"$headers" | sort -u | tr '\n' ' ')
-for imported in $imports; do
-  case $imported in
-    KERNEL32.DLL | USER32.DLL | MSVCRT.DLL) ;;
-    *) fail "imports $imported, which is no system DLL" ;;
-  esac
-done
+# Imports: "DLL!function" for each imported function, from the DLL Name lines and the
+# hint/name lines under them.
+imports=$(awk '
+  /^[[:space:]]*DLL Name:/ {dll=toupper($3); next}
+  /^[[:space:]]*$/ {dll=""}
+  dll != "" && /^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+[^[:space:]]+$/ {print dll "!" $3}
+  dll != "" && /<none>|Ordinal/ {print dll "!ordinal"}' <<<"$headers" | sort -u)
 [ -n "$imports" ] || fail "no imports found"
+for imported in $imports; do
+  allowed=no
+  for entry in "${allowed_imports[@]}"; do
+    [ "$imported" = "$entry" ] && { allowed=yes; break; }
+  done
+  [ "$allowed" = yes ] || fail "imports $imported, which is not on the allow-list"
+done
+import_count=$(wc -l <<<"$imports")
+
+dll_size=$(stat -c %s "$dll")
+[ "$dll_size" -le "$size_goal" ] || fail "the DLL has $dll_size bytes, more than its goal of $size_goal"
 
 # linkVersion's bytes: its export RVA, the section holding that RVA, and the file offset there.
 image_base=$((16#$(awk '/^ImageBase/{print $2}' <<<"$headers")))
@@ -58,5 +102,33 @@ done < <("$objdump" -h "$dll" | awk '/^ *[0-9]+ [.]/')
 bytes=$(od -An -tx1 -j "$file_offset" -N4 "$dll" | tr -s ' ' | sed 's/^ //; s/ $//')
 [ "$bytes" = "02 00 00 00" ] || fail "linkVersion holds '$bytes', expected 02 00 00 00"
 
-[ "$failures" -eq 0 ] && echo "Quillfold.dll: PE32 i386, exports $exports; imports $imports; linkVersion $bytes"
+# The version resource as Windows reads it. The fixed part's numbers have four parts.
+IFS=. read -r major minor patch tweak <<<"$version"
+fixed_version="${major:-0}.${minor:-0}.${patch:-0}.${tweak:-0}"
+version_info=$("${read_version_info[@]}" "$dll" | tr -d '\r') || fail "the version resource cannot be read"
+field() { awk -v name="$1" '$1 == name {sub(/^[^ ]+ ?/, ""); print; exit}' <<<"$version_info"; }
+expect_field() {
+  local actual
+  actual=$(field "$1")
+  [ "$actual" = "$2" ] || fail "version resource: $1 is '$actual', expected '$2'"
+}
+expect_field Signature FEEF04BD
+expect_field FixedFileVersion "$fixed_version"
+expect_field FixedProductVersion "$fixed_version"
+expect_field FileType 2  # VFT_DLL
+expect_field Translation 040904e4  # U.S. English, Windows-1252
+expect_field ProductName Quillfold
+expect_field FileVersion "$version"
+expect_field ProductVersion "$version"
+expect_field OriginalFilename Quillfold.dll
+[ -n "$(field FileDescription)" ] || fail "version resource: no FileDescription"
+[[ "$(field LegalCopyright)" == "Copyright "*" The Quillfold developers" ]] ||
+  fail "version resource: LegalCopyright is '$(field LegalCopyright)'"
+
+if [ "$failures" -eq 0 ]; then
+  echo "Quillfold.dll: PE32 i386, $dll_size bytes, exports $exports; linkVersion $bytes"
+  echo "imports ($import_count):" $imports
+  echo "version resource:"
+  sed 's/^/  /' <<<"$version_info"
+fi
 exit $((failures > 0))

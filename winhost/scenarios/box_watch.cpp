@@ -3,7 +3,7 @@
 
 #include "winhost/scenarios/box_watch.hpp"
 
-#include <chrono>
+#include <cstdlib>
 
 namespace quillfold::scenarios {
 namespace {
@@ -11,8 +11,8 @@ namespace {
 constexpr const char* dialogClass = "#32770";
 constexpr const char* caption = "Plinthor";
 constexpr int messageTextControl = 0xFFFF;  // the static control of a message box's text
-constexpr auto pollInterval = std::chrono::milliseconds(20);
-constexpr auto giveUpAfter = std::chrono::seconds(60);
+constexpr DWORD pollMilliseconds = 20;
+constexpr DWORD giveUpAfterMilliseconds = 60'000;
 
 // Every Wine process of the prefix shares one window list: only this process's box counts.
 HWND ownBox() {
@@ -33,16 +33,29 @@ std::string controlText(HWND box) {
 
 }  // namespace
 
-BoxWatch::BoxWatch(Answer answer) : answer_(answer), thread_([this] { watch(); }) {}
+BoxWatch::BoxWatch(Answer answer) : answer_(answer) {
+    thread_ = CreateThread(nullptr, 0, &BoxWatch::run, this, 0, nullptr);
+    if (thread_ == nullptr) std::abort();  // a scenario without its watch would pass unseen
+}
 
-BoxWatch::~BoxWatch() {
+BoxWatch::~BoxWatch() { join(); }
+
+DWORD WINAPI BoxWatch::run(LPVOID watch) {
+    static_cast<BoxWatch*>(watch)->watch();
+    return 0;
+}
+
+void BoxWatch::join() {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (thread_ == nullptr) return;
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
 }
 
 void BoxWatch::watch() {
-    const auto deadline = std::chrono::steady_clock::now() + giveUpAfter;
-    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+    const DWORD start = GetTickCount();
+    while (!stop_ && GetTickCount() - start < giveUpAfterMilliseconds) {
         HWND box = ownBox();
         if (box != nullptr && IsWindowVisible(box) != 0) {
             seen_.found = true;
@@ -52,13 +65,12 @@ void BoxWatch::watch() {
             if (answer_ == Answer::yesAtOnce) PostMessageA(box, WM_COMMAND, IDYES, 0);
             return;
         }
-        std::this_thread::sleep_for(pollInterval);
+        Sleep(pollMilliseconds);
     }
 }
 
 BoxSeen BoxWatch::finish() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    join();
     return seen_;
 }
 

@@ -3,12 +3,12 @@
 // Watches, from a second thread, for the module's message box while the main thread sits in
 // the callback, and records what the box shows and which window owns it. The box is answered
 // from outside (under X, by the test driver); the watch only answers it itself when told to.
+// The thread is a plain Windows thread: the toolchain's win32 thread model has no std::thread.
 
 #include <windows.h>
 
 #include <atomic>
 #include <string>
-#include <thread>
 
 namespace quillfold::scenarios {
 
@@ -32,12 +32,14 @@ public:
     BoxSeen finish();
 
 private:
+    static DWORD WINAPI run(LPVOID watch);
     void watch();
+    void join();
 
     Answer answer_;
     std::atomic<bool> stop_{false};
     BoxSeen seen_;
-    std::thread thread_;
+    HANDLE thread_ = nullptr;
 };
 
 }  // namespace quillfold::scenarios

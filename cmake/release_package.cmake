@@ -1,0 +1,40 @@
+# The release package: `cmake --build --preset windows --target package` writes
+# Quillfold-<version>-win32.zip into the build folder. It holds one folder of that name with
+# Quillfold.dll, the README for game authors, LICENSE, CHANGELOG.md and SHA256SUMS, the
+# SHA-256 of every other file of the package.
+#
+# A file joins the package with one install() rule, DESTINATION "."; SHA256SUMS picks it up
+# by itself (cmake/write_checksums.cmake, the last install rule of the top-level CMakeLists.txt).
+
+# The texts as a game author on Windows reads them: with CR LF line ends, and the README
+# without its parts for those who build Quillfold (cmake/release_texts.cmake).
+set(release_texts_dir ${PROJECT_BINARY_DIR}/release_texts)
+set(release_texts ${release_texts_dir}/README.md ${release_texts_dir}/LICENSE ${release_texts_dir}/CHANGELOG.md)
+add_custom_command(
+  OUTPUT ${release_texts}
+  COMMAND ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR} -D OUTPUT_DIR=${release_texts_dir}
+          -P ${PROJECT_SOURCE_DIR}/cmake/release_texts.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          ${PROJECT_SOURCE_DIR}/cmake/release_texts.cmake
+  COMMENT "Writing the release package's texts"
+  VERBATIM)
+add_custom_target(quillfold_release_texts ALL DEPENDS ${release_texts})
+
+install(PROGRAMS $<TARGET_FILE:Quillfold> DESTINATION .)
+install(FILES ${release_texts} DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME Quillfold)
+set(CPACK_PACKAGE_VENDOR "The Quillfold developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_SYSTEM_NAME win32)
+# Its name also names the unpacked folder that the Windows tests run in.
+set(QUILLFOLD_PACKAGE_NAME ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${CPACK_SYSTEM_NAME})
+set(CPACK_PACKAGE_FILE_NAME ${QUILLFOLD_PACKAGE_NAME})
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_VERBATIM_VARIABLES ON)
+# Only the binary package: the sources are the repository.
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)

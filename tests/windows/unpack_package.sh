@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Makes the release zip with CPack from the built tree (as the package target does), unpacks
+# it into a fresh folder and checks it: one folder named after the zip, holding Quillfold.dll,
+# README.md, LICENSE, CHANGELOG.md and SHA256SUMS, whose lines name every other file of the
+# package exactly once with its SHA-256. Then places the scenario program beside the unpacked
+# DLL, so that the scenarios run on the file that ships.
+# usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <scenario program>
+set -euo pipefail
+cpack=$1
+config=$2
+zip=$3
+unpacked=$4
+scenario_program=$5
+
+failures=0
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+
+rm -f "$zip"
+"$cpack" --config "$config" >cpack.log 2>&1 || { cat cpack.log >&2; echo "FAILED: cpack" >&2; exit 1; }
+[ -f "$zip" ] || { cat cpack.log >&2; echo "FAILED: cpack wrote no $zip" >&2; exit 1; }
+
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$zip") || { echo "FAILED: cannot unpack $zip" >&2; exit 1; }
+
+folder=$(basename "$zip" .zip)
+top=$(cd "$unpacked" && ls -A)
+[ "$top" = "$folder" ] || { echo "FAILED: the zip holds '$top', expected the one folder $folder" >&2; exit 1; }
+shipped=$unpacked/$folder
+
+for file in Quillfold.dll README.md LICENSE CHANGELOG.md SHA256SUMS; do
+  [ -f "$shipped/$file" ] || fail "the package lacks $file"
+done
+[ -f "$shipped/SHA256SUMS" ] || exit 1
+
+# Every file but SHA256SUMS is listed once, and nothing else is.
+files=$(cd "$shipped" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)
+listed=$(sed -E 's/^[0-9a-f]{64}  //' "$shipped/SHA256SUMS" | LC_ALL=C sort)
+[ "$files" = "$listed" ] || fail "SHA256SUMS lists '$(echo $listed)', the package holds '$(echo $files)'"
+malformed=$(grep -Evc '^[0-9a-f]{64}  [^ ]' "$shipped/SHA256SUMS" || true)
+[ "$malformed" -eq 0 ] || fail "SHA256SUMS has $malformed malformed lines"
+(cd "$shipped" && sha256sum --check --strict SHA256SUMS) || fail "a checksum does not match"
+
+[ "$failures" -eq 0 ] || exit 1
+cp "$scenario_program" "$shipped/"
+echo "$(basename "$zip"): $(echo $files) and SHA256SUMS, checksums match"

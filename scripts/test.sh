@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of Quillfold: installs what is missing, then the native suite, the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, the real 32-bit DLL inside the
-# Windows host program under Wine, and short bounded fuzz runs.
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, the real 32-bit DLL from the
+# release zip inside the Windows host program under Wine, the check that the DLL builds
+# bit-identically in other folders, and short bounded fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,6 +43,10 @@ done
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 count_tests xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows -j "$jobs"
+
+# == reproducible: the DLL alone, built twice in other folders, compared byte for byte ==
+echo "== reproducible =="
+bash scripts/check_reproducible.sh "$jobs"
 
 # == fuzz: short bounded runs ==
 # Each fuzz target runs for a bounded time on a copy of its corpus, so the repository is left

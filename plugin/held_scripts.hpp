@@ -22,8 +22,8 @@ public:
     [[nodiscard]] bool contains(host::HostAddress script) const noexcept {
         for (std::size_t slot = homeOf(script);; slot = next(slot)) {
             const host::HostAddress held = scripts_[slot];
-            if (held == script) return true;
             if (held == freeSlot) return false;
+            if (held == script) return true;
         }
     }
 

@@ -60,7 +60,7 @@ std::string wrapErrorText(std::string_view errorText) {
 }
 
 bool nothingToDo(host::HostAddress line, host::HostAddress script) {
-    return !saved.holdsTextsOf(script) && host::commandCode(line) != host::codeShowMessage;
+    return host::commandCode(line) != host::codeShowMessage && !saved.holdsTextsOf(script);
 }
 
 void handleEventCommand(host::HostAddress line, host::HostAddress script, std::int32_t eventId, std::int32_t pageId,

@@ -52,6 +52,41 @@ double nanosecondsPerCall(Callback callback, HostAddress line, HostAddress scrip
     return best;
 }
 
+// ---- A plain command while texts of other scripts are held ----
+
+constexpr int scriptsHeldElsewhere = 64;
+
+// Event scripts that ended on a four-line message and never came back, as after a map
+// change: each leaves its four unexpanded texts held.
+void holdMessagesOfOtherScripts(HostGame& game, Callback callback) {
+    for (int made = 0; made < scriptsHeldElsewhere; ++made) {
+        const Script script = game.makeScript({{host::codeShowMessage, "Gold: \\V[12]"},
+                                               {host::codeMessageLine, "Hero: \\N[1]"},
+                                               {host::codeMessageLine, "Switch \\b[4]"},
+                                               {host::codeMessageLine, "Potion: \\a[2]"},
+                                               {codeOtherCommand, ""}});
+        callback(script.lines[0], script.script, 1, 1, 0);
+        if (script.text(0) == "Gold: \\V[12]") fail("a message of another script was not expanded");
+    }
+}
+
+// The baseline, a plain command of a script with nothing held, and the same command with the
+// texts of 64 other scripts held, all in one process.
+void runPlainCommandWhileOthersAreHeld(HostGame& game, Callback callback, const Script& script) {
+    const HostAddress line = script.lines[3];
+    const double baseline = nanosecondsPerCall(&baselineCallback, line, script.script);
+    const double nothingHeld = nanosecondsPerCall(callback, line, script.script);
+    holdMessagesOfOtherScripts(game, callback);
+    const double heldElsewhere = nanosecondsPerCall(callback, line, script.script);
+    const double baselineAfter = nanosecondsPerCall(&baselineCallback, line, script.script);
+    std::printf("plain command, baseline:                          %.2f ns per call (%.2f ns after holding)\n",
+                baseline, baselineAfter);
+    std::printf("plain command, nothing held:                      %.2f ns per call, ratio %.2f\n", nothingHeld,
+                nothingHeld / baseline);
+    std::printf("plain command, %d other scripts' messages held:   %.2f ns per call, ratio %.2f\n",
+                scriptsHeldElsewhere, heldElsewhere, heldElsewhere / std::min(baseline, baselineAfter));
+}
+
 void run() {
     HostGame game;
     const Script script = game.makeScript({{codeOtherCommand, ""}, {codeOtherCommand, ""}, {codeOtherCommand, ""},
@@ -67,6 +102,7 @@ void run() {
     std::printf("baseline (reads the command code, returns true): %.2f ns per call\n", baseline);
     std::printf("Quillfold onEventCommand, common case:            %.2f ns per call\n", moduleCost);
     std::printf("ratio: %.2f\n", moduleCost / baseline);
+    runPlainCommandWhileOthersAreHeld(game, callback, script);
 }
 
 }  // namespace

@@ -70,21 +70,45 @@ void holdMessagesOfOtherScripts(HostGame& game, Callback callback) {
     }
 }
 
-// The baseline, a plain command of a script with nothing held, and the same command with the
-// texts of 64 other scripts held, all in one process.
+// The fastest round of one callback, in nanosecondsPerCall's terms.
+double roundNanoseconds(Callback volatile& target, HostAddress line, HostAddress script) {
+    const double start = secondsNow();
+    for (int call = 0; call < callsPerRound; ++call) {
+        if (!target(line, script, 1, 1, 3)) fail("a callback returned false");
+    }
+    return (secondsNow() - start) * 1e9 / callsPerRound;
+}
+
+struct PairedTimes {
+    double baseline;
+    double callback;
+};
+
+// The baseline and the module in alternating rounds, the fastest of each: both see the same
+// state of the machine, which drifts over a process's life.
+PairedTimes pairedNanosecondsPerCall(Callback callback, HostAddress line, HostAddress script) {
+    Callback volatile baseline = &baselineCallback;
+    Callback volatile module = callback;
+    PairedTimes best{1e30, 1e30};
+    for (int round = 0; round < rounds; ++round) {
+        best.baseline = std::min(best.baseline, roundNanoseconds(baseline, line, script));
+        best.callback = std::min(best.callback, roundNanoseconds(module, line, script));
+    }
+    return best;
+}
+
+// A plain command of a script with nothing held, with no text held anywhere and then with
+// the texts of 64 other scripts held, each against its baseline in the same rounds.
 void runPlainCommandWhileOthersAreHeld(HostGame& game, Callback callback, const Script& script) {
     const HostAddress line = script.lines[3];
-    const double baseline = nanosecondsPerCall(&baselineCallback, line, script.script);
-    const double nothingHeld = nanosecondsPerCall(callback, line, script.script);
+    const PairedTimes nothingHeld = pairedNanosecondsPerCall(callback, line, script.script);
     holdMessagesOfOtherScripts(game, callback);
-    const double heldElsewhere = nanosecondsPerCall(callback, line, script.script);
-    const double baselineAfter = nanosecondsPerCall(&baselineCallback, line, script.script);
-    std::printf("plain command, baseline:                          %.2f ns per call (%.2f ns after holding)\n",
-                baseline, baselineAfter);
-    std::printf("plain command, nothing held:                      %.2f ns per call, ratio %.2f\n", nothingHeld,
-                nothingHeld / baseline);
-    std::printf("plain command, %d other scripts' messages held:   %.2f ns per call, ratio %.2f\n",
-                scriptsHeldElsewhere, heldElsewhere, heldElsewhere / std::min(baseline, baselineAfter));
+    const PairedTimes heldElsewhere = pairedNanosecondsPerCall(callback, line, script.script);
+    std::printf("plain command, nothing held:                      %.2f ns per call, baseline %.2f ns, ratio %.2f\n",
+                nothingHeld.callback, nothingHeld.baseline, nothingHeld.callback / nothingHeld.baseline);
+    std::printf("plain command, %d other scripts' messages held:   %.2f ns per call, baseline %.2f ns, ratio %.2f\n",
+                scriptsHeldElsewhere, heldElsewhere.callback, heldElsewhere.baseline,
+                heldElsewhere.callback / heldElsewhere.baseline);
 }
 
 void run() {

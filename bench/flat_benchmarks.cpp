@@ -27,15 +27,20 @@ public:
         host_.setObjectOf(location::actorList, host_.newList({{1, host_.addActor("Alex", "Knight")},
                                                               {2, host_.addActor("Mia", "")}}));
         host_.setObjectOf(location::catalogA, host_.newList({{2, host_.addCatalogEntry("Potion", "Heals 50 HP")}}));
-        script_ = host_.addScript(quillfold::bench::benchScriptLines());
+        script_ = addBenchScript();
         quillfold::host::captureHostReferences();
     }
 
     [[nodiscard]] HostAddress script() const { return script_; }
     [[nodiscard]] HostAddress line(std::int32_t index) const { return host_.lineOf(script_, index); }
+    [[nodiscard]] HostAddress lineOf(HostAddress script, std::int32_t index) const { return host_.lineOf(script, index); }
+    HostAddress addScript() { return addBenchScript(); }
+    std::size_t expectedHeld = 0;
     [[nodiscard]] std::string text(HostAddress line) const { return host_.textIn(line + quillfold::host::offset::lineText); }
 
 private:
+    HostAddress addBenchScript() { return host_.addScript(quillfold::bench::benchScriptLines()); }
+
     quillfold::bench::FlatHost host_;
     HostAddress script_ = 0;
 };

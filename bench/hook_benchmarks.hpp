@@ -103,6 +103,71 @@ void commonCaseRatio(benchmark::State& state) {
     state.counters["ratio"] = benchmark::Counter(perCall(callbackTime) / perCall(baselineTime));
 }
 
+// Texts held for other scripts: event scripts that ended on a message and never came back,
+// as after a map change. Each holds the four texts of the typical message.
+inline constexpr int scriptsHeldElsewhere = 64;
+
+template <typename World>
+void holdMessagesOfOtherScripts(World& world, int scripts) {
+    for (int made = 0; made < scripts; ++made) {
+        const host::HostAddress script = world.addScript();
+        callback(world.lineOf(script, 0), script, 1, 0, 0);
+    }
+}
+
+// A command that is not a message, of a script with nothing held, and its baseline in
+// alternating batches of 1000 calls, after `prepare` has set the held texts up. Counters as
+// for commonCaseRatio, and the allocations per callback.
+template <typename World, void (*prepare)(World&)>
+void plainCommandRatio(benchmark::State& state) {
+    World world;
+    plugin::savedLines().clear();
+    prepare(world);
+    const host::HostAddress line = world.line(otherCommandIndex);
+    const host::HostAddress script = world.script();
+    constexpr int batch = 1000;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration callbackTime{}, baselineTime{};
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int call = 0; call < batch; ++call) {
+            benchmark::DoNotOptimize(baselineCallback(line, script, 1, 0, otherCommandIndex));
+        }
+        const auto middle = Clock::now();
+        const std::size_t allocationsBefore = allocationsSoFar();
+        for (int call = 0; call < batch; ++call) {
+            benchmark::DoNotOptimize(callback(line, script, 1, 0, otherCommandIndex));
+        }
+        const auto end = Clock::now();
+        allocations += allocationsSoFar() - allocationsBefore;
+        baselineTime += middle - start;
+        callbackTime += end - middle;
+        state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+    }
+    const double calls = static_cast<double>(state.iterations()) * batch;
+    const auto perCall = [calls](Clock::duration total) {
+        return std::chrono::duration<double, std::nano>(total).count() / calls;
+    };
+    state.counters["callback_ns"] = benchmark::Counter(perCall(callbackTime));
+    state.counters["baseline_ns"] = benchmark::Counter(perCall(baselineTime));
+    state.counters["ratio"] = benchmark::Counter(perCall(callbackTime) / perCall(baselineTime));
+    state.counters["allocations/call"] = benchmark::Counter(static_cast<double>(allocations) / calls);
+    if (plugin::savedLines().held().size() != world.expectedHeld) state.SkipWithError("the held texts changed");
+    plugin::savedLines().clear();
+}
+
+template <typename World>
+void nothingHeld(World& world) {
+    world.expectedHeld = 0;
+}
+
+template <typename World>
+void messagesHeldElsewhere(World& world) {
+    holdMessagesOfOtherScripts(world, scriptsHeldElsewhere);
+    world.expectedHeld = static_cast<std::size_t>(scriptsHeldElsewhere) * typicalMessage.size();
+}
+
 // The message announced, expanded and shown, then the next command, which writes the four
 // unexpanded texts back: one showing of a typical message.
 template <typename World>
@@ -138,6 +203,12 @@ void registerHookBenchmarks(const std::string& host) {
     benchmark::RegisterBenchmark(("common_case/callback/" + host).c_str(), commonCase<World>);
     benchmark::RegisterBenchmark(("common_case/ratio/" + host).c_str(), commonCaseRatio<World>)->UseManualTime();
     benchmark::RegisterBenchmark(("typical_message/" + host).c_str(), typicalMessageShowing<World>);
+    benchmark::RegisterBenchmark(("plain_command/nothing_held/" + host).c_str(),
+                                 plainCommandRatio<World, nothingHeld<World>>)
+        ->UseManualTime();
+    benchmark::RegisterBenchmark(("plain_command/64_scripts_held_elsewhere/" + host).c_str(),
+                                 plainCommandRatio<World, messagesHeldElsewhere<World>>)
+        ->UseManualTime();
 }
 
 }  // namespace quillfold::bench

@@ -1,14 +1,17 @@
 // Fuzzes the whole hook on the simulated host. The input builds a few event scripts of
 // message, continuation and other lines with texts of its own, then announces their lines
 // through onEventCommand in its own order, from several scripts, and ends by announcing one
-// command that is not a message in every script. The dialog gate and the player's answer
-// come from the input too. Checked after every callback:
+// command that is not a message in every script. Between announcements it can change the map:
+// a script is freed and another built in its blocks, so that old line records hold new lines.
+// The dialog gate and the player's answer come from the input too. Checked after every
+// callback:
 // - the callback returns true and the host saw no fault and no misuse of its routines;
 // - every access lies in a field that the binding may touch, and no write lands in a host
 //   string;
 // - host strings are released and set only in the text slots of script lines and in the
-//   module's own slot, and every text written into a line is its own text or that text
-//   expanded;
+//   module's own slot, and every text written into a line is either that line's expansion or
+//   a text read from that same record since it was last built (here its own text: the bound
+//   of held texts is never reached, so the module never reads a line it left expanded);
 // - a dialog appears only while the gate is open, and the game window is asked to close only
 //   after an answer other than Yes.
 // At the end every line holds its original text again and no host string is left over.
@@ -29,6 +32,7 @@
 #include "host/window_constants.hpp"
 #include "plugin/exports.hpp"
 #include "plugin/message_hook.hpp"
+#include "plugin/saved_lines.hpp"
 #include "simhost/access_allow_list.hpp"
 #include "simhost/simulated_host.hpp"
 
@@ -72,6 +76,7 @@ constexpr std::size_t maxScripts = 4;
 constexpr std::size_t maxGeneratedLines = 10;
 constexpr std::size_t maxTextBytes = 40;
 constexpr std::size_t maxAnnouncements = 64;
+constexpr std::uint8_t firstMapChangeChoice = 0xF0;  // a script choice from here on changes the map
 constexpr std::int32_t otherCodes[] = {0, 101, 401};
 constexpr HostAddress gameWindowHandle = 0x00050010;
 constexpr HostAddress rootWindowHandle = 0x00060020;
@@ -163,7 +168,12 @@ public:
 
     void announceFrom(InputBytes& input) {
         for (std::size_t count = 0; count < maxAnnouncements && !input.exhausted(); ++count) {
-            const Script& script = scripts_[input.next() % scripts_.size()];
+            const std::uint8_t choice = input.next();
+            if (choice >= firstMapChangeChoice) {
+                changeMap(scripts_[choice % scripts_.size()], input);
+                continue;
+            }
+            const Script& script = scripts_[choice % scripts_.size()];
             const auto index = static_cast<std::int32_t>(input.next() % script.lines.size());
             const auto event = static_cast<std::int8_t>(input.next());
             announce(script, index, event, event & 7);
@@ -201,6 +211,44 @@ private:
             script.lines.push_back({line, specs[index].text, expectedExpansion(specs[index].text)});
         }
         scripts_.push_back(std::move(script));
+    }
+
+    // The host frees the script and builds new lines in its blocks, the old records shifted
+    // by a rotation from the input.
+    void changeMap(Script& script, InputBytes& input) {
+        const std::size_t rotation = input.next();
+        const std::vector<quillfold::simhost::ScriptLineSpec> specs = readScriptLines(input);
+        host_.rebuildScript(script.script, specs, rotation);
+        std::vector<ScriptLineRecord> lines;
+        for (std::size_t index = 0; index < specs.size(); ++index) {
+            const auto at = static_cast<std::int32_t>(index);
+            const HostAddress line = host_.lineOf(script.script, at);
+            const quillfold::plugin::SavedLine* same = heldAndLeftAsBuilt(script.script, at, line, specs[index]);
+            const std::string original = same != nullptr ? same->text : specs[index].text;
+            lines.push_back({line, original, expectedExpansion(original)});
+        }
+        liveStringsBefore_ += nonEmptyOriginals(lines);
+        liveStringsBefore_ -= nonEmptyOriginals(script.lines);
+        script.lines = std::move(lines);
+    }
+
+    // A record rebuilt at the index it had, with the command code it had and exactly the text
+    // the module left in it, cannot be told from a line left alone by anything the module may
+    // read: its held text still goes back, and the line counts as the old one.
+    [[nodiscard]] static const quillfold::plugin::SavedLine* heldAndLeftAsBuilt(
+        HostAddress script, std::int32_t index, HostAddress line, const quillfold::simhost::ScriptLineSpec& spec) {
+        for (const quillfold::plugin::SavedLine& saved : quillfold::plugin::savedLines().held()) {
+            if (saved.script == script && saved.index == index && saved.line == line && saved.code == spec.code &&
+                saved.leftInLine() == spec.text) {
+                return &saved;
+            }
+        }
+        return nullptr;
+    }
+
+    [[nodiscard]] static std::size_t nonEmptyOriginals(const std::vector<ScriptLineRecord>& lines) {
+        return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(),
+                                                      [](const ScriptLineRecord& line) { return !line.original.empty(); }));
     }
 
     [[nodiscard]] HostAddress freshBlockMark() {
@@ -337,7 +385,7 @@ private:
                     if (line == nullptr) fail("a host string was released or set outside every line's text slot");
                     if (call.routine == Routine::hostStringSet && call.text != line->original &&
                         call.text != line->expanded) {
-                        fail("a line was given a text that was not read from it");
+                        fail("a line was given a text that was not read from it since it was built");
                     }
                     break;
                 }

@@ -36,9 +36,18 @@ def script(*lines):
     return bytes([len(lines)]) + b"".join(lines)
 
 
-def hook_input(dialog, scripts, announcements):
+MAP_CHANGE = 0xF0  # a script choice from here on frees that script and builds another in its blocks
+
+
+def map_change(script_number, rotation, new_script):
+    return bytes([MAP_CHANGE + script_number, rotation]) + new_script
+
+
+def hook_input(dialog, scripts, steps):
+    """Steps are (script, line index, event id) announcements or map_change() bytes."""
     body = bytes([dialog, len(scripts) - 1]) + b"".join(scripts)
-    return body + b"".join(bytes([s, i, e & 0xFF]) for s, i, e in announcements)
+    return body + b"".join(step if isinstance(step, bytes) else bytes([step[0], step[1], step[2] & 0xFF])
+                           for step in steps)
 
 
 PAD = [line(OTHER, "")] * 7
@@ -48,6 +57,9 @@ FAILING = script(line(MESSAGE, "\\N[1] \\D[1]"), line(CONTINUATION, "ok \\V[3]")
 AT_END = script(line(OTHER), line(MESSAGE, "last \\N[\\V[3]]"), line(CONTINUATION, "\\N[4]"))
 STRAY = script(line(CONTINUATION, "stray \\V[12]"), line(OTHER), line(CONTINUATION, "\\N[1]"),
                line(MESSAGE, ""), line(MESSAGE, "plain"))
+PICTURE = 2 | (1 << 2)  # an other line with command code 101
+OLD_MAP = script(line(OTHER, "start"), line(MESSAGE, "Gold \\V[12]"), line(CONTINUATION, "\\N[1]"))
+OTHER_SCRIPT = script(line(OTHER, "elsewhere"))
 GROWING = script(line(MESSAGE, "\\V[500]\\b[1000]\\V[1000001]"), line(CONTINUATION, "\\N[7]\\N[6]"),
                  line(CONTINUATION, "\\E[3]\\A[3]\\I[2]"))
 
@@ -64,6 +76,18 @@ HOOK = {
                                            [(0, 7, 1), (1, 0, 2), (2, 1, 3), (0, 0, 1), (1, 4, 2)]),
     "index-below-held-count": hook_input(0, [FAILING, TYPICAL], [(0, 0, 7), (1, 0, 7), (1, 1, 7), (0, 1, 7)]),
     "growing-stores": hook_input(0, [GROWING], [(0, 0, 9), (0, 0, 9)]),
+    "map-change-into-picture": hook_input(0, [OLD_MAP, OTHER_SCRIPT], [
+        (0, 1, 1), (1, 0, 1), map_change(0, 0, script(line(OTHER), line(PICTURE, "Picture01"))), (0, 0, 1)]),
+    "map-change-into-message": hook_input(0, [OLD_MAP, OTHER_SCRIPT], [
+        (0, 1, 1), (1, 0, 1), map_change(0, 0, script(line(OTHER), line(MESSAGE, "Welcome \\N[1]"))), (0, 0, 1)]),
+    "map-change-same-map-again": hook_input(0, [OLD_MAP], [(0, 1, 1), map_change(0, 0, OLD_MAP), (0, 0, 1)]),
+    "map-change-rotated-records": hook_input(0, [OLD_MAP, OTHER_SCRIPT], [
+        (0, 1, 1), map_change(0, 1, OLD_MAP), (1, 0, 1), (0, 1, 1), (0, 3, 1)]),
+    "map-change-left-as-built": hook_input(0, [OLD_MAP], [
+        (0, 1, 1), map_change(0, 0, script(line(OTHER), line(MESSAGE, "Gold 350"), line(CONTINUATION, ""))),
+        (0, 0, 1)]),
+    "map-change-after-error": hook_input(3, [FAILING, OTHER_SCRIPT], [
+        (0, 0, 4), map_change(0, 0, FAILING), (1, 0, 1), (0, 4, 4)]),
 }
 
 

@@ -1,6 +1,9 @@
 #include "host/host_strings.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "host/host_port.hpp"
 
@@ -14,6 +17,22 @@ std::string readHostString(HostAddress slot) {
     std::string text(static_cast<std::size_t>(length), '\0');
     port::readBytes(firstByte, static_cast<std::uint32_t>(length), text.data());
     return text;
+}
+
+bool hostStringIs(HostAddress slot, std::string_view text) {
+    const HostAddress firstByte = port::readWord(slot);
+    if (firstByte == 0) return text.empty();
+    const auto length = static_cast<std::int32_t>(port::readWord(firstByte - offset::hostStringLength));
+    if (length <= 0) return text.empty();
+    if (static_cast<std::size_t>(length) != text.size()) return false;
+    std::array<char, 64> piece;
+    for (std::size_t done = 0; done < text.size();) {
+        const std::size_t count = std::min(piece.size(), text.size() - done);
+        port::readBytes(firstByte + static_cast<HostAddress>(done), static_cast<std::uint32_t>(count), piece.data());
+        if (std::memcmp(piece.data(), text.data() + done, count) != 0) return false;
+        done += count;
+    }
+    return true;
 }
 
 void writeHostString(HostAddress slot, std::string_view text) {

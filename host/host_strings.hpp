@@ -11,6 +11,10 @@ namespace quillfold::host {
 // empty for a null slot.
 std::string readHostString(HostAddress slot);
 
+// Whether the HostString in `slot` holds exactly `text` (a null slot holds the empty text).
+// Compared in place, in small pieces, without making a copy.
+bool hostStringIs(HostAddress slot, std::string_view text);
+
 // Replaces the HostString in `slot`, through the host's routines: releases what the slot
 // holds, then stores a copy of a non-empty text. An empty text leaves the slot null.
 void writeHostString(HostAddress slot, std::string_view text);

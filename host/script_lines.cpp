@@ -32,6 +32,8 @@ std::int32_t commandCode(HostAddress line) {
 
 std::string lineText(HostAddress line) { return readHostString(line + offset::lineText); }
 
+bool lineTextIs(HostAddress line, std::string_view text) { return hostStringIs(line + offset::lineText, text); }
+
 void setLineText(HostAddress line, std::string_view text) { writeHostString(line + offset::lineText, text); }
 
 }  // namespace quillfold::host

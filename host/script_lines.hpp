@@ -14,6 +14,7 @@ std::int32_t lineCount(HostAddress script);
 HostAddress lineAt(HostAddress script, std::int32_t index);  // 0 (none) outside 0 .. lineCount - 1
 std::int32_t commandCode(HostAddress line);
 std::string lineText(HostAddress line);
+bool lineTextIs(HostAddress line, std::string_view text);  // compared in place, no copy made
 void setLineText(HostAddress line, std::string_view text);
 
 }  // namespace quillfold::host

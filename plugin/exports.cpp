@@ -23,7 +23,7 @@ namespace {
 bool onEventCommand(quillfold::host::HostAddress line, quillfold::host::HostAddress script, std::int32_t eventId,
                     std::int32_t pageId, std::int32_t lineIndex) {
     // Runs before every host command, so the common case leaves at once.
-    if (!quillfold::plugin::nothingToDo(line)) handleGuarded(line, script, eventId, pageId, lineIndex);
+    if (!quillfold::plugin::nothingToDo(line, script)) handleGuarded(line, script, eventId, pageId, lineIndex);
     return true;
 }
 }

@@ -1,5 +1,7 @@
 #include "plugin/message_hook.hpp"
 
+#include <utility>
+
 #include "expansion/escape_error.hpp"
 #include "expansion/expand_line.hpp"
 #include "host/error_report.hpp"
@@ -11,12 +13,14 @@ namespace {
 
 SavedLines saved;
 
-void expandScriptLine(host::HostAddress line, host::HostAddress script, std::int32_t index) {
+// `code` is the line's command code, already read by the caller.
+void expandScriptLine(host::HostAddress line, host::HostAddress script, std::int32_t index, std::int32_t code) {
     std::string text = host::lineText(line);
-    saved.save(script, index, line, text);
+    saved.save(script, index, line, code, text);
     HostGameLookups lookups;
     expansion::expandLine(text, lookups);
     host::setLineText(line, text);
+    saved.noteWritten(std::move(text));
 }
 
 // The one place that catches EscapeError: around the expansion of a message's lines.
@@ -34,17 +38,17 @@ void expandReportingErrors(host::HostAddress line, host::HostAddress script, std
 SavedLines& savedLines() { return saved; }
 
 void restoreSavedLines(host::HostAddress script, std::int32_t /*lineIndex*/) {
-    // The common case: nothing held, nothing of the host touched.
-    if (saved.empty()) return;
+    // The common case: nothing held for this script, nothing of the host touched.
+    if (!saved.holdsTextsOf(script)) return;
     saved.restoreInto(script);
 }
 
 void expandMessage(host::HostAddress line, host::HostAddress script, std::int32_t lineIndex) {
-    expandScriptLine(line, script, lineIndex);
+    expandScriptLine(line, script, lineIndex, host::codeShowMessage);
     for (std::int32_t index = lineIndex + 1;; ++index) {
         const host::HostAddress next = host::lineAt(script, index);
         if (next == 0 || host::commandCode(next) != host::codeMessageLine) return;
-        expandScriptLine(next, script, index);
+        expandScriptLine(next, script, index, host::codeMessageLine);
     }
 }
 
@@ -55,8 +59,8 @@ std::string wrapErrorText(std::string_view errorText) {
     return wrapped;
 }
 
-bool nothingToDo(host::HostAddress line) {
-    return saved.empty() && host::commandCode(line) != host::codeShowMessage;
+bool nothingToDo(host::HostAddress line, host::HostAddress script) {
+    return host::commandCode(line) != host::codeShowMessage && !saved.holdsTextsOf(script);
 }
 
 void handleEventCommand(host::HostAddress line, host::HostAddress script, std::int32_t eventId, std::int32_t pageId,

@@ -24,9 +24,9 @@ void expandMessage(host::HostAddress line, host::HostAddress script, std::int32_
 // own text between the guillemets 0xBB and 0xAB.
 std::string wrapErrorText(std::string_view errorText);
 
-// The common case of a callback: nothing held and a command that is not a message. It reads
-// only the command code and cannot throw.
-bool nothingToDo(host::HostAddress line);
+// The common case of a callback: nothing held for `script` and a command that is not a
+// message. It reads only the command code and cannot throw.
+bool nothingToDo(host::HostAddress line, host::HostAddress script);
 
 // One announced command: restore, then expand a message and report its error.
 void handleEventCommand(host::HostAddress line, host::HostAddress script, std::int32_t eventId, std::int32_t pageId,

@@ -161,6 +161,13 @@ HostAddress SimulatedHost::allocate(std::uint32_t size) {
     return block;
 }
 
+HostAddress SimulatedHost::reclaim(HostAddress block, std::uint32_t size) {
+    if (blocks_.contains(block) || isMapped(block, size)) setupFault("reuse of " + hex(block) + ", which is in use");
+    map(block, size);
+    blocks_[block] = size;
+    return block;
+}
+
 void SimulatedHost::release(HostAddress block) {
     const auto found = blocks_.find(block);
     if (found == blocks_.end()) setupFault("release of " + hex(block) + ", which is no live block");
@@ -424,6 +431,39 @@ HostAddress SimulatedHost::addScript(const std::vector<ScriptLineSpec>& lines) {
     pokeWord(list + offset::lineListArray, array);
     pokeWord(list + offset::lineListCount, count);
     return script;
+}
+
+void SimulatedHost::rebuildScript(HostAddress script, const std::vector<ScriptLineSpec>& lines,
+                                  std::size_t rotation) {
+    const HostAddress holder = peekWord(script + offset::scriptLineHolder);
+    const HostAddress list = holder == 0 ? 0 : peekWord(holder + offset::lineHolderList);
+    if (list == 0) setupFault("the script " + hex(script) + " has no line list to rebuild");
+
+    const HostAddress oldArray = peekWord(list + offset::lineListArray);
+    const std::uint32_t oldCount = peekWord(list + offset::lineListCount);
+    std::vector<HostAddress> freedLines;
+    for (std::uint32_t index = 0; index < oldCount; ++index) {
+        const HostAddress line = peekWord(oldArray + index * 4);
+        putHostString(line + offset::lineText, {});
+        release(line);
+        freedLines.push_back(line);
+    }
+    const std::uint32_t arraySize = blockSize(oldArray);
+    if (oldArray != 0) release(oldArray);
+
+    const auto count = static_cast<std::uint32_t>(lines.size());
+    HostAddress array = 0;
+    if (count != 0) array = oldArray != 0 && count * 4 <= arraySize ? reclaim(oldArray, arraySize) : allocate(count * 4);
+    for (std::uint32_t index = 0; index < count; ++index) {
+        const HostAddress line = index < freedLines.size()
+                                     ? reclaim(freedLines[(index + rotation) % freedLines.size()], scriptLineSize)
+                                     : newObject(scriptLineSize);
+        pokeWord(line + offset::lineCommandCode, static_cast<std::uint32_t>(lines[index].code));
+        putHostString(line + offset::lineText, lines[index].text);
+        pokeWord(array + index * 4, line);
+    }
+    pokeWord(list + offset::lineListArray, array);
+    pokeWord(list + offset::lineListCount, count);
 }
 
 HostAddress SimulatedHost::addScriptWithoutHolder() { return newObject(scriptSize); }

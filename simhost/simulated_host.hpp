@@ -159,6 +159,12 @@ public:
 
     // ---- Event scripts ----
     HostAddress addScript(const std::vector<ScriptLineSpec>& lines);
+    // A map change: frees the script's lines with their texts and builds `lines` in the same
+    // blocks. The script record, its line holder and its line list stay where they are, and so
+    // does the line array while the new lines fit in it; new line i takes the record of old
+    // line (i + rotation) mod the old count while old records last, and further lines get new
+    // blocks. Old records left over stay freed.
+    void rebuildScript(HostAddress script, const std::vector<ScriptLineSpec>& lines, std::size_t rotation = 0);
     HostAddress addScriptWithoutHolder();
     HostAddress addScriptWithoutLineList();
     [[nodiscard]] HostAddress lineOf(HostAddress script, std::int32_t index) const;
@@ -220,6 +226,7 @@ private:
     void copyBytes(HostAddress from, HostAddress to, std::uint32_t count);  // mapped ranges only
     void fillBytes(HostAddress address, std::uint32_t count, std::uint8_t value);
     void map(HostAddress address, std::uint32_t size);
+    HostAddress reclaim(HostAddress block, std::uint32_t size);  // a released block handed out again
     void unmap(HostAddress address, std::uint32_t size);
     void record(AccessKind kind, HostAddress address, std::uint32_t size);
     void misuse(std::string what);

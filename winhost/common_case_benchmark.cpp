@@ -52,6 +52,65 @@ double nanosecondsPerCall(Callback callback, HostAddress line, HostAddress scrip
     return best;
 }
 
+// ---- A plain command while texts of other scripts are held ----
+
+constexpr int scriptsHeldElsewhere = 64;
+
+// Event scripts that ended on a four-line message and never came back, as after a map
+// change: each leaves its four unexpanded texts held.
+void holdMessagesOfOtherScripts(HostGame& game, Callback callback) {
+    for (int made = 0; made < scriptsHeldElsewhere; ++made) {
+        const Script script = game.makeScript({{host::codeShowMessage, "Gold: \\V[12]"},
+                                               {host::codeMessageLine, "Hero: \\N[1]"},
+                                               {host::codeMessageLine, "Switch \\b[4]"},
+                                               {host::codeMessageLine, "Potion: \\a[2]"},
+                                               {codeOtherCommand, ""}});
+        callback(script.lines[0], script.script, 1, 1, 0);
+        if (script.text(0) == "Gold: \\V[12]") fail("a message of another script was not expanded");
+    }
+}
+
+// The fastest round of one callback, in nanosecondsPerCall's terms.
+double roundNanoseconds(Callback volatile& target, HostAddress line, HostAddress script) {
+    const double start = secondsNow();
+    for (int call = 0; call < callsPerRound; ++call) {
+        if (!target(line, script, 1, 1, 3)) fail("a callback returned false");
+    }
+    return (secondsNow() - start) * 1e9 / callsPerRound;
+}
+
+struct PairedTimes {
+    double baseline;
+    double callback;
+};
+
+// The baseline and the module in alternating rounds, the fastest of each: both see the same
+// state of the machine, which drifts over a process's life.
+PairedTimes pairedNanosecondsPerCall(Callback callback, HostAddress line, HostAddress script) {
+    Callback volatile baseline = &baselineCallback;
+    Callback volatile module = callback;
+    PairedTimes best{1e30, 1e30};
+    for (int round = 0; round < rounds; ++round) {
+        best.baseline = std::min(best.baseline, roundNanoseconds(baseline, line, script));
+        best.callback = std::min(best.callback, roundNanoseconds(module, line, script));
+    }
+    return best;
+}
+
+// A plain command of a script with nothing held, with no text held anywhere and then with
+// the texts of 64 other scripts held, each against its baseline in the same rounds.
+void runPlainCommandWhileOthersAreHeld(HostGame& game, Callback callback, const Script& script) {
+    const HostAddress line = script.lines[3];
+    const PairedTimes nothingHeld = pairedNanosecondsPerCall(callback, line, script.script);
+    holdMessagesOfOtherScripts(game, callback);
+    const PairedTimes heldElsewhere = pairedNanosecondsPerCall(callback, line, script.script);
+    std::printf("plain command, nothing held:                      %.2f ns per call, baseline %.2f ns, ratio %.2f\n",
+                nothingHeld.callback, nothingHeld.baseline, nothingHeld.callback / nothingHeld.baseline);
+    std::printf("plain command, %d other scripts' messages held:   %.2f ns per call, baseline %.2f ns, ratio %.2f\n",
+                scriptsHeldElsewhere, heldElsewhere.callback, heldElsewhere.baseline,
+                heldElsewhere.callback / heldElsewhere.baseline);
+}
+
 void run() {
     HostGame game;
     const Script script = game.makeScript({{codeOtherCommand, ""}, {codeOtherCommand, ""}, {codeOtherCommand, ""},
@@ -67,6 +126,7 @@ void run() {
     std::printf("baseline (reads the command code, returns true): %.2f ns per call\n", baseline);
     std::printf("Quillfold onEventCommand, common case:            %.2f ns per call\n", moduleCost);
     std::printf("ratio: %.2f\n", moduleCost / baseline);
+    runPlainCommandWhileOthersAreHeld(game, callback, script);
 }
 
 }  // namespace

@@ -140,6 +140,21 @@ void HookTest::setLineCount(HostAddress script, std::int32_t count) {
     host.pokeWord(lineListOf(host, script) + host::offset::lineListCount, static_cast<std::uint32_t>(count));
 }
 
+void HookTest::rebuildScript(HostAddress script, const std::vector<ScriptLineSpec>& lines) {
+    host.rebuildScript(script, lines);
+    for (std::int32_t index = 0; index < static_cast<std::int32_t>(lines.size()); ++index) {
+        const HostAddress line = host.lineOf(script, index);
+        lineOfTextSlot_[line + host::offset::lineText] = line;
+        builtText_[line] = lines[static_cast<std::size_t>(index)].text;
+    }
+}
+
+void HookTest::setTextByHost(HostAddress script, std::int32_t index, const std::string& text) {
+    const HostAddress line = host.lineOf(script, index);
+    host.putHostString(line + host::offset::lineText, text);
+    builtText_[line] = text;
+}
+
 void HookTest::expectCleanRun() const {
     EXPECT_EQ(simhost::describe(host.faults()), "") << "accesses to unmapped host memory";
     EXPECT_TRUE(host.misuses().empty()) << (host.misuses().empty() ? "" : host.misuses().front());

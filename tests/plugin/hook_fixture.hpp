@@ -63,6 +63,11 @@ protected:
     // does when it loads a script anew; returns the new record.
     HostAddress replaceLine(HostAddress script, std::int32_t index, const ScriptLineSpec& lineSpec);
     void setLineCount(HostAddress script, std::int32_t count);
+    // A map change: the host frees the script and builds `lines` in the same blocks, old line
+    // i's record holding new line i.
+    void rebuildScript(HostAddress script, const std::vector<ScriptLineSpec>& lines);
+    // The host puts a text of its own into a line.
+    void setTextByHost(HostAddress script, std::int32_t index, const std::string& text);
 
     simhost::SimulatedHost host;
 

@@ -163,6 +163,78 @@ TEST_F(Restore, LineReplacedByTheHostMeanwhileGetsNoText) {
     expectCleanRun();
 }
 
+// A map change while a script's message is held: the host frees the script and builds the
+// new map's script in the same blocks, so the held text's record stands at its index again.
+struct ReusedRecord {
+    const char* name;
+    ScriptLineSpec newLine;
+    friend void PrintTo(const ReusedRecord& reused, std::ostream* out) { *out << reused.name; }
+};
+
+const ReusedRecord reusedRecords[] = {
+    {"PictureCommand", {231, "Picture01"}},
+    {"MessageOfTheNewMap", {host::codeShowMessage, "Welcome, \\N[1]"}},
+    {"OtherCommandHoldingTheExpandedText", {231, "Gold 350"}},
+};
+
+class RecordReusedAfterAMapChange : public Restore, public ::testing::WithParamInterface<ReusedRecord> {};
+
+TEST_P(RecordReusedAfterAMapChange, KeepsTheNewMapsTextAndTheHeldTextIsReleased) {
+    const HostAddress script = addScript({{codeOther, "start"}, {host::codeShowMessage, "Gold \\V[12]"}});
+    const HostAddress other = addScript({{codeOther, "elsewhere"}});
+    announce(script, 1);
+    announce(other, 0);
+    const HostAddress record = lineOf(script, 1);
+    rebuildScript(script, {{codeOther, "new map"}, GetParam().newLine});
+    ASSERT_EQ(lineOf(script, 1), record) << "the record stands at its old index again";
+    host.forgetHistory();
+
+    announce(script, 0);
+
+    EXPECT_THAT(textsOf(script), ElementsAreArray(scriptTextsOf(script)));
+    EXPECT_THAT(linesWritten(), IsEmpty());
+    EXPECT_THAT(heldTexts(), IsEmpty());
+    expectCleanRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(NewLine, RecordReusedAfterAMapChange, ::testing::ValuesIn(reusedRecords),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(Restore, LineEmptiedByTheHostMeanwhileStaysEmptyWhileTheOtherLinesAreRestored) {
+    const HostAddress script = addScript(messageAtSeven());
+    announce(script, 7);
+    setTextByHost(script, 8, "");
+    host.forgetHistory();
+
+    announce(script, 10);
+
+    EXPECT_EQ(textsOf(script)[8], "");
+    EXPECT_THAT(textsOf(script), ElementsAreArray(scriptTextsOf(script)));
+    EXPECT_THAT(linesWritten(), ElementsAreArray({lineOf(script, 7), lineOf(script, 9)}));
+    EXPECT_THAT(heldTexts(), IsEmpty());
+    expectOnlyOwnTextsRestored();
+    expectCleanRun();
+}
+
+TEST_F(Restore, EmptyLineFilledByTheHostMeanwhileKeepsTheHostsText) {
+    const HostAddress script = addScript({{host::codeShowMessage, "Gold \\V[12]"},
+                                          {host::codeMessageLine, ""},
+                                          {host::codeMessageLine, "\\N[1]"},
+                                          {codeOther, "after"}});
+    announce(script, 0);
+    ASSERT_EQ(textsOf(script)[1], "");
+    setTextByHost(script, 1, "Filled \\V[12]");
+    host.forgetHistory();
+
+    announce(script, 3);
+
+    EXPECT_EQ(textsOf(script)[1], "Filled \\V[12]");
+    EXPECT_THAT(textsOf(script), ElementsAreArray(scriptTextsOf(script)));
+    EXPECT_THAT(linesWritten(), ElementsAreArray({lineOf(script, 0), lineOf(script, 2)}));
+    EXPECT_THAT(heldTexts(), IsEmpty());
+    expectCleanRun();
+}
+
 TEST_F(Restore, ScriptShortenedMeanwhileIsNotReadOrWrittenPastItsEnd) {
     const HostAddress script = addScript(messageAtSeven());
     announce(script, 7);

@@ -10,7 +10,7 @@ namespace {
 
 // The host has no handler for the module's exceptions: none may unwind into its frames.
 // Out of line, so that the common case below needs no stack frame of its own.
-[[gnu::noinline]] void handleGuarded(quillfold::host::HostAddress line, quillfold::host::HostAddress script,
+[[gnu::noinline, gnu::cold]] void handleGuarded(quillfold::host::HostAddress line, quillfold::host::HostAddress script,
                                      std::int32_t eventId, std::int32_t pageId, std::int32_t lineIndex) noexcept {
     try {
         quillfold::plugin::handleEventCommand(line, script, eventId, pageId, lineIndex);

@@ -12,12 +12,20 @@ namespace quillfold::plugin {
 // linear probing, so that telling a script with nothing held costs a hash, a load and a
 // compare however many texts other scripts hold. Removal shifts the rest of a probe run back
 // instead of leaving markers, so runs stay as short as the entries in them.
+//
+// Beside it, the number of held scripts whose probe run starts at each slot: the callback's
+// common path asks only that, one load without a loop, and leaves the exact answer to the
+// rarer path when another script shares the slot.
 class HeldScripts {
 public:
     // At most SavedLines::heldTextLimit scripts hold texts at once; four times as many slots
     // keep the table at most a quarter full, so nearly every lookup ends at its first slot.
     static constexpr std::size_t slotBits = 12;
     static constexpr std::size_t slotCount = std::size_t{1} << slotBits;
+
+    // False only when no text of `script` is held; true may also mean another script whose
+    // address hashes to the same slot.
+    [[nodiscard]] bool mayContain(host::HostAddress script) const noexcept { return startingAt_[homeOf(script)] != 0; }
 
     [[nodiscard]] bool contains(host::HostAddress script) const noexcept {
         for (std::size_t slot = homeOf(script);; slot = next(slot)) {
@@ -48,6 +56,7 @@ private:
 
     std::array<host::HostAddress, slotCount> scripts_{};
     std::array<std::uint32_t, slotCount> counts_{};
+    std::array<std::uint16_t, slotCount> startingAt_{};  // held scripts by home slot
 };
 
 }  // namespace quillfold::plugin

@@ -60,7 +60,8 @@ std::string wrapErrorText(std::string_view errorText) {
 }
 
 bool nothingToDo(host::HostAddress line, host::HostAddress script) {
-    return host::commandCode(line) != host::codeShowMessage && !saved.holdsTextsOf(script);
+    // The held-text test first: when it fails, the restore step comes before the code is read.
+    return !saved.mayHoldTextsOf(script) && host::commandCode(line) != host::codeShowMessage;
 }
 
 void handleEventCommand(host::HostAddress line, host::HostAddress script, std::int32_t eventId, std::int32_t pageId,

@@ -43,6 +43,9 @@ public:
 
     // Whether any text of `script` is held, in constant time: the test every callback makes.
     [[nodiscard]] bool holdsTextsOf(host::HostAddress script) const noexcept { return scripts_.contains(script); }
+    // The same test in a single load, for the callback's common path: false only when no text
+    // of `script` is held.
+    [[nodiscard]] bool mayHoldTextsOf(host::HostAddress script) const noexcept { return scripts_.mayContain(script); }
 
     void save(host::HostAddress script, std::int32_t index, host::HostAddress line, std::int32_t code,
               std::string text);

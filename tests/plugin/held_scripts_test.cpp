@@ -39,8 +39,14 @@ TEST(HeldScripts, AnswersLikeAMapOfCountsThroughAddsAndRemovals) {
         }
         const host::HostAddress probe = scripts[random() % scripts.size()];
         ASSERT_EQ(table->contains(probe), counts.contains(probe)) << "step " << step;
+        // The one-load test may say "perhaps" for a script sharing a slot, never "no" for a held one.
+        if (counts.contains(probe)) {
+            ASSERT_TRUE(table->mayContain(probe)) << "step " << step;
+        }
     }
     for (const host::HostAddress script : scripts) EXPECT_EQ(table->contains(script), counts.contains(script));
+    for (const auto& [script, count] : counts) table->removeAll(script);
+    for (const host::HostAddress script : scripts) EXPECT_FALSE(table->mayContain(script));
     table->clear();
     for (const host::HostAddress script : scripts) EXPECT_FALSE(table->contains(script));
 }

@@ -48,13 +48,6 @@ void expandMessage(host::HostAddress line, host::HostAddress script, std::int32_
     }
 }
 
-std::string wrapErrorText(std::string_view errorText) {
-    std::string wrapped = "Error occured while parsing text!\n\xBB";
-    wrapped += errorText;
-    wrapped += '\xAB';
-    return wrapped;
-}
-
 bool nothingToDo(host::HostAddress line) {
     return saved.empty() && host::commandCode(line) != host::codeShowMessage;
 }

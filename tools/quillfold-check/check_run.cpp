@@ -112,7 +112,7 @@ bool namesUtf8(std::string_view charset) {
 struct InputFile {
     std::string name;
     std::string bytes;
-    std::vector<std::string_view> lines;
+    std::vector<std::string> lines;  // copies: an InputFile is moved, and views of short bytes would dangle
     const TextEncoding* shownIn = nullptr;
 };
 
@@ -120,7 +120,13 @@ struct InputFile {
 struct MessageCheck {
     std::vector<SourceText> sources;
     std::vector<LineCheck> lines;
-    [[nodiscard]] bool failed() const { return !lines.empty() && lines.back().error.has_value(); }
+    // The first line the game fails on; it shows the lines before it expanded, the rest as written.
+    [[nodiscard]] std::size_t failingLine() const {
+        std::size_t index = 0;
+        while (index < lines.size() && !lines[index].error) ++index;
+        return index;
+    }
+    [[nodiscard]] bool failed() const { return failingLine() < lines.size(); }
     [[nodiscard]] std::vector<PlacedEscape> escapes() const {
         std::vector<PlacedEscape> placed;
         for (std::size_t index = 0; index < lines.size(); ++index) {
@@ -234,8 +240,6 @@ private:
                 report(file, position, error ? "error" : "warning", diagnostic.message, true);
                 for (const std::string& note : diagnostic.notes) report(file, position, "note", note, false);
             }
-            // The game stops expanding a message at its first faulty line.
-            if (check.lines.back().error) break;
         }
         if (previewIt && preview_) preview(file, check);
         return check;
@@ -243,7 +247,8 @@ private:
 
     void compare(const InputFile& originalFile, const MessageCheck& original, const InputFile& translatedFile,
                  const MessageCheck& translated, SourcePosition translationStart) {
-        if (original.failed() || translated.failed()) return;  // the error is reported already
+        // A faulty line is scanned only up to its error: its escapes are compared once it is mended.
+        if (original.failed() || translated.failed()) return;
         for (const EscapeDifference& difference : compareEscapes(original.escapes(), translated.escapes())) {
             ++errors_;
             if (difference.original && difference.translated) {
@@ -305,7 +310,7 @@ private:
         const std::string where = file.name + ":" + std::to_string(start.line) + ": ";
         if (check.failed()) {
             const std::string report = host::composeErrorReport(
-                plugin::wrapErrorText(expansion::EscapeError(*check.lines.back().error).text()), 0, 0,
+                plugin::wrapErrorText(expansion::EscapeError(*check.lines[check.failingLine()].error).text()), 0, 0,
                 static_cast<std::int32_t>(start.line - 1));
             out_ << where << "the game shows this dialog:\n";
             std::string shown = fixedTextToUtf8(report);
@@ -313,9 +318,9 @@ private:
             for (const std::string_view line : fileLines(shown)) out_ << "  | " << line << "\n";
         }
         out_ << where << "the player sees:\n";
+        const std::size_t failing = check.failingLine();
         for (std::size_t index = 0; index < check.sources.size(); ++index) {
-            const bool expanded = index < check.lines.size() && !check.lines[index].error;
-            printShown(expanded ? check.lines[index].shown : check.sources[index].text, game_);
+            printShown(index < failing ? check.lines[index].shown : check.sources[index].text, game_);
         }
     }
 
@@ -331,7 +336,7 @@ std::optional<InputFile> readInput(const std::string& path, const TextEncoding& 
     std::optional<std::string> bytes = readFile(path, errors);
     if (!bytes) return std::nullopt;
     InputFile file{path, std::move(*bytes), {}, &shownIn};
-    file.lines = fileLines(file.bytes);
+    for (const std::string_view line : fileLines(file.bytes)) file.lines.emplace_back(line);
     return file;
 }
 

@@ -78,6 +78,7 @@ private:
     }
 
     void keyword(std::size_t lineNumber, std::string_view line, std::size_t column) {
+        target_ = Target::none;  // a string after a line that cannot be read belongs to nothing
         std::size_t end = column;
         while (end < line.size() && ((line[end] >= 'a' && line[end] <= 'z') || line[end] == '_')) ++end;
         const std::string_view word = line.substr(column, end - column);

@@ -1,7 +1,7 @@
 # The release package: `cmake --build --preset windows --target package` writes
 # Quillfold-<version>-win32.zip into the build folder. It holds one folder of that name with
-# Quillfold.dll, the README for game authors, LICENSE, CHANGELOG.md and SHA256SUMS, the
-# SHA-256 of every other file of the package.
+# Quillfold.dll, quillfold-check.exe, the README for game authors, LICENSE, CHANGELOG.md and
+# SHA256SUMS, the SHA-256 of every other file of the package.
 #
 # A file joins the package with one install() rule, DESTINATION "."; SHA256SUMS picks it up
 # by itself (cmake/write_checksums.cmake, the last install rule of the top-level CMakeLists.txt).

@@ -17,9 +17,16 @@ char byteAt(const std::string& text, std::size_t position) {
     return position < text.size() ? text[position] : '\0';
 }
 
-}  // namespace
+// The observer of the plain expansion: every call inlines to nothing.
+struct NoObserver {
+    void escapeFound(std::size_t /*backslash*/, char /*codeLetter*/) {}
+    void lineBreak(std::size_t /*backslash*/) {}
+    void escapeEvaluated(std::size_t /*backslash*/, char /*codeLetter*/, std::uint32_t /*consumed*/,
+                         std::size_t /*valueLength*/) {}
+};
 
-void expandLine(std::string& text, GameLookups& lookups) {
+template <typename Observer>
+void expandObserved(std::string& text, GameLookups& lookups, Observer& observer) {
     // The backslash the last iteration found, while the line has not changed since: no other
     // backslash lies between it and the scan position then, so the next search would find it
     // again. This keeps a long line with one escape that stays from being searched n times.
@@ -35,11 +42,13 @@ void expandLine(std::string& text, GameLookups& lookups) {
         unchangedEscape = escape;
 
         const char codeLetter = byteAt(text, escape + 1);
+        observer.escapeFound(escape, codeLetter);
         if (codeLetter == '[') throw EscapeError(EscapeError::Kind::missingTokenBeforeBracket);
 
         if (codeLetter == 'n' && byteAt(text, escape + 2) != '[') {
             text.replace(escape, 2, 1, lineFeed);
             unchangedEscape = std::string::npos;
+            observer.lineBreak(escape);
             continue;
         }
 
@@ -53,7 +62,19 @@ void expandLine(std::string& text, GameLookups& lookups) {
             text.replace(escape, consumed + 3, value);
             unchangedEscape = std::string::npos;
         }
+        observer.escapeEvaluated(escape, codeLetter, consumed, value.size());
     }
+}
+
+}  // namespace
+
+void expandLine(std::string& text, GameLookups& lookups) {
+    NoObserver none;
+    expandObserved(text, lookups, none);
+}
+
+void expandLine(std::string& text, GameLookups& lookups, ScanObserver& observer) {
+    expandObserved(text, lookups, observer);
 }
 
 }  // namespace quillfold::expansion

@@ -91,6 +91,18 @@ HOOK = {
 }
 
 
+CHECK = {
+    "po": 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n\n#, fuzzy\nmsgctxt "a"\n'
+          'msgid "Gold: \\\\V[12]\\nHero: \\\\N[\\\\V[3]]"\nmsgstr ""\n"Gold \\\\V[13]\\n"\n"\\x5C\\101\\t"\n\n'
+          'msgid "Door \\\\b[4]"\nmsgid_plural "Doors"\nmsgstr[0] "T\xc3\xbcr \\\\B[4]"\nmsgstr[1] "\\q\nmsgstr[x] ""\n',
+    "state": '{"variables": {"12": 350, "3": -2}, "switches": {"4": true}, "actors": {"1": {"name": "Alex", '
+             '"title": "Knight"}}, "mapEvents": {"5": "Old Well"}, "catalogues": {"A": {"2": {"name": "Potion", '
+             '"description": "Heals"}}, "F": {"0": {}}}}',
+    "lines": "\\B[4] \\n[1] \\V[12 gold] \\V[600000000] \\V[99999999999]\nC:\\Games\\Save] \\V[3 \\C[2]x\n"
+             "\\N[3] \\N[5] \\N[6] \\D[5]\\E[1]\n\x95\\\\V[2]\x81\n\\[1]",
+}
+
+
 def write(target, name, data):
     folder = HERE / "corpus" / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -101,3 +113,5 @@ for number, text in enumerate(LINES):
     write("expand_line_fuzzer", f"{number:03}", text.encode("latin-1"))
 for name, data in HOOK.items():
     write("hook_fuzzer", name, data)
+for name, text in CHECK.items():
+    write("check_readers_fuzzer", name, text.encode("latin-1"))

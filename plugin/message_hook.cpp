@@ -52,13 +52,6 @@ void expandMessage(host::HostAddress line, host::HostAddress script, std::int32_
     }
 }
 
-std::string wrapErrorText(std::string_view errorText) {
-    std::string wrapped = "Error occured while parsing text!\n\xBB";
-    wrapped += errorText;
-    wrapped += '\xAB';
-    return wrapped;
-}
-
 bool nothingToDo(host::HostAddress line, host::HostAddress script) {
     // The held-text test first: when it fails, the restore step comes before the code is read.
     return !saved.mayHoldTextsOf(script) && host::commandCode(line) != host::codeShowMessage;

@@ -58,9 +58,12 @@ fuzz_seconds=60
 fuzz_work=$(mktemp -d)
 trap 'rm -rf "$fuzz_work"' EXIT
 mkdir -p build/fuzz/findings
-for target in expand_line_fuzzer hook_fuzzer; do
+# The readers of quillfold-check are a tool's, not the module's: a shorter run suffices.
+for target in expand_line_fuzzer hook_fuzzer check_readers_fuzzer; do
+  seconds=$fuzz_seconds
+  [ "$target" = check_readers_fuzzer ] && seconds=30
   cp -r "fuzz/corpus/$target" "$fuzz_work/$target"
-  if ! "build/fuzz/fuzz/$target" "$fuzz_work/$target" -dict=fuzz/escapes.dict -max_total_time="$fuzz_seconds" \
+  if ! "build/fuzz/fuzz/$target" "$fuzz_work/$target" -dict=fuzz/escapes.dict -max_total_time="$seconds" \
       -timeout=60 -print_final_stats=1 -artifact_prefix="build/fuzz/findings/$target-" >"$fuzz_work/$target.log" 2>&1; then
     tail -n 60 "$fuzz_work/$target.log"
     echo "fuzz: $target found a failure; the input is in build/fuzz/findings/" >&2

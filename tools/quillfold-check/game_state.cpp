@@ -1,0 +1,150 @@
+#include "tools/quillfold-check/game_state.hpp"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "tools/quillfold-check/text_encoding.hpp"
+
+namespace quillfold::check {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void fail(const std::string& what) { throw GameStateError(what); }
+
+// Ids are written as object keys: decimal numbers of at least 1.
+std::int32_t idOf(const std::string& key, const std::string& where) {
+    std::int32_t id = 0;
+    const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
+    if (error != std::errc() || end != key.data() + key.size() || id < 1) {
+        fail(where + ": \"" + key + "\" is not a number of at least 1");
+    }
+    return id;
+}
+
+const json& objectAt(const json& document, const char* member) {
+    static const json empty = json::object();
+    const auto found = document.find(member);
+    if (found == document.end()) return empty;
+    if (!found->is_object()) fail(std::string(member) + ": not an object of numbered entries");
+    return *found;
+}
+
+std::string gameText(const json& value, const std::string& where, const TextEncoding& encoding) {
+    if (!value.is_string()) fail(where + ": not a text");
+    const std::optional<std::string> text = encoding.fromUtf8(value.get_ref<const std::string&>());
+    if (!text) fail(where + ": not representable in " + encoding.name());
+    return *text;
+}
+
+std::string optionalText(const json& record, const char* member, const std::string& where,
+                         const TextEncoding& encoding) {
+    const auto found = record.find(member);
+    return found == record.end() ? std::string() : gameText(*found, where + "." + member, encoding);
+}
+
+void readNumbers(const json& document, GameState& state) {
+    for (const auto& [key, value] : objectAt(document, "variables").items()) {
+        const std::string where = "variables." + key;
+        if (!value.is_number_integer()) fail(where + ": not a whole number");
+        const auto number = value.get<std::int64_t>();
+        if (number < INT32_MIN || number > INT32_MAX) fail(where + ": beyond the 32-bit range");
+        state.variables[idOf(key, "variables")] = static_cast<std::int32_t>(number);
+    }
+    for (const auto& [key, value] : objectAt(document, "switches").items()) {
+        if (!value.is_boolean()) fail("switches." + key + ": not true or false");
+        state.switches[idOf(key, "switches")] = value.get<bool>() ? 1 : 0;
+    }
+}
+
+void readTexts(const json& document, GameState& state, const TextEncoding& encoding) {
+    for (const auto& [key, value] : objectAt(document, "actors").items()) {
+        const std::string where = "actors." + key;
+        if (!value.is_object()) fail(where + ": not an object with a name and a title");
+        state.actors[idOf(key, "actors")] = {optionalText(value, "name", where, encoding),
+                                             optionalText(value, "title", where, encoding)};
+    }
+    for (const auto& [key, value] : objectAt(document, "mapEvents").items()) {
+        state.mapEvents[idOf(key, "mapEvents")] = gameText(value, "mapEvents." + key, encoding);
+    }
+    const json& catalogues = objectAt(document, "catalogues");
+    for (const auto& [key, entries] : catalogues.items()) {
+        const expansion::Catalog catalog = key == "A"   ? expansion::Catalog::catalogA
+                                           : key == "I" ? expansion::Catalog::catalogI
+                                           : key == "F" ? expansion::Catalog::catalogF
+                                                        : (fail("catalogues." + key + ": the catalogues are A, I and F"),
+                                                           expansion::Catalog::catalogA);
+        if (!entries.is_object()) fail("catalogues." + key + ": not an object of numbered entries");
+        for (const auto& [entryKey, entry] : entries.items()) {
+            const std::string where = "catalogues." + key + "." + entryKey;
+            if (!entry.is_object()) fail(where + ": not an object with a name and a description");
+            state.catalogEntries[{catalog, idOf(entryKey, "catalogues." + key)}] = {
+                optionalText(entry, "name", where, encoding), optionalText(entry, "description", where, encoding)};
+        }
+    }
+}
+
+template <typename Map, typename Key>
+typename Map::mapped_type found(const Map& map, const Key& key) {
+    const auto at = map.find(key);
+    return at == map.end() ? typename Map::mapped_type{} : at->second;
+}
+
+}  // namespace
+
+GameState readGameState(std::string_view text, const TextEncoding& encoding) {
+    const json document = json::parse(text.begin(), text.end(), nullptr, false);
+    if (document.is_discarded()) fail("not valid JSON");
+    if (!document.is_object()) fail("not a JSON object");
+    for (const auto& [key, value] : document.items()) {
+        if (key != "variables" && key != "switches" && key != "actors" && key != "mapEvents" && key != "catalogues") {
+            fail(key + ": unknown member (expected variables, switches, actors, mapEvents, catalogues)");
+        }
+    }
+    GameState state;
+    readNumbers(document, state);
+    readTexts(document, state, encoding);
+    return state;
+}
+
+std::string CheckLookups::record(Lookup::Kind kind, std::int32_t id, std::string value) {
+    last_ = Lookup{kind, id, value};
+    return value;
+}
+
+std::int32_t CheckLookups::variableValue(std::int32_t id) {
+    const std::int32_t value = state_ != nullptr ? found(state_->variables, id) : 1;
+    record(Lookup::Kind::variable, id, std::to_string(value));
+    return value;
+}
+
+std::uint8_t CheckLookups::switchValue(std::int32_t id) {
+    const std::uint8_t value = state_ != nullptr ? found(state_->switches, id) : 1;
+    record(Lookup::Kind::switchState, id, std::to_string(unsigned{value}));
+    return value;
+}
+
+std::string CheckLookups::actorName(std::int32_t id) {
+    return record(Lookup::Kind::actorName, id, state_ != nullptr ? found(state_->actors, id).name : "name");
+}
+
+std::string CheckLookups::actorTitle(std::int32_t id) {
+    return record(Lookup::Kind::actorTitle, id, state_ != nullptr ? found(state_->actors, id).title : "title");
+}
+
+std::string CheckLookups::mapEventName(std::int32_t id) {
+    return record(Lookup::Kind::mapEventName, id, state_ != nullptr ? found(state_->mapEvents, id) : "event");
+}
+
+std::string CheckLookups::catalogName(expansion::Catalog catalog, std::int32_t id) {
+    return record(Lookup::Kind::catalogName, id,
+                  state_ != nullptr ? found(state_->catalogEntries, std::pair{catalog, id}).name : "entry");
+}
+
+std::string CheckLookups::catalogDescription(expansion::Catalog catalog, std::int32_t id) {
+    return record(Lookup::Kind::catalogDescription, id,
+                  state_ != nullptr ? found(state_->catalogEntries, std::pair{catalog, id}).description
+                                    : "description");
+}
+
+}  // namespace quillfold::check

@@ -1,0 +1,20 @@
+# The Windows build of quillfold-check run under Wine: on the demo game's texts, and on a
+# Shift_JIS line whose character 0x95 0x5C holds the backslash byte. Wine's prefix is the one
+# of the module's Windows tests.
+set(check_environment WINEPREFIX=${PROJECT_BINARY_DIR}/tests/windows/wineprefix WINEDEBUG=-all)
+set(run_expecting bash ${CMAKE_CURRENT_SOURCE_DIR}/run_expecting.sh)
+set(check_program ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillfold-check>)
+
+add_test(NAME windows.check.demo-texts
+  COMMAND ${run_expecting} ${PROJECT_SOURCE_DIR}/docs/demo-texts 1
+    "messages.txt:7:9: error: Missing closing bracket »]«!"
+    "de.po:14:13: error: the translation has '\\V[13]' where the original has '\\V[12]' (de.po:11:12)"
+    "  | Your friend: Mia the Healer."
+    "  | »Missing closing bracket »]«!«"
+    -- ${check_program} --state state.json messages.txt de.po)
+add_test(NAME windows.check.shift-jis
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
+    "shift-jis.txt:1:7: warning: the character '表' ends in the byte 0x5C, which the game reads as a backslash that starts an escape"
+    -- ${check_program} --encoding shift_jis shift-jis.txt)
+set_tests_properties(windows.check.demo-texts windows.check.shift-jis PROPERTIES
+  FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "expansion/game_lookups.hpp"
+#include "expansion/scan_observer.hpp"
 
 namespace quillfold::expansion {
 
@@ -11,6 +12,10 @@ namespace quillfold::expansion {
 // empty. The scan position starts at the length as passed in and drops by exactly one per
 // iteration, whatever the line's length becomes; game texts rely on the resulting partial
 // re-scan of inserted values. On EscapeError the line keeps the replacements made so far.
+// The cost is linear in the bytes of the line and of the values inserted.
 void expandLine(std::string& text, GameLookups& lookups);
+
+// The same expansion, telling `observer` each step; an EscapeError still passes out unchanged.
+void expandLine(std::string& text, GameLookups& lookups, ScanObserver& observer);
 
 }  // namespace quillfold::expansion

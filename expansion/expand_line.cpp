@@ -76,65 +76,62 @@ void expandShortLine(std::string& text, GameLookups& lookups, Observer& observer
     }
 }
 
-// What the scan found in the argument of the escape it evaluated last. An escape that stays
-// is evaluated again by every iteration until the scan passes it; while the line has not
-// changed, its first ']' and its number are the same, and a long run of blanks or digits
-// before the ']' is read only once.
-class ArgumentMemo {
-public:
-    ScannedArgument scan(SplitLine& line, std::size_t escape, std::uint64_t changes) {
-        const std::size_t argumentStart = escape + 3;
-        const std::string_view text = line.restFrom(argumentStart);
-        if (escape != escape_ || changes != changes_) {
-            escape_ = escape;
-            changes_ = changes;
-            const std::size_t bracket = line.firstBracketAtOrAfter(argumentStart);
-            closingBracket_ = bracket == SplitLine::npos ? std::string_view::npos : bracket - argumentStart;
-            number_ = closingBracket_ == std::string_view::npos ? 0
-                                                                : readEscapeNumber(text.substr(0, closingBracket_));
-        }
-        return {text, closingBracket_, number_};
-    }
-
-private:
-    std::size_t escape_ = SplitLine::npos;
-    std::uint64_t changes_ = 0;
-    std::size_t closingBracket_ = std::string_view::npos;
-    std::int32_t number_ = 0;
-};
+// The argument of the escape at `escape`, which lies at or after the split, with its first
+// ']' and its number found through the split line's bookkeeping.
+ScannedArgument scannedArgument(const SplitLine& line, std::size_t escape) {
+    // The opening character after the code letter is skipped without being looked at.
+    const std::size_t argumentStart = escape + 3;
+    const std::string_view text = line.restFrom(argumentStart);
+    const std::size_t bracket = line.firstBracketAtOrAfter(argumentStart);
+    if (bracket == SplitLine::npos) return {text, std::string_view::npos, 0};
+    const std::size_t closingBracket = bracket - argumentStart;
+    return {text, closingBracket, readEscapeNumber(text.substr(0, closingBracket))};
+}
 
 // The backward scan over a split line, for long lines: the same steps as expandShortLine,
-// without searching back over the line or moving its rest at every replacement.
+// without searching back over the line or moving its rest at every replacement. An escape
+// that stays is evaluated again by every iteration until the scan passes it; while the line
+// has not changed, its argument is the same, and a long run of blanks or digits before its
+// ']' is read only once.
 template <typename Observer>
 void scanSplitLine(SplitLine& line, std::int64_t lineLength, GameLookups& lookups, Observer& observer) {
-    ArgumentMemo memo;
-    std::uint64_t changes = 0;  // replacements so far
+    // The backslash found last, with its code letter and argument, while the line has not
+    // changed since.
+    std::size_t escape = SplitLine::npos;
+    char codeLetter = '\0';
+    ScannedArgument argument{};
 
     for (std::int64_t scan = lineLength - 1; scan >= 0; --scan) {
         // From the last byte when the scan position lies beyond it.
         const std::size_t searchFrom = std::min(static_cast<std::size_t>(scan), line.size() - 1);
-        const std::size_t escape = line.lastBackslashAtOrBefore(searchFrom);
-        if (escape == SplitLine::npos) return;
-        line.splitAtOrBefore(escape);
+        if (escape <= searchFrom) {
+            observer.escapeFound(escape, codeLetter);
+        } else {
+            escape = line.lastBackslashAtOrBefore(searchFrom);
+            if (escape == SplitLine::npos) return;
+            line.splitAtOrBefore(escape);
 
-        const char codeLetter = line.byteAt(escape + 1);
-        observer.escapeFound(escape, codeLetter);
-        if (codeLetter == '[') throw EscapeError(EscapeError::Kind::missingTokenBeforeBracket);
+            codeLetter = line.byteAt(escape + 1);
+            observer.escapeFound(escape, codeLetter);
+            if (codeLetter == '[') throw EscapeError(EscapeError::Kind::missingTokenBeforeBracket);
 
-        if (isNewline(codeLetter, line.byteAt(escape + 2))) {
-            line.replace(escape, 2, lineFeed);
-            ++changes;
-            observer.lineBreak(escape);
-            continue;
+            if (isNewline(codeLetter, line.byteAt(escape + 2))) {
+                line.replace(escape, 2, lineFeed);
+                observer.lineBreak(escape);
+                escape = SplitLine::npos;
+                continue;
+            }
+            argument = scannedArgument(line, escape);
         }
 
         std::uint32_t consumed = 0;
-        const std::string value = evaluateEscape(memo.scan(line, escape, changes), codeLetter, consumed, lookups);
+        const std::string value = evaluateEscape(argument, codeLetter, consumed, lookups);
+        const std::size_t evaluated = escape;
         if (!value.empty()) {
             line.replace(escape, consumed + 3, value);
-            ++changes;
+            escape = SplitLine::npos;
         }
-        observer.escapeEvaluated(escape, codeLetter, consumed, value.size());
+        observer.escapeEvaluated(evaluated, codeLetter, consumed, value.size());
     }
 }
 

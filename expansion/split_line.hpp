@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +14,12 @@ namespace quillfold::expansion {
 // split to the next escape moves each byte across it about once, and a replacement at the
 // split changes only the back's first bytes instead of moving the rest of the line.
 //
-// The positions of the backslashes and of the ']' bytes of each part are kept on stacks, so
-// that finding the last backslash before the scan position or the first ']' of an argument
-// does not walk the line. A front byte is kept by its position, which no change at or after
-// the split moves; a back byte by its distance from the end of the line, which no change
-// before it moves.
+// The backslashes and the ']' bytes of the back are kept on stacks by their distance from the
+// end of the line, which no change before them moves, so that finding the last backslash
+// before the scan position or the first ']' of an argument does not walk the line. The front
+// is searched byte by byte, back from the scan position to the next backslash; the split then
+// moves to that backslash, taking the searched bytes into the back, so each is searched once
+// as long as the split only moves left.
 class SplitLine {
 public:
     static constexpr std::size_t npos = std::string_view::npos;
@@ -51,20 +54,24 @@ private:
     // The distance from the end of the line of a back byte: 1 for the last byte.
     [[nodiscard]] std::size_t distanceFromEnd(std::size_t position) const noexcept { return size() - position; }
     [[nodiscard]] std::size_t backIndex(std::size_t position) const noexcept {
-        return buffer_.size() - distanceFromEnd(position);
+        return capacity_ - distanceFromEnd(position);
     }
 
     void moveSplitRight(std::size_t position);
     void makeRoom(std::size_t bytes);
+    // Notes the '\\' and ']' bytes of `count` bytes that have just become the back's first.
+    void noteNewBackBytes(std::size_t count);
+    void noteBackByte(char byte, std::size_t distanceFromEnd);
 
-    std::string buffer_;  // front at the start, back at the end, the gap between
+    std::unique_ptr<char[]> buffer_;  // front at the start, back at the end, the gap between
+    std::size_t capacity_;
     std::size_t frontSize_ = 0;
     std::size_t backSize_ = 0;
 
-    std::vector<std::size_t> frontBackslashes_;  // positions, ascending
-    std::vector<std::size_t> frontBrackets_;
-    std::vector<std::size_t> backBackslashes_;  // distances from the end, ascending
-    std::vector<std::size_t> backBrackets_;
+    // Host strings hold at most 2^31 bytes: four bytes an entry keep the stacks small.
+    using Entry = std::uint32_t;
+    std::vector<Entry> backBackslashes_;  // distances from the end, ascending
+    std::vector<Entry> backBrackets_;
     std::size_t backslashHint_ = 0;  // where the last search in backBackslashes_ ended
 };
 

@@ -107,9 +107,8 @@ void scanSplitLine(SplitLine& line, std::int64_t lineLength, GameLookups& lookup
         if (escape <= searchFrom) {
             observer.escapeFound(escape, codeLetter);
         } else {
-            escape = line.lastBackslashAtOrBefore(searchFrom);
+            escape = line.splitAtLastBackslash(searchFrom);
             if (escape == SplitLine::npos) return;
-            line.splitAtOrBefore(escape);
 
             codeLetter = line.byteAt(escape + 1);
             observer.escapeFound(escape, codeLetter);

@@ -32,7 +32,7 @@ char SplitLine::byteAt(std::size_t position) const noexcept {
     return '\0';
 }
 
-std::size_t SplitLine::lastBackslashAtOrBefore(std::size_t position) noexcept {
+std::size_t SplitLine::splitAtLastBackslash(std::size_t position) {
     // A back byte lies at or before `position` when it is at least this far from the end.
     const std::size_t atLeast = distanceFromEnd(position);
     const std::vector<Entry>& back = backBackslashes_;
@@ -51,25 +51,27 @@ std::size_t SplitLine::lastBackslashAtOrBefore(std::size_t position) noexcept {
         return size() - back[index];
     }
 
-    for (std::size_t index = std::min(position + 1, frontSize_); index-- > 0;) {
-        if (buffer_[index] == backslash) return index;
+    // Searched in the front while it is moved into the back, byte by byte from the split
+    // down: the moves are mostly a few bytes, from one escape to the next. When there is no
+    // backslash, the whole front moves; the scan ends then.
+    while (frontSize_ > 0) {
+        const char byte = moveLastFrontByte();
+        if (byte == backslash && frontSize_ <= position) return frontSize_;
     }
     return npos;
 }
 
 void SplitLine::splitAtOrBefore(std::size_t position) {
-    if (position >= frontSize_) return;
-    // Byte by byte from the split down, each noted as it goes: the moves are mostly a few
-    // bytes, from one escape to the next, and the back lies after the front, so the copy
-    // never overwrites a byte it has still to move.
-    char* const front = buffer_.get();
-    char* backFirst = front + capacity_ - backSize_;
-    while (frontSize_ > position) {
-        const char byte = front[--frontSize_];
-        *--backFirst = byte;
-        ++backSize_;
-        noteBackByte(byte, backSize_);
-    }
+    while (frontSize_ > position) moveLastFrontByte();
+}
+
+char SplitLine::moveLastFrontByte() {
+    // The back lies after the front, so this never overwrites a byte still to be moved.
+    const char byte = buffer_[--frontSize_];
+    ++backSize_;
+    buffer_[capacity_ - backSize_] = byte;
+    noteBackByte(byte, backSize_);
+    return byte;
 }
 
 void SplitLine::noteNewBackBytes(std::size_t count) {

@@ -31,12 +31,9 @@ public:
     // The byte at `position`, or 0 past the end of the line.
     [[nodiscard]] char byteAt(std::size_t position) const noexcept;
 
-    // The position of the last backslash at or before `position`, or npos.
-    [[nodiscard]] std::size_t lastBackslashAtOrBefore(std::size_t position) noexcept;
-
-    // Moves the split left to `position` when it lies after it, so that everything from
-    // `position` on is one run of the back.
-    void splitAtOrBefore(std::size_t position);
+    // The position of the last backslash at or before `position`, or npos. The split moves
+    // to it when it lies before the split.
+    [[nodiscard]] std::size_t splitAtLastBackslash(std::size_t position);
 
     // The line from `position` to its end; `position` lies at or after the split.
     [[nodiscard]] std::string_view restFrom(std::size_t position) const noexcept;
@@ -57,11 +54,14 @@ private:
         return capacity_ - distanceFromEnd(position);
     }
 
+    // Moves the split left to `position` when it lies after it.
+    void splitAtOrBefore(std::size_t position);
     void moveSplitRight(std::size_t position);
     void makeRoom(std::size_t bytes);
     // Notes the '\\' and ']' bytes of `count` bytes that have just become the back's first.
     void noteNewBackBytes(std::size_t count);
     void noteBackByte(char byte, std::size_t distanceFromEnd);
+    char moveLastFrontByte();
 
     std::unique_ptr<char[]> buffer_;  // front at the start, back at the end, the gap between
     std::size_t capacity_;

@@ -12,7 +12,8 @@ namespace quillfold::expansion {
 // empty. The scan position starts at the length as passed in and drops by exactly one per
 // iteration, whatever the line's length becomes; game texts rely on the resulting partial
 // re-scan of inserted values. On EscapeError the line keeps the replacements made so far.
-// The cost is linear in the bytes of the line and of the values inserted.
+// A long line is expanded over a split line (split_line.hpp), so that its cost grows with the
+// bytes of the line and of the values inserted, not with their square.
 void expandLine(std::string& text, GameLookups& lookups);
 
 // The same expansion, telling `observer` each step; an EscapeError still passes out unchanged.

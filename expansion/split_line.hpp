@@ -32,7 +32,7 @@ public:
     [[nodiscard]] char byteAt(std::size_t position) const noexcept;
 
     // The position of the last backslash at or before `position`, or npos. The split moves
-    // to it when it lies before the split.
+    // to it when it lies before the split (to the start of the line when there is none).
     [[nodiscard]] std::size_t splitAtLastBackslash(std::size_t position);
 
     // The line from `position` to its end; `position` lies at or after the split.

@@ -14,6 +14,7 @@
 #include "expansion/escape_error.hpp"
 #include "expansion/expand_line.hpp"
 #include "host/host_references.hpp"
+#include "host/host_records.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "host/host_port.hpp"
 #include "host/window_constants.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::bench {
 namespace {
@@ -32,14 +33,9 @@ std::uint32_t capacityFor(std::uint32_t length) { return (length + 15) / 16 * 16
 
 FlatHost::FlatHost() : memory_(memorySize), next_(blocksStart) {
     currentHost = this;
-    for (const HostAddress fixed : {location::gameState, location::actorList, location::databaseActors,
-                                    location::currentMap, location::playerCharacter, location::dialogGate,
-                                    location::catalogA, location::catalogI, location::catalogF, location::party,
-                                    location::gameWindow}) {
-        setWord(fixed, allocate(4));
-    }
+    for (const host::FixedLocation& fixed : host::fixedLocations) setWord(fixed.address, allocate(4));
     moduleSlot_ = allocate(4);
-    actorMethodTable_ = allocate(offset::methodHostActorName + 4);
+    actorMethodTable_ = allocate(sizeof(host::record::ActorMethodTable));
 }
 
 FlatHost::~FlatHost() { currentHost = nullptr; }
@@ -80,7 +76,7 @@ void FlatHost::copyOut(HostAddress address, std::uint32_t count, char* destinati
 std::string FlatHost::textIn(HostAddress slot) const {
     const HostAddress first = word(slot);
     if (first == 0) return {};
-    std::string text(word(first - offset::hostStringLength), '\0');
+    std::string text(word(host::hostStringLengthField(first)), '\0');
     copyOut(first, static_cast<std::uint32_t>(text.size()), text.data());
     return text;
 }
@@ -99,14 +95,14 @@ HostAddress FlatHost::newString(std::string_view bytes) {
     }
     const HostAddress first = block + stringHeader;
     setWord(block, 1);
-    setWord(first - offset::hostStringLength, length);
+    setWord(host::hostStringLengthField(first), length);
     std::memcpy(memory_.data() + index(first, length), bytes.data(), length);
     return first;
 }
 
 void FlatHost::releaseString(HostAddress slot) {
     const HostAddress first = word(slot);
-    freeStrings_[capacityFor(word(first - offset::hostStringLength))].push_back(first - stringHeader);
+    freeStrings_[capacityFor(word(host::hostStringLengthField(first)))].push_back(first - stringHeader);
     setWord(slot, 0);
 }
 
@@ -130,7 +126,7 @@ void FlatHost::actorNameInto(HostAddress actor, HostAddress slot) {
 // ---- Builders ----
 
 void FlatHost::setGameState(const std::vector<std::int32_t>& variables, const std::vector<std::uint8_t>& switches) {
-    const HostAddress game = allocate(offset::variableStore + 4);
+    const HostAddress game = allocate(sizeof(host::record::GameState));
     const HostAddress variableBlock = allocate(static_cast<std::uint32_t>(variables.size()) * 4);
     const HostAddress switchBlock = allocate(static_cast<std::uint32_t>(switches.size()));
     for (std::size_t entry = 0; entry < variables.size(); ++entry) {
@@ -158,7 +154,7 @@ HostAddress FlatHost::newList(const std::vector<std::pair<std::int32_t, HostAddr
 }
 
 HostAddress FlatHost::addActor(std::string_view name, std::string_view title) {
-    const HostAddress actor = allocate(offset::actorTitle + 4);
+    const HostAddress actor = allocate(sizeof(host::record::Actor));
     setWord(actor + offset::methodTable, actorMethodTable_);
     if (!title.empty()) setString(actor + offset::actorTitle, title);
     actorNames_[actor] = std::string(name);
@@ -166,19 +162,19 @@ HostAddress FlatHost::addActor(std::string_view name, std::string_view title) {
 }
 
 HostAddress FlatHost::addCatalogEntry(std::string_view name, std::string_view description) {
-    const HostAddress entry = allocate(offset::catalogEntryDescription + 4);
+    const HostAddress entry = allocate(sizeof(host::record::CatalogEntry));
     if (!name.empty()) setString(entry + offset::catalogEntryName, name);
     if (!description.empty()) setString(entry + offset::catalogEntryDescription, description);
     return entry;
 }
 
 HostAddress FlatHost::addScript(const std::vector<std::pair<std::int32_t, std::string>>& lines) {
-    const HostAddress script = allocate(offset::scriptLineHolder + 4);
-    const HostAddress holder = allocate(offset::lineHolderList + 4);
-    const HostAddress list = allocate(offset::lineListCount + 4);
+    const HostAddress script = allocate(sizeof(host::record::EventScript));
+    const HostAddress holder = allocate(sizeof(host::record::LineHolder));
+    const HostAddress list = allocate(sizeof(host::record::LineList));
     const HostAddress array = allocate(static_cast<std::uint32_t>(lines.size()) * 4);
     for (std::size_t index = 0; index < lines.size(); ++index) {
-        const HostAddress line = allocate(offset::lineText + 4);
+        const HostAddress line = allocate(sizeof(host::record::ScriptLine));
         setWord(line + offset::lineCommandCode, static_cast<std::uint32_t>(lines[index].first));
         if (!lines[index].second.empty()) setString(line + offset::lineText, lines[index].second);
         setWord(array + static_cast<HostAddress>(index) * 4, line);

@@ -16,6 +16,7 @@
 #include "host/game_state_lookups.hpp"
 #include "host/host_layout.hpp"
 #include "simhost/simulated_host.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::fuzz {
 

@@ -35,6 +35,7 @@
 #include "plugin/saved_lines.hpp"
 #include "simhost/access_allow_list.hpp"
 #include "simhost/simulated_host.hpp"
+#include "host/host_records.hpp"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "simhost/access_allow_list.hpp"
+#include "host/host_records.hpp"
 
 #include <algorithm>
 #include <sstream>
@@ -23,8 +24,8 @@ AccessAllowList& AccessAllowList::readHostString(const SimulatedHost& host, Host
     read(slot);
     const HostAddress first = host.peekWord(slot);
     if (first == 0) return *this;
-    read(first - host::offset::hostStringLength);
-    const auto length = static_cast<std::int32_t>(host.peekWord(first - host::offset::hostStringLength));
+    read(host::hostStringLengthField(first));
+    const auto length = static_cast<std::int32_t>(host.peekWord(host::hostStringLengthField(first)));
     if (length > 0) read(first, static_cast<std::uint32_t>(length));
     return *this;
 }

@@ -1,4 +1,5 @@
 #include "simhost/simulated_host.hpp"
+#include "host/host_records.hpp"
 
 #include <algorithm>
 #include <array>
@@ -24,27 +25,22 @@ constexpr std::uint8_t freshResizeByte = 0xCD;  // grown bytes are not zero: the
 constexpr std::uint32_t stringHeader = 8;
 
 // Record sizes: each record reaches just past the last field the binding may touch.
-constexpr std::uint32_t gameStateSize = offset::variableStore + 4;
-constexpr std::uint32_t actorSize = offset::actorTitle + 4;
-constexpr std::uint32_t defaultActorSize = offset::defaultActorTitle + 4;
-constexpr std::uint32_t mapSize = offset::mapEventList + 4;
-constexpr std::uint32_t mapEventSize = offset::mapEventData + 4;
-constexpr std::uint32_t eventDataSize = offset::eventDataName + 4;
-constexpr std::uint32_t catalogEntrySize = offset::catalogEntryDescription + 4;
-constexpr std::uint32_t scriptSize = offset::scriptLineHolder + 4;
-constexpr std::uint32_t lineHolderSize = offset::lineHolderList + 4;
-constexpr std::uint32_t lineListSize = offset::lineListCount + 4;
-constexpr std::uint32_t scriptLineSize = offset::lineText + 4;
-constexpr std::uint32_t firstWindowRecordSize = offset::windowSecondRecord + 4;
-constexpr std::uint32_t secondWindowRecordSize = offset::windowHandle + 4;
-constexpr std::uint32_t actorMethodTableSize = offset::methodHostActorName + 4;
+constexpr std::uint32_t gameStateSize = sizeof(host::record::GameState);
+constexpr std::uint32_t actorSize = sizeof(host::record::Actor);
+constexpr std::uint32_t defaultActorSize = sizeof(host::record::DefaultActor);
+constexpr std::uint32_t mapSize = sizeof(host::record::Map);
+constexpr std::uint32_t mapEventSize = sizeof(host::record::MapEvent);
+constexpr std::uint32_t eventDataSize = sizeof(host::record::EventData);
+constexpr std::uint32_t catalogEntrySize = sizeof(host::record::CatalogEntry);
+constexpr std::uint32_t scriptSize = sizeof(host::record::EventScript);
+constexpr std::uint32_t lineHolderSize = sizeof(host::record::LineHolder);
+constexpr std::uint32_t lineListSize = sizeof(host::record::LineList);
+constexpr std::uint32_t scriptLineSize = sizeof(host::record::ScriptLine);
+constexpr std::uint32_t firstWindowRecordSize = sizeof(host::record::FirstWindow);
+constexpr std::uint32_t secondWindowRecordSize = sizeof(host::record::SecondWindow);
+constexpr std::uint32_t actorMethodTableSize = sizeof(host::record::ActorMethodTable);
 constexpr std::uint32_t plainObjectSize = 16;
 
-constexpr std::array fixedLocations{
-    location::gameState,    location::actorList, location::databaseActors, location::currentMap,
-    location::playerCharacter, location::dialogGate, location::catalogA,   location::catalogI,
-    location::catalogF,     location::party,     location::gameWindow,
-};
 
 SimulatedHost* currentHost = nullptr;
 
@@ -98,9 +94,9 @@ SimulatedHost& SimulatedHost::current() {
 }
 
 void SimulatedHost::placeFixedLocations() {
-    for (const HostAddress fixed : fixedLocations) {
-        map(fixed, 4);
-        pokeWord(fixed, allocate(4));
+    for (const host::FixedLocation& fixed : host::fixedLocations) {
+        map(fixed.address, 4);
+        pokeWord(fixed.address, allocate(4));
     }
 }
 
@@ -234,7 +230,7 @@ HostAddress SimulatedHost::newHostString(std::string_view bytes) {
     const HostAddress block = allocate(stringHeader + length + 1);
     const HostAddress first = block + stringHeader;
     pokeWord(block, 1);
-    pokeWord(first - offset::hostStringLength, length);
+    pokeWord(host::hostStringLengthField(first), length);
     for (std::uint32_t index = 0; index < length; ++index) {
         pokeByte(first + index, static_cast<std::uint8_t>(bytes[index]));
     }
@@ -254,7 +250,7 @@ void SimulatedHost::putHostString(HostAddress slot, std::string_view bytes) {
 std::string SimulatedHost::hostStringIn(HostAddress slot) const {
     const HostAddress first = peekWord(slot);
     if (first == 0) return {};
-    const auto length = static_cast<std::int32_t>(peekWord(first - offset::hostStringLength));
+    const auto length = static_cast<std::int32_t>(peekWord(host::hostStringLengthField(first)));
     std::string text;
     for (std::int32_t index = 0; index < length; ++index) {
         text += static_cast<char>(peekByte(first + static_cast<HostAddress>(index)));

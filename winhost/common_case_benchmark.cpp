@@ -11,6 +11,7 @@
 
 #include "winhost/host_game.hpp"
 #include "winhost/plugin_module.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::winhost {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "host/window_constants.hpp"
 #include "tests/host/binding_fixture.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::testing {
 namespace {

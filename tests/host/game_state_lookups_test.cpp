@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/host/binding_fixture.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::testing {
 namespace {
@@ -24,8 +25,8 @@ using simhost::SimulatedHost;
 
 struct StoreKind {
     const char* name;
-    HostAddress countField;
-    HostAddress storeField;
+    host::FieldOffset countField;
+    host::FieldOffset storeField;
     std::uint32_t entrySize;
     std::function<std::int64_t(std::int32_t)> lookup;
 };
@@ -231,7 +232,7 @@ protected:
         allowed.read(host::port::moduleSlot());
         for (const auto& call : host.callsOf(Routine::hostActorName)) {
             if (call.second != actor || call.result == 0) continue;
-            allowed.read(call.result - offset::hostStringLength);
+            allowed.read(host::hostStringLengthField(call.result));
             allowed.read(call.result, static_cast<std::uint32_t>(call.text.size()));
         }
     }

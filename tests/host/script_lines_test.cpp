@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "tests/host/binding_fixture.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::testing {
 namespace {

@@ -11,6 +11,7 @@
 #include "allocation_counter.hpp"
 #include "hook_fixture.hpp"
 #include "plugin/exports.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include "plugin/exports.hpp"
 #include "plugin/message_hook.hpp"
 #include "simhost/access_allow_list.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::testing {
 
@@ -126,7 +127,7 @@ void HookTest::setVariable(std::int32_t id, std::int32_t value) {
 }
 
 HostAddress HookTest::replaceLine(HostAddress script, std::int32_t index, const ScriptLineSpec& lineSpec) {
-    const HostAddress line = host.allocate(host::offset::lineText + 4);
+    const HostAddress line = host.allocate(sizeof(host::record::ScriptLine));
     host.pokeWord(line + host::offset::lineCommandCode, static_cast<std::uint32_t>(lineSpec.code));
     host.putHostString(line + host::offset::lineText, lineSpec.text);
     const HostAddress array = host.peekWord(lineListOf(host, script) + host::offset::lineListArray);

@@ -7,6 +7,7 @@
 
 #include "hook_fixture.hpp"
 #include "plugin/message_hook.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::testing {
 namespace {

@@ -142,7 +142,6 @@ private:
     AddressNames& names_;
     HostAddress currentMapEvents_ = 0;
     std::vector<HostAddress> scripts_;  // in the order made: script N is scripts_[N]
-    std::size_t mapEvents_ = 0;
 };
 
 }  // namespace quillfold::standin

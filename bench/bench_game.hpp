@@ -1,6 +1,6 @@
 #pragma once
 
-// The benchmarks' game in numbers, for both hosts; PlainGame answers the same.
+// The benchmarks' game in numbers, built the same on both hosts; PlainGame answers the same.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "bench/bench_texts.hpp"
 #include "host/host_layout.hpp"
+#include "standin/game_builder.hpp"
 
 namespace quillfold::bench {
 
@@ -27,14 +28,22 @@ inline std::vector<std::uint8_t> benchSwitches() {
 }
 
 // Lines 0 to 3: the typical message; lines 4 and 5: other commands.
-inline std::vector<std::pair<std::int32_t, std::string>> benchScriptLines() {
-    std::vector<std::pair<std::int32_t, std::string>> lines;
+inline std::vector<standin::ScriptLineSpec> benchScriptLines() {
+    std::vector<standin::ScriptLineSpec> lines;
     for (std::size_t index = 0; index < typicalMessage.size(); ++index) {
-        lines.emplace_back(index == 0 ? host::codeShowMessage : host::codeMessageLine, std::string(typicalMessage[index]));
+        lines.push_back({index == 0 ? host::codeShowMessage : host::codeMessageLine, std::string(typicalMessage[index])});
     }
-    lines.emplace_back(101, "");
-    lines.emplace_back(0, "");
+    lines.push_back({standin::codeOtherCommand});
+    lines.push_back({standin::codeOtherCommand});
     return lines;
+}
+
+// Actors 1 and 2, entry 2 of catalogue A, and the stores.
+inline void buildBenchGame(standin::GameBuilder& game) {
+    game.setGameState(benchVariables(), benchSwitches());
+    game.addActor({1, "Alex", "Knight", std::nullopt});
+    game.addActor({2, "Mia", "", std::nullopt});
+    game.addCatalogEntry(expansion::Catalog::catalogA, 2, "Potion", "Heals 50 HP");
 }
 
 inline constexpr const char* expectedFirstLine = "Gold: 350  Keys: 2  Door open: 1";

@@ -14,32 +14,29 @@
 #include "expansion/escape_error.hpp"
 #include "expansion/expand_line.hpp"
 #include "host/host_references.hpp"
+#include "host/host_records.hpp"
 
 namespace {
 
 using quillfold::host::HostAddress;
-namespace location = quillfold::host::location;
 
 class FlatWorld {
 public:
     FlatWorld() {
-        host_.setGameState(quillfold::bench::benchVariables(), quillfold::bench::benchSwitches());
-        host_.setObjectOf(location::actorList, host_.newList({{1, host_.addActor("Alex", "Knight")},
-                                                              {2, host_.addActor("Mia", "")}}));
-        host_.setObjectOf(location::catalogA, host_.newList({{2, host_.addCatalogEntry("Potion", "Heals 50 HP")}}));
+        quillfold::bench::buildBenchGame(host_.game);
         script_ = addBenchScript();
         quillfold::host::captureHostReferences();
     }
 
     [[nodiscard]] HostAddress script() const { return script_; }
-    [[nodiscard]] HostAddress line(std::int32_t index) const { return host_.lineOf(script_, index); }
-    [[nodiscard]] HostAddress lineOf(HostAddress script, std::int32_t index) const { return host_.lineOf(script, index); }
+    [[nodiscard]] HostAddress line(std::int32_t index) const { return host_.game.lineOf(script_, index); }
+    [[nodiscard]] HostAddress lineOf(HostAddress script, std::int32_t index) const { return host_.game.lineOf(script, index); }
     HostAddress addScript() { return addBenchScript(); }
     std::size_t expectedHeld = 0;
-    [[nodiscard]] std::string text(HostAddress line) const { return host_.textIn(line + quillfold::host::offset::lineText); }
+    [[nodiscard]] std::string text(HostAddress line) const { return host_.game.lineText(line); }
 
 private:
-    HostAddress addBenchScript() { return host_.addScript(quillfold::bench::benchScriptLines()); }
+    HostAddress addBenchScript() { return host_.game.addScript(quillfold::bench::benchScriptLines()); }
 
     quillfold::bench::FlatHost host_;
     HostAddress script_ = 0;

@@ -19,29 +19,22 @@ using quillfold::host::HostAddress;
 class SimulatedWorld {
 public:
     SimulatedWorld() {
-        host_.setGameState(quillfold::bench::benchVariables(), quillfold::bench::benchSwitches());
-        host_.addActor({1, "Alex", "Knight", std::nullopt});
-        host_.addActor({2, "Mia", "", std::nullopt});
-        host_.addCatalogEntry(quillfold::host::location::catalogA, 2, "Potion", "Heals 50 HP");
+        quillfold::bench::buildBenchGame(host_.game);
         script_ = addBenchScript();
         quillfold::host::captureHostReferences();
-        host_.recordAccesses(false);
+        host_.memory.recordAccesses(false);
         host_.forgetHistory();
     }
 
     [[nodiscard]] HostAddress script() const { return script_; }
-    [[nodiscard]] HostAddress line(std::int32_t index) const { return host_.lineOf(script_, index); }
-    [[nodiscard]] HostAddress lineOf(HostAddress script, std::int32_t index) const { return host_.lineOf(script, index); }
+    [[nodiscard]] HostAddress line(std::int32_t index) const { return host_.game.lineOf(script_, index); }
+    [[nodiscard]] HostAddress lineOf(HostAddress script, std::int32_t index) const { return host_.game.lineOf(script, index); }
     HostAddress addScript() { return addBenchScript(); }
     std::size_t expectedHeld = 0;
-    [[nodiscard]] std::string text(HostAddress line) const { return host_.textOf(line); }
+    [[nodiscard]] std::string text(HostAddress line) const { return host_.game.lineText(line); }
 
 private:
-    HostAddress addBenchScript() {
-        std::vector<quillfold::simhost::ScriptLineSpec> lines;
-        for (const auto& [code, text] : quillfold::bench::benchScriptLines()) lines.push_back({code, text});
-        return host_.addScript(lines);
-    }
+    HostAddress addBenchScript() { return host_.game.addScript(quillfold::bench::benchScriptLines()); }
 
     quillfold::simhost::SimulatedHost host_;
     HostAddress script_ = 0;

@@ -3,6 +3,7 @@
 #include "host/host_port.hpp"
 #include "host/host_references.hpp"
 #include "host/window_constants.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::host {
 namespace {

@@ -3,18 +3,19 @@
 #include "host/host_port.hpp"
 #include "host/host_references.hpp"
 #include "host/host_strings.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::host {
 namespace {
 
 struct StoreFields {
-    HostAddress count;  // offset of the number of entries
-    HostAddress store;  // offset of the block reference
+    FieldOffset count;  // the number of entries
+    FieldOffset store;  // the block reference
     std::uint32_t entrySize;
 };
 
-constexpr StoreFields switchFields{offset::switchCount, offset::switchStore, 1};
-constexpr StoreFields variableFields{offset::variableCount, offset::variableStore, 4};
+constexpr StoreFields switchFields{offset::switchCount, offset::switchStore, stride::switchEntry};
+constexpr StoreFields variableFields{offset::variableCount, offset::variableStore, stride::variableEntry};
 
 // The address of entry `id` - 1 of a store, grown with zeroed entries when the store is
 // shorter; 0 when the game state is missing or the id lies beyond the growth cap.
@@ -28,7 +29,7 @@ HostAddress storeEntry(const StoreFields& fields, std::int32_t id) {
         port::hostResize(game + fields.store, id * static_cast<std::int32_t>(fields.entrySize));
         const HostAddress grown = port::readWord(game + fields.store);
         for (std::int32_t entry = count < 0 ? 0 : count; entry < id; ++entry) {
-            const HostAddress address = grown + static_cast<HostAddress>(entry) * fields.entrySize;
+            const HostAddress address = entryAt(grown, static_cast<std::uint32_t>(entry), fields.entrySize);
             if (fields.entrySize == 1) {
                 port::writeByte(address, 0);
             } else {
@@ -37,7 +38,7 @@ HostAddress storeEntry(const StoreFields& fields, std::int32_t id) {
         }
         port::writeWord(game + fields.count, static_cast<std::uint32_t>(id));
     }
-    return port::readWord(game + fields.store) + static_cast<HostAddress>(id - 1) * fields.entrySize;
+    return entryAt(port::readWord(game + fields.store), static_cast<std::uint32_t>(id - 1), fields.entrySize);
 }
 
 HostAddress listEntry(HostAddress list, std::int32_t id) {
@@ -62,7 +63,7 @@ std::string nameOfActorObject(HostAddress actor) {
 
 bool isTitleMarker(HostAddress titleSlot) {
     const HostAddress firstByte = port::readWord(titleSlot);
-    return firstByte != 0 && static_cast<std::int32_t>(port::readWord(firstByte - offset::hostStringLength)) == 1 &&
+    return firstByte != 0 && static_cast<std::int32_t>(port::readWord(hostStringLengthField(firstByte))) == 1 &&
            port::readByte(firstByte) == static_cast<std::uint8_t>(titleMarker);
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
-// The host runtime's interface for the one host build the module binds to: fixed locations
-// in its image, record offsets, routine addresses and codes. Nothing else in the tree spells
-// a host address or offset. References are 32-bit words so the same layout serves the 32-bit
-// module and the 64-bit test build.
+// The host runtime's interface for the one host build the module binds to: fixed locations in
+// its image, routine addresses, class identities and codes. The records reached through them
+// are described in host_records.hpp. Nothing else in the tree spells a host address. References
+// are 32-bit words so the same layout serves the 32-bit module and the 64-bit test build.
 
+#include <array>
 #include <cstdint>
+#include <string_view>
+
+#include "expansion/game_lookups.hpp"
 
 namespace quillfold::host {
 
@@ -41,49 +45,50 @@ inline constexpr HostAddress hostPartyMember = 0x4A6014;
 // First word of a map-event object: the address of its class's method table.
 inline constexpr HostAddress mapEventClass = 0x4AAC8C;
 
-// Byte offsets inside host records; only the fields the binding touches.
-namespace offset {
-// HostString: the signed byte length sits in the four bytes before the first byte.
-inline constexpr HostAddress hostStringLength = 4;  // subtracted from the first byte's address
+struct FixedLocation {
+    std::string_view name;
+    HostAddress address;
+    bool readAtLoad;  // read once while the module loads; otherwise at every use
+};
 
-// Any host object: its first word is the method table.
-inline constexpr HostAddress methodTable = 0x00;
-inline constexpr HostAddress methodHostActorName = 0x24;  // entry of an actor's method table
+// Every fixed location the module reads, for the stand-in hosts that lay out the image.
+inline constexpr std::array<FixedLocation, 11> fixedLocations{{
+    {"gameState", location::gameState, true},
+    {"actorList", location::actorList, true},
+    {"databaseActors", location::databaseActors, true},
+    {"currentMap", location::currentMap, true},
+    {"playerCharacter", location::playerCharacter, true},
+    {"dialogGate", location::dialogGate, true},
+    {"catalogA", location::catalogA, false},
+    {"catalogI", location::catalogI, false},
+    {"catalogF", location::catalogF, false},
+    {"party", location::party, false},
+    {"gameWindow", location::gameWindow, false},
+}};
 
-// Game state.
-inline constexpr HostAddress switchCount = 0x1C;
-inline constexpr HostAddress switchStore = 0x20;  // bytes; switch n is entry n - 1
-inline constexpr HostAddress variableCount = 0x24;
-inline constexpr HostAddress variableStore = 0x28;  // int32 values; variable n is entry n - 1
+struct HostRoutineAddress {
+    std::string_view name;
+    HostAddress address;
+};
 
-// Actor and default actor record.
-inline constexpr HostAddress actorId = 0x04;
-inline constexpr HostAddress actorTitle = 0xDC;
-inline constexpr HostAddress defaultActorTitle = 0x0C;
+// Every host routine at a fixed address (hostActorName is reached through a method table).
+inline constexpr std::array<HostRoutineAddress, 5> routineAddresses{{
+    {"hostResize", routine::hostResize},
+    {"hostStringRelease", routine::hostStringRelease},
+    {"hostStringSet", routine::hostStringSet},
+    {"hostListEntry", routine::hostListEntry},
+    {"hostPartyMember", routine::hostPartyMember},
+}};
 
-// Current map, map event and its data record.
-inline constexpr HostAddress mapEventList = 0x18;
-inline constexpr HostAddress mapEventData = 0x98;
-inline constexpr HostAddress eventDataName = 0x08;
-
-// Catalogue entry.
-inline constexpr HostAddress catalogEntryName = 0x08;
-inline constexpr HostAddress catalogEntryDescription = 0x0C;
-
-// EventScript -> line holder -> line list -> array of ScriptLine references.
-inline constexpr HostAddress scriptLineHolder = 0x14;
-inline constexpr HostAddress lineHolderList = 0x04;
-inline constexpr HostAddress lineListArray = 0x04;
-inline constexpr HostAddress lineListCount = 0x08;
-
-// ScriptLine.
-inline constexpr HostAddress lineCommandCode = 0x04;
-inline constexpr HostAddress lineText = 0x0C;
-
-// Game window chain: first window record -> second record -> window handle.
-inline constexpr HostAddress windowSecondRecord = 0x64;
-inline constexpr HostAddress windowHandle = 0x180;
-}  // namespace offset
+// The fixed location of each database catalogue an escape can name.
+constexpr HostAddress catalogLocation(expansion::Catalog catalog) noexcept {
+    switch (catalog) {
+        case expansion::Catalog::catalogA: return location::catalogA;
+        case expansion::Catalog::catalogI: return location::catalogI;
+        case expansion::Catalog::catalogF: return location::catalogF;
+    }
+    return location::catalogA;
+}
 
 // Command codes of script lines.
 inline constexpr std::int32_t codeShowMessage = 10110;  // first line of a message

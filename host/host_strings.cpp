@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "host/host_port.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::host {
 
 std::string readHostString(HostAddress slot) {
     const HostAddress firstByte = port::readWord(slot);
     if (firstByte == 0) return {};
-    const auto length = static_cast<std::int32_t>(port::readWord(firstByte - offset::hostStringLength));
+    const auto length = static_cast<std::int32_t>(port::readWord(hostStringLengthField(firstByte)));
     if (length <= 0) return {};
     std::string text(static_cast<std::size_t>(length), '\0');
     port::readBytes(firstByte, static_cast<std::uint32_t>(length), text.data());
@@ -22,7 +23,7 @@ std::string readHostString(HostAddress slot) {
 bool hostStringIs(HostAddress slot, std::string_view text) {
     const HostAddress firstByte = port::readWord(slot);
     if (firstByte == 0) return text.empty();
-    const auto length = static_cast<std::int32_t>(port::readWord(firstByte - offset::hostStringLength));
+    const auto length = static_cast<std::int32_t>(port::readWord(hostStringLengthField(firstByte)));
     if (length <= 0) return text.empty();
     if (static_cast<std::size_t>(length) != text.size()) return false;
     std::array<char, 64> piece;

@@ -2,6 +2,7 @@
 
 #include "host/host_port.hpp"
 #include "host/host_strings.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::host {
 namespace {
@@ -23,7 +24,7 @@ HostAddress lineAt(HostAddress script, std::int32_t index) {
     const HostAddress list = lineList(script);
     if (index < 0 || index >= countOf(list)) return 0;
     const HostAddress lines = port::readWord(list + offset::lineListArray);
-    return port::readWord(lines + static_cast<HostAddress>(index) * 4);
+    return port::readWord(entryAt(lines, static_cast<std::uint32_t>(index), stride::lineEntry));
 }
 
 std::int32_t commandCode(HostAddress line) {

@@ -19,6 +19,7 @@
 #include "bench/bench_texts.hpp"
 #include "winhost/host_game.hpp"
 #include "winhost/plugin_module.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::winhost {
 namespace {

@@ -8,26 +8,23 @@
 
 #include "winhost/host_memory.hpp"
 #include "winhost/host_routines.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::winhost {
 namespace {
 
 using namespace host;
 
-constexpr HostAddress word = 4;
+// A zeroed record of the host's layout.
+template <typename Record>
+HostAddress makeRecord() {
+    return allocateBlock(sizeof(Record));
+}
 
-// A record just long enough for its last field.
-HostAddress makeRecord(HostAddress lastFieldOffset) { return allocateBlock(lastFieldOffset + word); }
-
-constexpr std::array allLocations{
-    location::gameState,       location::actorList,  location::databaseActors, location::currentMap,
-    location::playerCharacter, location::dialogGate, location::catalogA,       location::catalogI,
-    location::catalogF,        location::party,      location::gameWindow,
-};
 
 // Each fixed location leads to a host variable of its own.
 void publishHostVariables() {
-    for (const HostAddress fixedLocation : allLocations) writeWord(fixedLocation, allocateBlock(word));
+    for (const FixedLocation& fixed : fixedLocations) writeWord(fixed.address, allocateBlock(sizeof(HostAddress)));
 }
 
 void holdIn(HostAddress fixedLocation, HostAddress object) { writeWord(readWord(fixedLocation), object); }
@@ -42,7 +39,7 @@ HostAddress catalogLocation(Catalog catalog) {
 }
 
 // Grows a store of `entrySize`-byte entries to `count` entries, zero-filled like the host's own.
-void growStore(HostAddress record, HostAddress countField, HostAddress storeField, std::uint32_t entrySize,
+void growStore(HostAddress record, FieldOffset countField, FieldOffset storeField, std::uint32_t entrySize,
                std::int32_t count) {
     const auto old = static_cast<std::int32_t>(fieldWord(record, countField));
     if (count <= old) return;
@@ -55,7 +52,7 @@ void growStore(HostAddress record, HostAddress countField, HostAddress storeFiel
     setFieldWord(record, countField, static_cast<std::uint32_t>(count));
 }
 
-HostAddress entryAddress(HostAddress record, HostAddress storeField, std::uint32_t entrySize, std::int32_t id) {
+HostAddress entryAddress(HostAddress record, FieldOffset storeField, std::uint32_t entrySize, std::int32_t id) {
     return fieldWord(record, storeField) + static_cast<HostAddress>(id - 1) * entrySize;
 }
 
@@ -72,20 +69,20 @@ HostGame::HostGame() {
     installHostRoutines();
     publishHostVariables();
 
-    gameState_ = makeRecord(std::max(offset::variableStore, offset::switchStore));
+    gameState_ = makeRecord<record::GameState>();
     actorList_ = makeHostList();
     databaseActors_ = makeHostList();
     eventList_ = makeHostList();
     party_ = makeParty();
     for (HostAddress& catalog : catalogs_) catalog = makeHostList();
 
-    const HostAddress map = makeRecord(offset::mapEventList);
+    const HostAddress map = makeRecord<record::Map>();
     setFieldWord(map, offset::mapEventList, eventList_);
     // Only compared by address: any object of the host will do.
-    playerCharacter_ = makeRecord(offset::methodTable);
-    gateObject_ = makeRecord(offset::methodTable);
-    firstWindowRecord_ = makeRecord(offset::windowSecondRecord);
-    secondWindowRecord_ = makeRecord(offset::windowHandle);
+    playerCharacter_ = makeRecord<record::HostObject>();
+    gateObject_ = makeRecord<record::HostObject>();
+    firstWindowRecord_ = makeRecord<record::FirstWindow>();
+    secondWindowRecord_ = makeRecord<record::SecondWindow>();
     setFieldWord(firstWindowRecord_, offset::windowSecondRecord, secondWindowRecord_);
 
     holdIn(location::gameState, gameState_);
@@ -125,7 +122,7 @@ std::int32_t HostGame::switchCount() const {
 }
 
 HostAddress HostGame::addActor(std::int32_t id, std::string_view name, std::string_view title) {
-    const HostAddress actor = makeRecord(offset::actorTitle);
+    const HostAddress actor = makeRecord<record::Actor>();
     setFieldWord(actor, offset::methodTable, actorMethodTable());
     setFieldWord(actor, offset::actorId, static_cast<std::uint32_t>(id));
     setSlotText(actor + offset::actorTitle, title);
@@ -135,7 +132,7 @@ HostAddress HostGame::addActor(std::int32_t id, std::string_view name, std::stri
 }
 
 void HostGame::addDefaultActor(std::int32_t id, std::string_view defaultTitle) {
-    const HostAddress record = makeRecord(offset::defaultActorTitle);
+    const HostAddress record = makeRecord<record::DefaultActor>();
     setSlotText(record + offset::defaultActorTitle, defaultTitle);
     setListEntry(databaseActors_, id, record);
 }
@@ -143,9 +140,9 @@ void HostGame::addDefaultActor(std::int32_t id, std::string_view defaultTitle) {
 void HostGame::addPartyMember(HostAddress actor) { winhost::addPartyMember(party_, actor); }
 
 void HostGame::addMapEvent(std::int32_t id, std::string_view name) {
-    const HostAddress data = makeRecord(offset::eventDataName);
+    const HostAddress data = makeRecord<record::EventData>();
     setSlotText(data + offset::eventDataName, name);
-    const HostAddress event = makeRecord(offset::mapEventData);
+    const HostAddress event = makeRecord<record::MapEvent>();
     setFieldWord(event, offset::methodTable, mapEventClass);
     setFieldWord(event, offset::mapEventData, data);
     setListEntry(eventList_, id, event);
@@ -154,7 +151,7 @@ void HostGame::addMapEvent(std::int32_t id, std::string_view name) {
 void HostGame::placePlayerCharacter(std::int32_t id) { setListEntry(eventList_, id, playerCharacter_); }
 
 void HostGame::addCatalogEntry(Catalog catalog, std::int32_t id, std::string_view name, std::string_view description) {
-    const HostAddress entry = makeRecord(std::max(offset::catalogEntryName, offset::catalogEntryDescription));
+    const HostAddress entry = makeRecord<record::CatalogEntry>();
     setSlotText(entry + offset::catalogEntryName, name);
     setSlotText(entry + offset::catalogEntryDescription, description);
     setListEntry(readWord(readWord(catalogLocation(catalog))), id, entry);
@@ -163,20 +160,20 @@ void HostGame::addCatalogEntry(Catalog catalog, std::int32_t id, std::string_vie
 Script HostGame::makeScript(const std::vector<ScriptLineSpec>& lines) {
     Script made;
     const auto count = static_cast<std::uint32_t>(lines.size());
-    const HostAddress array = allocateBlock(count * word);
+    const HostAddress array = allocateBlock(count * stride::lineEntry);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const HostAddress line = makeRecord(std::max(offset::lineCommandCode, offset::lineText));
+        const HostAddress line = makeRecord<record::ScriptLine>();
         setFieldWord(line, offset::lineCommandCode, static_cast<std::uint32_t>(lines[i].code));
         setSlotText(line + offset::lineText, lines[i].text);
-        writeWord(array + i * word, line);
+        writeWord(entryAt(array, i, stride::lineEntry), line);
         made.lines.push_back(line);
     }
-    const HostAddress list = makeRecord(std::max(offset::lineListArray, offset::lineListCount));
+    const HostAddress list = makeRecord<record::LineList>();
     setFieldWord(list, offset::lineListArray, array);
     setFieldWord(list, offset::lineListCount, count);
-    const HostAddress holder = makeRecord(offset::lineHolderList);
+    const HostAddress holder = makeRecord<record::LineHolder>();
     setFieldWord(holder, offset::lineHolderList, list);
-    made.script = makeRecord(offset::scriptLineHolder);
+    made.script = makeRecord<record::EventScript>();
     setFieldWord(made.script, offset::scriptLineHolder, holder);
     return made;
 }

@@ -2,6 +2,7 @@
 // lets each host routine reject an address the host never handed out.
 
 #include "winhost/host_memory.hpp"
+#include "host/host_records.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -85,17 +86,17 @@ void resizeBlock(HostAddress field, std::int32_t newSize) {
     writeWord(field, moved);
 }
 
-std::uint32_t fieldWord(HostAddress record, HostAddress offset) { return readWord(record + offset); }
+std::uint32_t fieldWord(HostAddress record, host::FieldOffset offset) { return readWord(record + offset); }
 
-void setFieldWord(HostAddress record, HostAddress offset, std::uint32_t value) { writeWord(record + offset, value); }
+void setFieldWord(HostAddress record, host::FieldOffset offset, std::uint32_t value) { writeWord(record + offset, value); }
 
 HostAddress makeHostString(std::string_view bytes) {
     if (bytes.empty()) fail("a counted string of length 0 was asked for");
     const auto length = static_cast<std::uint32_t>(bytes.size());
     // Length, the bytes and a terminating zero that nothing may rely on.
-    const HostAddress block = allocateBlock(host::offset::hostStringLength + length + 1);
+    const HostAddress block = allocateBlock(host::hostStringHeaderBytes + length + 1);
     writeWord(block, length);
-    const HostAddress firstByte = block + host::offset::hostStringLength;
+    const HostAddress firstByte = block + host::hostStringHeaderBytes;
     writeBytes(firstByte, bytes);
     liveStrings().insert(firstByte);
     return firstByte;
@@ -108,7 +109,7 @@ void requireLiveString(HostAddress firstByte, const char* routine) {
 void releaseHostString(HostAddress firstByte) {
     requireLiveString(firstByte, "hostStringRelease");
     liveStrings().erase(firstByte);
-    blocks().erase(firstByte - host::offset::hostStringLength);
+    blocks().erase(host::hostStringLengthField(firstByte));
 }
 
 std::size_t liveHostStrings() { return liveStrings().size(); }
@@ -117,7 +118,7 @@ std::string slotText(HostAddress slot) {
     const HostAddress firstByte = readWord(slot);
     if (firstByte == 0) return {};
     requireLiveString(firstByte, "a slot");
-    const auto length = static_cast<std::int32_t>(readWord(firstByte - host::offset::hostStringLength));
+    const auto length = static_cast<std::int32_t>(readWord(host::hostStringLengthField(firstByte)));
     return {pointerAt<const char*>(firstByte), static_cast<std::size_t>(length)};
 }
 

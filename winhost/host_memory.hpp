@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host_records.hpp"
 #include "winhost/host_image.hpp"
 
 namespace quillfold::winhost {
@@ -22,8 +23,8 @@ void resizeBlock(HostAddress field, std::int32_t newSize);
 bool isBlock(HostAddress block);
 
 // Record fields at byte offsets.
-std::uint32_t fieldWord(HostAddress record, HostAddress offset);
-void setFieldWord(HostAddress record, HostAddress offset, std::uint32_t value);
+std::uint32_t fieldWord(HostAddress record, host::FieldOffset offset);
+void setFieldWord(HostAddress record, host::FieldOffset offset, std::uint32_t value);
 
 // Counted strings: the signed byte length in the four bytes before the first byte.
 HostAddress makeHostString(std::string_view bytes);  // bytes not empty

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "winhost/host_memory.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::winhost {
 namespace {
@@ -117,7 +118,7 @@ void installHostRoutines() {
 
 HostAddress actorMethodTable() {
     static const HostAddress table = [] {
-        const HostAddress methods = allocateBlock(host::offset::methodHostActorName + 4);
+        const HostAddress methods = allocateBlock(sizeof(host::record::ActorMethodTable));
         setFieldWord(methods, host::offset::methodHostActorName, actorNameThunk());
         return methods;
     }();

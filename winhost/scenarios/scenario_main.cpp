@@ -18,6 +18,7 @@
 #include "winhost/plugin_module.hpp"
 #include "winhost/scenarios/box_watch.hpp"
 #include "winhost/scenarios/checks.hpp"
+#include "host/host_records.hpp"
 
 namespace quillfold::scenarios {
 namespace {
@@ -244,7 +245,7 @@ int fastPathScenario() {
     const auto callsBefore = winhost::routineCalls();
     const winhost::HostAddress noAccessScript = winhost::noAccessAddress();
     for (const std::int32_t code : {codeOther, codeMessageLine, 0}) {
-        const winhost::HostAddress line = winhost::bytesBeforeNoAccess(host::offset::lineCommandCode + 4);
+        const winhost::HostAddress line = winhost::bytesBeforeNoAccess(host::offset::lineCommandCode.bytes + 4);
         winhost::writeWord(line + host::offset::lineCommandCode, static_cast<std::uint32_t>(code));
         checks.expectEqual(module.announce(line, noAccessScript, 1, 1, 3), callbackTrue,
                            "result for command code " + std::to_string(code));

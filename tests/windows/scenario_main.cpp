@@ -16,11 +16,11 @@
 #include "winhost/host_memory.hpp"
 #include "winhost/host_routines.hpp"
 #include "winhost/plugin_module.hpp"
-#include "winhost/scenarios/box_watch.hpp"
-#include "winhost/scenarios/checks.hpp"
+#include "tests/windows/box_watch.hpp"
+#include "tests/windows/checks.hpp"
 #include "host/host_records.hpp"
 
-namespace quillfold::scenarios {
+namespace quillfold::windows_tests {
 namespace {
 
 using host::codeMessageLine;
@@ -293,10 +293,10 @@ const std::vector<Scenario>& scenarios() {
 }
 
 }  // namespace
-}  // namespace quillfold::scenarios
+}  // namespace quillfold::windows_tests
 
 int main(int argc, char** argv) {
-    using quillfold::scenarios::scenarios;
+    using quillfold::windows_tests::scenarios;
     if (argc == 2) {
         for (const auto& scenario : scenarios()) {
             if (std::strcmp(scenario.name, argv[1]) == 0) return scenario.run();

@@ -14,6 +14,7 @@
 
 #include "host/window_constants.hpp"
 #include "winhost/host_game.hpp"
+#include "winhost/module_imports.hpp"
 #include "winhost/plugin_module.hpp"
 
 namespace quillfold::winhost {
@@ -50,28 +51,6 @@ int WINAPI printDialog(HWND /*owner*/, const char* text, const char* caption, UI
     std::printf("  [dialog \"%s\", flags 0x%02X, buttons Yes/No]\n      %s\n  [answered Yes: the game goes on]\n",
                 caption, static_cast<unsigned>(type), shownText(text).c_str());
     return host::windows::idYes;
-}
-
-// Points the module's import of USER32!MessageBoxA at printDialog, so the demo needs no
-// display; the module itself is unchanged.
-void routeDialogToConsole(HMODULE module) {
-    auto* const base = reinterpret_cast<BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    const FARPROC messageBox = GetProcAddress(GetModuleHandleA("user32.dll"), "MessageBoxA");
-    for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); entry->Name != 0;
-         ++entry) {
-        for (auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk); slot->u1.Function != 0; ++slot) {
-            if (reinterpret_cast<FARPROC>(slot->u1.Function) != messageBox) continue;
-            DWORD oldProtection = 0;
-            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &oldProtection);
-            slot->u1.Function = reinterpret_cast<DWORD>(&printDialog);
-            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, oldProtection, &oldProtection);
-            return;
-        }
-    }
-    fail("the module does not import MessageBoxA");
 }
 
 void buildGame(HostGame& game) {
@@ -119,7 +98,8 @@ void run() {
     buildGame(game);
     const Script script = game.makeScript(demoScript());
     PluginModule module;
-    routeDialogToConsole(GetModuleHandleA("Quillfold.dll"));
+    // No display: the module's MessageBoxA prints the dialog instead.
+    redirectImport(GetModuleHandleA("Quillfold.dll"), "user32.dll", "MessageBoxA", reinterpret_cast<const void*>(&printDialog));
 
     std::printf("Quillfold demo: map event %d, page %d, %zu script lines\n\n", eventId, pageId, script.lines.size());
     std::size_t lastShown = 0;

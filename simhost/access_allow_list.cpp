@@ -20,12 +20,12 @@ AccessAllowList& AccessAllowList::readWrite(HostAddress address, std::uint32_t s
     return read(address, size).write(address, size);
 }
 
-AccessAllowList& AccessAllowList::readHostString(const SimulatedHost& host, HostAddress slot) {
+AccessAllowList& AccessAllowList::readHostString(const SimulatedMemory& memory, HostAddress slot) {
     read(slot);
-    const HostAddress first = host.peekWord(slot);
+    const HostAddress first = memory.word(slot);
     if (first == 0) return *this;
     read(host::hostStringLengthField(first));
-    const auto length = static_cast<std::int32_t>(host.peekWord(host::hostStringLengthField(first)));
+    const auto length = static_cast<std::int32_t>(memory.word(host::hostStringLengthField(first)));
     if (length > 0) read(first, static_cast<std::uint32_t>(length));
     return *this;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "simhost/simulated_host.hpp"
+#include "simhost/host_memory.hpp"
 
 namespace quillfold::simhost {
 
@@ -17,7 +17,7 @@ public:
     AccessAllowList& write(HostAddress address, std::uint32_t size = 4);
     AccessAllowList& readWrite(HostAddress address, std::uint32_t size = 4);
     // The slot word, and for a string held there now its length word and its bytes.
-    AccessAllowList& readHostString(const SimulatedHost& host, HostAddress slot);
+    AccessAllowList& readHostString(const SimulatedMemory& memory, HostAddress slot);
 
     [[nodiscard]] bool allows(const Access& access) const;
     [[nodiscard]] std::vector<Access> outside(const std::vector<Access>& accesses) const;

@@ -27,16 +27,16 @@ protected:
     }
 
     void expectOnlyAllowed(const simhost::AccessAllowList& allowed) const {
-        EXPECT_EQ(simhost::describe(allowed.outside(host.accesses())), "") << "accesses outside the allowed ones";
+        EXPECT_EQ(simhost::describe(allowed.outside(host.memory.accesses())), "") << "accesses outside the allowed ones";
     }
 
     void expectCleanRun() const {
-        EXPECT_EQ(simhost::describe(host.faults()), "") << "accesses to unmapped host memory";
-        EXPECT_TRUE(host.misuses().empty()) << (host.misuses().empty() ? "" : host.misuses().front());
+        EXPECT_EQ(simhost::describe(host.memory.faults()), "") << "accesses to unmapped host memory";
+        EXPECT_TRUE(host.routines.misuses().empty()) << (host.routines.misuses().empty() ? "" : host.routines.misuses().front());
     }
 
     void expectNoWrites() const {
-        for (const simhost::Access& access : host.accesses()) {
+        for (const simhost::Access& access : host.memory.accesses()) {
             EXPECT_NE(access.kind, simhost::AccessKind::write) << std::hex << access.address;
         }
     }

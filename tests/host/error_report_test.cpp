@@ -33,19 +33,19 @@ protected:
     std::string shownText(std::string_view text, std::int32_t eventId, std::int32_t pageId, std::int32_t lineIndex) {
         host.forgetHistory();
         host::reportScriptError(text, eventId, pageId, lineIndex);
-        EXPECT_EQ(host.messageBoxes().size(), 1u);
-        return host.messageBoxes().empty() ? std::string() : host.messageBoxes()[0].text;
+        EXPECT_EQ(host.windows.messageBoxes().size(), 1u);
+        return host.windows.messageBoxes().empty() ? std::string() : host.windows.messageBoxes()[0].text;
     }
 
     // The gate variable and the window chain, the only host memory the report may read.
     AccessAllowList reportAllowList() const {
         AccessAllowList allowed;
-        allowed.read(host.variableOf(location::dialogGate)).read(location::gameWindow);
-        const HostAddress variable = host.variableOf(location::gameWindow);
+        allowed.read(host.game.variableOf(location::dialogGate)).read(location::gameWindow);
+        const HostAddress variable = host.game.variableOf(location::gameWindow);
         allowed.read(variable);
-        if (const HostAddress first = host.peekWord(variable)) {
+        if (const HostAddress first = host.memory.word(variable)) {
             allowed.read(first + offset::windowSecondRecord);
-            if (const HostAddress second = host.peekWord(first + offset::windowSecondRecord)) {
+            if (const HostAddress second = host.memory.word(first + offset::windowSecondRecord)) {
                 allowed.read(second + offset::windowHandle);
             }
         }
@@ -73,7 +73,7 @@ TEST_F(ErrorReportTest, ReportTextNamesTheErrorAndTheScriptLocation) {
          "...at map event 2147483647, page -2147483648, line 0."},
         {"most negative index", "x", 0, 0, int32Min, "...at an unknown or battle event, line -2147483647."},
     };
-    host.openDialogGate();
+    host.game.openDialogGate();
     loadModule();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -83,12 +83,12 @@ TEST_F(ErrorReportTest, ReportTextNamesTheErrorAndTheScriptLocation) {
 }
 
 TEST_F(ErrorReportTest, TheErrorTextIsShownByteForByte) {
-    host.openDialogGate();
+    host.game.openDialogGate();
     loadModule();
     const std::string text = "Error occured while parsing text!\n\xBB" "Missing closing bracket \xBB]\xAB!\xAB\r\nmore";
     EXPECT_EQ(shownText(text, 1, 1, 0),
               "An error has occured:\r\n" + text + "\r\n...at map event 1, page 1, line 1.\r\nContinue game?");
-    EXPECT_EQ(host::composeErrorReport(text, 1, 1, 0), host.messageBoxes()[0].text);
+    EXPECT_EQ(host::composeErrorReport(text, 1, 1, 0), host.windows.messageBoxes()[0].text);
 }
 
 TEST_F(ErrorReportTest, TheAnswerDecidesAboutTheCloseRequest) {
@@ -99,11 +99,14 @@ TEST_F(ErrorReportTest, TheAnswerDecidesAboutTheCloseRequest) {
         HostAddress owner;
         bool closeRequested;
     };
-    const auto topLevel = [](SimulatedHost& h) { h.setGameWindow(gameWindowHandle); };
+    const auto topLevel = [](SimulatedHost& h) {
+        h.windows.addWindow(gameWindowHandle);
+        h.game.setGameWindow(gameWindowHandle);
+    };
     const auto child = [](SimulatedHost& h) {
-        h.addWindow(rootWindowHandle);
-        h.addWindow(gameWindowHandle, windows::wsChild | 0x10000000, rootWindowHandle);
-        h.setGameWindow(gameWindowHandle);
+        h.windows.addWindow(rootWindowHandle);
+        h.windows.addWindow(gameWindowHandle, windows::wsChild | 0x10000000, rootWindowHandle);
+        h.game.setGameWindow(gameWindowHandle);
     };
     const Case cases[] = {
         {"yes", topLevel, windows::idYes, gameWindowHandle, false},
@@ -113,37 +116,38 @@ TEST_F(ErrorReportTest, TheAnswerDecidesAboutTheCloseRequest) {
         {"child window, no", child, idNo, rootWindowHandle, true},
         {"child window, yes", child, windows::idYes, rootWindowHandle, false},
         {"no game window record", [](SimulatedHost&) {}, idNo, 0, false},
-        {"no second window record", [](SimulatedHost& h) { h.setGameWindowWithoutSecondRecord(); }, idNo, 0, false},
-        {"null window handle", [](SimulatedHost& h) { h.setGameWindow(0); }, idNo, 0, false},
+        {"no second window record", [](SimulatedHost& h) { h.game.setGameWindowWithoutSecondRecord(); }, idNo, 0, false},
+        {"null window handle", [](SimulatedHost& h) { h.game.setGameWindow(0); }, idNo, 0, false},
         {"window destroyed while the box is open",
          [](SimulatedHost& h) {
-             h.setGameWindow(gameWindowHandle);
-             h.whileMessageBoxIsOpen([&h] { h.destroyWindow(gameWindowHandle); });
+             h.windows.addWindow(gameWindowHandle);
+             h.game.setGameWindow(gameWindowHandle);
+             h.windows.whileMessageBoxIsOpen([&h] { h.windows.destroyWindow(gameWindowHandle); });
          },
          idNo, gameWindowHandle, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         startFreshHost();
-        host.openDialogGate();
+        host.game.openDialogGate();
         c.setUp(host);
-        host.answerMessageBoxWith(c.answer);
+        host.windows.answerMessageBoxWith(c.answer);
         loadModule();
 
         host::reportScriptError("Bad value", 5, 2, 0);
 
-        ASSERT_EQ(host.messageBoxes().size(), 1u);
-        const simhost::MessageBoxCall& box = host.messageBoxes()[0];
+        ASSERT_EQ(host.windows.messageBoxes().size(), 1u);
+        const simhost::MessageBoxCall& box = host.windows.messageBoxes()[0];
         EXPECT_EQ(box.owner, c.owner);
         EXPECT_EQ(box.caption, "Plinthor");
         EXPECT_EQ(box.type, 0x34u);
         EXPECT_EQ(box.text, host::composeErrorReport("Bad value", 5, 2, 0));
         if (c.closeRequested) {
-            EXPECT_EQ(host.postedMessages(), (std::vector{PostedMessage{c.owner, windows::wmClose, 0, 0}}));
+            EXPECT_EQ(host.windows.postedMessages(), (std::vector{PostedMessage{c.owner, windows::wmClose, 0, 0}}));
         } else {
-            EXPECT_TRUE(host.postedMessages().empty());
+            EXPECT_TRUE(host.windows.postedMessages().empty());
         }
-        EXPECT_TRUE(host.routineCalls().empty());
+        EXPECT_TRUE(host.calls.routineCalls().empty());
         expectOnlyAllowed(reportAllowList());
         expectCleanRun();
     }
@@ -155,44 +159,46 @@ TEST_F(ErrorReportTest, AClosedGateShowsNothingAndReadsOnlyTheGate) {
         std::function<void(SimulatedHost&)> closeGate;
     };
     const Case cases[] = {
-        {"gate variable holds null", [](SimulatedHost& h) { h.closeDialogGate(); }},
-        {"no gate variable", [](SimulatedHost& h) { h.pokeWord(location::dialogGate, 0); }},
+        {"gate variable holds null", [](SimulatedHost& h) { h.game.closeDialogGate(); }},
+        {"no gate variable", [](SimulatedHost& h) { h.memory.setWord(location::dialogGate, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         startFreshHost();
-        host.setGameWindow(gameWindowHandle);
-        host.answerMessageBoxWith(idNo);
+        host.windows.addWindow(gameWindowHandle);
+        host.game.setGameWindow(gameWindowHandle);
+        host.windows.answerMessageBoxWith(idNo);
         c.closeGate(host);
         loadModule();
 
         host::reportScriptError("Bad value", 5, 2, 0);
 
-        EXPECT_TRUE(host.messageBoxes().empty());
-        EXPECT_TRUE(host.postedMessages().empty());
+        EXPECT_TRUE(host.windows.messageBoxes().empty());
+        EXPECT_TRUE(host.windows.postedMessages().empty());
         AccessAllowList gateOnly;
-        if (const HostAddress gate = host.variableOf(location::dialogGate)) gateOnly.read(gate);
+        if (const HostAddress gate = host.game.variableOf(location::dialogGate)) gateOnly.read(gate);
         expectOnlyAllowed(gateOnly);
         expectCleanRun();
     }
 }
 
 TEST_F(ErrorReportTest, GateAndWindowAreLookedUpAtEveryReport) {
-    host.openDialogGate();
-    host.setGameWindow(gameWindowHandle);
+    host.game.openDialogGate();
+    host.windows.addWindow(gameWindowHandle);
+    host.game.setGameWindow(gameWindowHandle);
     loadModule();
 
     host::reportScriptError("a", 1, 1, 0);
-    host.closeDialogGate();
+    host.game.closeDialogGate();
     host::reportScriptError("b", 1, 1, 0);
-    host.openDialogGate();
-    host.addWindow(rootWindowHandle);
-    host.setGameWindow(rootWindowHandle);
+    host.game.openDialogGate();
+    host.windows.addWindow(rootWindowHandle);
+    host.game.setGameWindow(rootWindowHandle);
     host::reportScriptError("c", 1, 1, 0);
 
-    ASSERT_EQ(host.messageBoxes().size(), 2u);
-    EXPECT_EQ(host.messageBoxes()[0].owner, gameWindowHandle);
-    EXPECT_EQ(host.messageBoxes()[1].owner, rootWindowHandle);
+    ASSERT_EQ(host.windows.messageBoxes().size(), 2u);
+    EXPECT_EQ(host.windows.messageBoxes()[0].owner, gameWindowHandle);
+    EXPECT_EQ(host.windows.messageBoxes()[1].owner, rootWindowHandle);
     EXPECT_EQ(host::gameWindow(), rootWindowHandle);
 }
 

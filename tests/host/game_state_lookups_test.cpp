@@ -46,25 +46,25 @@ protected:
             values.push_back(101 + index);
             bytes.push_back(static_cast<std::uint8_t>(101 + index));
         }
-        game = host.setGameState(values, bytes);
+        game = host.game.setGameState(values, bytes);
     }
 
     std::int32_t count(const StoreKind& kind) const {
-        return static_cast<std::int32_t>(host.peekWord(game + kind.countField));
+        return static_cast<std::int32_t>(host.memory.word(game + kind.countField));
     }
-    HostAddress store(const StoreKind& kind) const { return host.peekWord(game + kind.storeField); }
+    HostAddress store(const StoreKind& kind) const { return host.memory.word(game + kind.storeField); }
     HostAddress entry(const StoreKind& kind, std::int32_t index) const {
         return store(kind) + static_cast<HostAddress>(index) * kind.entrySize;
     }
     std::uint32_t entryValue(const StoreKind& kind, std::int32_t index) const {
-        return kind.entrySize == 4 ? host.peekWord(entry(kind, index)) : host.peekByte(entry(kind, index));
+        return kind.entrySize == 4 ? host.memory.word(entry(kind, index)) : host.memory.byte(entry(kind, index));
     }
 
     // What a lookup of `id` may touch, given the number of entries before it: the game-state
     // fields, the new entries it zeroes, and the entry it reads, all in the store as it is now.
     AccessAllowList storeAllowList(const StoreKind& kind, std::int32_t countBefore, std::int32_t id) const {
         AccessAllowList allowed;
-        allowed.read(host.variableOf(location::gameState))
+        allowed.read(host.game.variableOf(location::gameState))
             .readWrite(game + kind.countField)
             .read(game + kind.storeField);
         if (id > countBefore) {
@@ -85,7 +85,7 @@ TEST_F(StoreTest, StoresGrowByExactlyWhatTheIdNeedsWithZeroedEntries) {
         loadModule();
 
         EXPECT_EQ(kind->lookup(10), 110);
-        EXPECT_TRUE(host.routineCalls().empty());
+        EXPECT_TRUE(host.calls.routineCalls().empty());
         expectNoWrites();
         expectOnlyAllowed(storeAllowList(*kind, 10, 10));
 
@@ -98,11 +98,11 @@ TEST_F(StoreTest, StoresGrowByExactlyWhatTheIdNeedsWithZeroedEntries) {
             host.forgetHistory();
             EXPECT_EQ(kind->lookup(step.id), 0);
 
-            const auto resizes = host.callsOf(Routine::hostResize);
+            const auto resizes = host.calls.callsOf(Routine::hostResize);
             ASSERT_EQ(resizes.size(), 1u);
             EXPECT_EQ(resizes[0].first, game + kind->storeField);
             EXPECT_EQ(resizes[0].second, static_cast<std::uint32_t>(step.id) * kind->entrySize);
-            EXPECT_EQ(host.routineCalls().size(), 1u);
+            EXPECT_EQ(host.calls.routineCalls().size(), 1u);
             EXPECT_EQ(count(*kind), step.id);
             for (std::int32_t index = step.countBefore; index < step.id; ++index) {
                 EXPECT_EQ(entryValue(*kind, index), 0u) << "entry " << index;
@@ -116,7 +116,7 @@ TEST_F(StoreTest, StoresGrowByExactlyWhatTheIdNeedsWithZeroedEntries) {
 
         host.forgetHistory();
         EXPECT_EQ(kind->lookup(12), 0);
-        EXPECT_TRUE(host.routineCalls().empty()) << "a read within the grown store changes nothing";
+        EXPECT_TRUE(host.calls.routineCalls().empty()) << "a read within the grown store changes nothing";
         expectNoWrites();
     }
 }
@@ -128,7 +128,7 @@ TEST_F(StoreTest, AnEmptySwitchStoreGrowsToOneEntry) {
 
     EXPECT_EQ(host::switchValue(1), 0);
 
-    const auto resizes = host.callsOf(Routine::hostResize);
+    const auto resizes = host.calls.callsOf(Routine::hostResize);
     ASSERT_EQ(resizes.size(), 1u);
     EXPECT_EQ(resizes[0].first, game + offset::switchStore);
     EXPECT_EQ(resizes[0].second, 1u);
@@ -139,7 +139,7 @@ TEST_F(StoreTest, AnEmptySwitchStoreGrowsToOneEntry) {
 }
 
 TEST_F(StoreTest, SwitchBytesAreReturnedUnchanged) {
-    game = host.setGameState({}, {0, 1, 2, 255});
+    game = host.game.setGameState({}, {0, 1, 2, 255});
     loadModule();
     EXPECT_EQ(host::switchValue(1), 0);
     EXPECT_EQ(host::switchValue(2), 1);
@@ -148,7 +148,7 @@ TEST_F(StoreTest, SwitchBytesAreReturnedUnchanged) {
 }
 
 TEST_F(StoreTest, NegativeVariableValuesKeepTheirSign) {
-    game = host.setGameState({-1, std::numeric_limits<std::int32_t>::min()}, {});
+    game = host.game.setGameState({-1, std::numeric_limits<std::int32_t>::min()}, {});
     loadModule();
     EXPECT_EQ(host::variableValue(1), -1);
     EXPECT_EQ(host::variableValue(2), std::numeric_limits<std::int32_t>::min());
@@ -158,8 +158,8 @@ TEST_F(StoreTest, WithoutAGameStateValuesReadZeroAndNothingIsTouched) {
     loadModule();
     EXPECT_EQ(host::variableValue(1), 0);
     EXPECT_EQ(host::switchValue(1), 0);
-    EXPECT_TRUE(host.routineCalls().empty());
-    expectOnlyAllowed(AccessAllowList().read(host.variableOf(location::gameState)));
+    EXPECT_TRUE(host.calls.routineCalls().empty());
+    expectOnlyAllowed(AccessAllowList().read(host.game.variableOf(location::gameState)));
     expectCleanRun();
 }
 
@@ -180,21 +180,21 @@ TEST_F(StoreTest, GrowthStopsAtTheCapWithoutAskingTheHost) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(kind->name) + " id " + std::to_string(c.id));
             startFreshHost();  // each growth on a store of its own
-            game = host.setGameState({7, 7, 7}, {7, 7, 7});
+            game = host.game.setGameState({7, 7, 7}, {7, 7, 7});
             const HostAddress storeBefore = store(*kind);
             loadModule();
-            host.recordAccesses(!c.grows);  // a million zeroing writes need no log
+            host.memory.recordAccesses(!c.grows);  // a million zeroing writes need no log
 
             EXPECT_EQ(kind->lookup(c.id), 0);
 
-            const auto resizes = host.callsOf(Routine::hostResize);
+            const auto resizes = host.calls.callsOf(Routine::hostResize);
             if (c.grows) {
                 ASSERT_EQ(resizes.size(), 1u);
                 EXPECT_EQ(resizes[0].second, static_cast<std::uint32_t>(c.id) * kind->entrySize);
                 EXPECT_EQ(count(*kind), c.id);
                 EXPECT_EQ(entryValue(*kind, c.id - 1), 0u);
             } else {
-                EXPECT_TRUE(host.routineCalls().empty());
+                EXPECT_TRUE(host.calls.routineCalls().empty());
                 EXPECT_EQ(count(*kind), 3);
                 EXPECT_EQ(store(*kind), storeBefore);
                 expectNoWrites();
@@ -210,12 +210,12 @@ TEST_F(StoreTest, AStoreLargerThanTheCapIsReadNormally) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entries), 0);
     values.back() = -5;
     bytes.back() = 9;
-    game = host.setGameState(values, bytes);
+    game = host.game.setGameState(values, bytes);
     loadModule();
 
     EXPECT_EQ(host::variableValue(entries), -5);
     EXPECT_EQ(host::switchValue(entries), 9);
-    EXPECT_TRUE(host.routineCalls().empty());
+    EXPECT_TRUE(host.calls.routineCalls().empty());
     expectNoWrites();
     expectCleanRun();
 }
@@ -227,10 +227,10 @@ protected:
     // What reading an actor object's name may touch: its method table entry, the module's
     // slot, and the strings the name method put into that slot.
     void allowActorName(AccessAllowList& allowed, HostAddress actor) const {
-        const HostAddress methods = host.peekWord(actor + offset::methodTable);
+        const HostAddress methods = host.memory.word(actor + offset::methodTable);
         allowed.read(actor + offset::methodTable).read(methods + offset::methodHostActorName);
         allowed.read(host::port::moduleSlot());
-        for (const auto& call : host.callsOf(Routine::hostActorName)) {
+        for (const auto& call : host.calls.callsOf(Routine::hostActorName)) {
             if (call.second != actor || call.result == 0) continue;
             allowed.read(host::hostStringLengthField(call.result));
             allowed.read(call.result, static_cast<std::uint32_t>(call.text.size()));
@@ -238,8 +238,8 @@ protected:
     }
 
     void expectModuleSlotReleased(std::size_t stringsBefore) const {
-        EXPECT_EQ(host.peekWord(host::port::moduleSlot()), 0u);
-        EXPECT_EQ(host.liveHostStrings(), stringsBefore);
+        EXPECT_EQ(host.memory.word(host::port::moduleSlot()), 0u);
+        EXPECT_EQ(host.routines.liveHostStrings(), stringsBefore);
     }
 };
 
@@ -251,26 +251,26 @@ TEST_F(ActorTest, NameComesFromTheActorsOwnMethodAndTheLocalSlotIsReleased) {
     const Case cases[] = {{"plain", "Alex"}, {"zero byte inside", std::string("Al\0x", 4)}, {"empty", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const HostAddress actor = host.addActor({.id = 3, .name = c.name});
+        const HostAddress actor = host.game.addActor({.id = 3, .name = c.name});
         loadModule();
-        const std::size_t stringsBefore = host.liveHostStrings();
+        const std::size_t stringsBefore = host.routines.liveHostStrings();
 
         EXPECT_EQ(host::actorName(3), c.name);
 
-        const auto& calls = host.routineCalls();
+        const auto& calls = host.calls.routineCalls();
         ASSERT_GE(calls.size(), 2u);
         EXPECT_EQ(calls[0].routine, Routine::hostListEntry);
-        EXPECT_EQ(calls[0].first, host.objectOf(location::actorList));
+        EXPECT_EQ(calls[0].first, host.game.objectOf(location::actorList));
         EXPECT_EQ(calls[0].second, 3u);
         EXPECT_EQ(calls[1].routine, Routine::hostActorName);
         EXPECT_EQ(calls[1].first, SimulatedHost::actorNameMethod);
         EXPECT_EQ(calls[1].second, actor);
         EXPECT_EQ(calls[1].third, host::port::moduleSlot());
-        EXPECT_EQ(host.callsOf(Routine::hostStringRelease).size(), c.name.empty() ? 0u : 1u);
+        EXPECT_EQ(host.calls.callsOf(Routine::hostStringRelease).size(), c.name.empty() ? 0u : 1u);
         expectModuleSlotReleased(stringsBefore);
 
         AccessAllowList allowed;
-        allowed.read(host.variableOf(location::actorList));
+        allowed.read(host.game.variableOf(location::actorList));
         allowActorName(allowed, actor);
         expectOnlyAllowed(allowed);
         expectCleanRun();
@@ -278,11 +278,11 @@ TEST_F(ActorTest, NameComesFromTheActorsOwnMethodAndTheLocalSlotIsReleased) {
 }
 
 TEST_F(ActorTest, AnActorThatDoesNotExistHasNoNameOrTitle) {
-    host.addActor({.id = 1, .name = "Alex", .title = "Sir"});
+    host.game.addActor({.id = 1, .name = "Alex", .title = "Sir"});
     loadModule();
     EXPECT_EQ(host::actorName(2), "");
     EXPECT_EQ(host::actorTitle(2), "");
-    EXPECT_EQ(host.routineCalls().size(), 2u) << "one list search each, nothing else";
+    EXPECT_EQ(host.calls.routineCalls().size(), 2u) << "one list search each, nothing else";
     expectCleanRun();
 }
 
@@ -290,7 +290,7 @@ TEST_F(ActorTest, WithoutAnActorListNamesAndTitlesAreEmpty) {
     loadModule();
     EXPECT_EQ(host::actorName(1), "");
     EXPECT_EQ(host::actorTitle(1), "");
-    EXPECT_TRUE(host.routineCalls().empty());
+    EXPECT_TRUE(host.calls.routineCalls().empty());
     expectCleanRun();
 }
 
@@ -316,27 +316,27 @@ TEST_F(ActorTest, TitleMarkerMeansTheDefaultTitleOfTheActorsOwnRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         startFreshHost();
-        const HostAddress actor = host.addActor({.id = listId, .name = "Alex", .title = c.title, .ownId = ownId});
-        host.addDefaultActorRecord(listId, "Wrong record");  // keyed by the escape's id
-        const HostAddress record = c.ownRecord ? host.addDefaultActorRecord(ownId, c.defaultTitle) : 0;
+        const HostAddress actor = host.game.addActor({.id = listId, .name = "Alex", .title = c.title, .ownId = ownId});
+        host.game.addDefaultActor(listId, "Wrong record");  // keyed by the escape's id
+        const HostAddress record = c.ownRecord ? host.game.addDefaultActor(ownId, c.defaultTitle) : 0;
         loadModule();
 
         EXPECT_EQ(host::actorTitle(listId), c.expected);
 
-        const auto searches = host.callsOf(Routine::hostListEntry);
+        const auto searches = host.calls.callsOf(Routine::hostListEntry);
         const bool marker = c.title == "\x01";
         ASSERT_EQ(searches.size(), marker ? 2u : 1u);
         if (marker) {
-            EXPECT_EQ(searches[1].first, host.objectOf(location::databaseActors));
+            EXPECT_EQ(searches[1].first, host.game.objectOf(location::databaseActors));
             EXPECT_EQ(searches[1].second, static_cast<std::uint32_t>(ownId));
         }
-        EXPECT_EQ(host.routineCalls().size(), searches.size()) << "a title needs no other host routine";
+        EXPECT_EQ(host.calls.routineCalls().size(), searches.size()) << "a title needs no other host routine";
         AccessAllowList allowed;
-        allowed.read(host.variableOf(location::actorList))
+        allowed.read(host.game.variableOf(location::actorList))
             .read(actor + offset::actorId)
-            .readHostString(host, actor + offset::actorTitle)
-            .read(host.variableOf(location::databaseActors));
-        if (record != 0) allowed.readHostString(host, record + offset::defaultActorTitle);
+            .readHostString(host.memory, actor + offset::actorTitle)
+            .read(host.game.variableOf(location::databaseActors));
+        if (record != 0) allowed.readHostString(host.memory, record + offset::defaultActorTitle);
         expectOnlyAllowed(allowed);
         expectCleanRun();
     }
@@ -349,15 +349,15 @@ protected:
     // Everything a map event lookup may touch for the entry `entry` of the current map.
     AccessAllowList mapEventAllowList(HostAddress entry) const {
         AccessAllowList allowed;
-        allowed.read(host.variableOf(location::currentMap))
-            .read(host.variableOf(location::playerCharacter))
+        allowed.read(host.game.variableOf(location::currentMap))
+            .read(host.game.variableOf(location::playerCharacter))
             .read(location::party)
-            .read(host.variableOf(location::party));
-        if (const HostAddress map = host.objectOf(location::currentMap)) allowed.read(map + offset::mapEventList);
+            .read(host.game.variableOf(location::party));
+        if (const HostAddress map = host.game.objectOf(location::currentMap)) allowed.read(map + offset::mapEventList);
         if (entry != 0) {
             allowed.read(entry + offset::methodTable).read(entry + offset::mapEventData);
-            if (const HostAddress data = host.peekWord(entry + offset::mapEventData)) {
-                allowed.readHostString(host, data + offset::eventDataName);
+            if (const HostAddress data = host.memory.word(entry + offset::mapEventData)) {
+                allowed.readHostString(host.memory, data + offset::eventDataName);
             }
         }
         return allowed;
@@ -372,42 +372,42 @@ TEST_F(MapEventTest, EntriesOfTheCurrentMapGiveTheirNames) {
         std::size_t partyCalls;
     };
     const Case cases[] = {
-        {"map event", [](SimulatedHost& h) { return h.addMapEvent(4, "Chest"); }, "Chest", 0},
-        {"map event without a data record", [](SimulatedHost& h) { return h.addMapEventWithoutData(4); }, "", 0},
-        {"map event with a null name", [](SimulatedHost& h) { return h.addMapEvent(4, ""); }, "", 0},
+        {"map event", [](SimulatedHost& h) { return h.game.addMapEvent(4, "Chest"); }, "Chest", 0},
+        {"map event without a data record", [](SimulatedHost& h) { return h.game.addMapEventWithoutData(4); }, "", 0},
+        {"map event with a null name", [](SimulatedHost& h) { return h.game.addMapEvent(4, ""); }, "", 0},
         {"player's character",
          [](SimulatedHost& h) {
-             h.setParty({h.newActorObject(1, "Alex"), h.newActorObject(2, "Bea")});
-             return h.addMapObject(4, h.setPlayerCharacter());
+             h.game.setParty({h.game.newActorObject(1, "Alex"), h.game.newActorObject(2, "Bea")});
+             return h.game.addMapObject(4, h.game.setPlayerCharacter());
          },
          "Alex", 1},
         {"player's character, empty party",
          [](SimulatedHost& h) {
-             h.setParty({});
-             return h.addMapObject(4, h.setPlayerCharacter());
+             h.game.setParty({});
+             return h.game.addMapObject(4, h.game.setPlayerCharacter());
          },
          "", 1},
-        {"player's character, no party object", [](SimulatedHost& h) { return h.addMapObject(4, h.setPlayerCharacter()); },
+        {"player's character, no party object", [](SimulatedHost& h) { return h.game.addMapObject(4, h.game.setPlayerCharacter()); },
          "", 0},
         {"player's character that is a map event",
          [](SimulatedHost& h) {
-             h.setParty({h.newActorObject(1, "Alex")});
-             const HostAddress event = h.addMapEvent(4, "Statue");
-             h.setObjectOf(location::playerCharacter, event);
+             h.game.setParty({h.game.newActorObject(1, "Alex")});
+             const HostAddress event = h.game.addMapEvent(4, "Statue");
+             h.game.setObjectOf(location::playerCharacter, event);
              return event;
          },
          "Statue", 0},
         {"another actor object",
          [](SimulatedHost& h) {
-             h.setParty({h.newActorObject(1, "Alex")});
-             h.setPlayerCharacter();
-             return h.addMapObject(4, h.newActorObject(9, "Stranger"));
+             h.game.setParty({h.game.newActorObject(1, "Alex")});
+             h.game.setPlayerCharacter();
+             return h.game.addMapObject(4, h.game.newActorObject(9, "Stranger"));
          },
          "", 0},
-        {"a plain object", [](SimulatedHost& h) { return h.addMapObject(4, h.allocate(16)); }, "", 0},
+        {"a plain object", [](SimulatedHost& h) { return h.game.addMapObject(4, h.memory.allocate(16)); }, "", 0},
         {"no entry",
          [](SimulatedHost& h) {
-             h.addMapEvent(3, "Other");
+             h.game.addMapEvent(3, "Other");
              return HostAddress{0};
          },
          "", 0},
@@ -417,19 +417,19 @@ TEST_F(MapEventTest, EntriesOfTheCurrentMapGiveTheirNames) {
         startFreshHost();
         const HostAddress entry = c.place(host);
         loadModule();
-        const std::size_t stringsBefore = host.liveHostStrings();
+        const std::size_t stringsBefore = host.routines.liveHostStrings();
 
         EXPECT_EQ(host::mapEventName(4), c.expected);
 
-        const auto searches = host.callsOf(Routine::hostListEntry);
+        const auto searches = host.calls.callsOf(Routine::hostListEntry);
         ASSERT_EQ(searches.size(), 1u);
-        EXPECT_EQ(searches[0].first, host.peekWord(host.objectOf(location::currentMap) + offset::mapEventList));
+        EXPECT_EQ(searches[0].first, host.memory.word(host.game.objectOf(location::currentMap) + offset::mapEventList));
         EXPECT_EQ(searches[0].second, 4u);
-        const auto partyCalls = host.callsOf(Routine::hostPartyMember);
+        const auto partyCalls = host.calls.callsOf(Routine::hostPartyMember);
         ASSERT_EQ(partyCalls.size(), c.partyCalls);
         AccessAllowList allowed = mapEventAllowList(entry);
         if (!partyCalls.empty()) {
-            EXPECT_EQ(partyCalls[0].first, host.objectOf(location::party));
+            EXPECT_EQ(partyCalls[0].first, host.game.objectOf(location::party));
             EXPECT_EQ(partyCalls[0].second, 0u);
             if (partyCalls[0].result != 0) allowActorName(allowed, partyCalls[0].result);
         }
@@ -440,26 +440,26 @@ TEST_F(MapEventTest, EntriesOfTheCurrentMapGiveTheirNames) {
 }
 
 TEST_F(MapEventTest, WithoutACurrentMapNothingIsSearched) {
-    host.addMapEvent(1, "Chest");
-    host.setObjectOf(location::currentMap, 0);
+    host.game.addMapEvent(1, "Chest");
+    host.game.setObjectOf(location::currentMap, 0);
     loadModule();
     EXPECT_EQ(host::mapEventName(1), "");
-    EXPECT_TRUE(host.routineCalls().empty());
-    expectOnlyAllowed(AccessAllowList().read(host.variableOf(location::currentMap)));
+    EXPECT_TRUE(host.calls.routineCalls().empty());
+    expectOnlyAllowed(AccessAllowList().read(host.game.variableOf(location::currentMap)));
     expectCleanRun();
 }
 
 TEST_F(MapEventTest, ThePlayersCharacterIsComparedWithWhatItsVariableHoldsNow) {
-    host.setParty({host.newActorObject(1, "Alex")});
-    const HostAddress character = host.addMapObject(1, host.setPlayerCharacter());
+    host.game.setParty({host.game.newActorObject(1, "Alex")});
+    const HostAddress character = host.game.addMapObject(1, host.game.setPlayerCharacter());
     loadModule();
     EXPECT_EQ(host::mapEventName(1), "Alex");
 
-    host.setPlayerCharacter();  // a new character object; the map still lists the old one
+    host.game.setPlayerCharacter();  // a new character object; the map still lists the old one
     EXPECT_EQ(host::mapEventName(1), "");
 
-    host.setObjectOf(location::playerCharacter, character);
-    host.setParty({host.newActorObject(2, "Bea")});
+    host.game.setObjectOf(location::playerCharacter, character);
+    host.game.setParty({host.game.newActorObject(2, "Bea")});
     EXPECT_EQ(host::mapEventName(1), "Bea");
     expectCleanRun();
 }
@@ -467,8 +467,8 @@ TEST_F(MapEventTest, ThePlayersCharacterIsComparedWithWhatItsVariableHoldsNow) {
 // ---- Loading ----
 
 TEST_F(BindingTest, LoadingReadsTheSixLoadTimeLocationsAndNothingElse) {
-    host.setGameState({1}, {1});
-    host.openDialogGate();
+    host.game.setGameState({1}, {1});
+    host.game.openDialogGate();
     host.forgetHistory();
 
     host::captureHostReferences();
@@ -477,24 +477,24 @@ TEST_F(BindingTest, LoadingReadsTheSixLoadTimeLocationsAndNothingElse) {
                                     location::currentMap, location::playerCharacter, location::dialogGate};
     std::vector<simhost::Access> expected;
     for (const HostAddress fixed : loadTime) expected.push_back({simhost::AccessKind::read, fixed, 4});
-    EXPECT_EQ(simhost::describe(host.accesses()), simhost::describe(expected));
+    EXPECT_EQ(simhost::describe(host.memory.accesses()), simhost::describe(expected));
     const host::HostReferences& references = host::hostReferences();
-    EXPECT_EQ(references.gameState, host.variableOf(location::gameState));
-    EXPECT_EQ(references.actorList, host.variableOf(location::actorList));
-    EXPECT_EQ(references.databaseActors, host.variableOf(location::databaseActors));
-    EXPECT_EQ(references.currentMap, host.variableOf(location::currentMap));
-    EXPECT_EQ(references.playerCharacter, host.variableOf(location::playerCharacter));
-    EXPECT_EQ(references.dialogGate, host.variableOf(location::dialogGate));
-    EXPECT_TRUE(host.routineCalls().empty());
+    EXPECT_EQ(references.gameState, host.game.variableOf(location::gameState));
+    EXPECT_EQ(references.actorList, host.game.variableOf(location::actorList));
+    EXPECT_EQ(references.databaseActors, host.game.variableOf(location::databaseActors));
+    EXPECT_EQ(references.currentMap, host.game.variableOf(location::currentMap));
+    EXPECT_EQ(references.playerCharacter, host.game.variableOf(location::playerCharacter));
+    EXPECT_EQ(references.dialogGate, host.game.variableOf(location::dialogGate));
+    EXPECT_TRUE(host.calls.routineCalls().empty());
 }
 
 // ---- Objects are read afresh through their variables ----
 
 TEST_F(BindingTest, EveryLookupSeesTheObjectsTheHostHoldsNow) {
-    host.setGameState({1}, {1});
-    host.addActor({.id = 1, .name = "Alex"});
-    host.addMapEvent(1, "Chest");
-    host.addCatalogEntry(location::catalogA, 1, "Sword");
+    host.game.setGameState({1}, {1});
+    host.game.addActor({.id = 1, .name = "Alex"});
+    host.game.addMapEvent(1, "Chest");
+    host.game.addCatalogEntry(expansion::Catalog::catalogA, 1, "Sword");
     loadModule();
     ASSERT_EQ(host::variableValue(1), 1);
     ASSERT_EQ(host::actorName(1), "Alex");
@@ -502,13 +502,13 @@ TEST_F(BindingTest, EveryLookupSeesTheObjectsTheHostHoldsNow) {
     ASSERT_EQ(host::catalogName(location::catalogA, 1), "Sword");
 
     // A new game, a new actor list, a new map and a new catalogue, without loading again.
-    host.setGameState({2}, {2});
-    host.setObjectOf(location::actorList, 0);
-    host.addActor({.id = 1, .name = "Bea"});
-    host.setCurrentMap();
-    host.addMapEvent(1, "Door");
-    host.setObjectOf(location::catalogA, 0);
-    host.addCatalogEntry(location::catalogA, 1, "Axe");
+    host.game.setGameState({2}, {2});
+    host.game.setObjectOf(location::actorList, 0);
+    host.game.addActor({.id = 1, .name = "Bea"});
+    host.game.setCurrentMap();
+    host.game.addMapEvent(1, "Door");
+    host.game.setObjectOf(location::catalogA, 0);
+    host.game.addCatalogEntry(expansion::Catalog::catalogA, 1, "Axe");
 
     EXPECT_EQ(host::variableValue(1), 2);
     EXPECT_EQ(host::switchValue(1), 2);
@@ -523,16 +523,18 @@ TEST_F(BindingTest, EveryLookupSeesTheObjectsTheHostHoldsNow) {
 TEST_F(BindingTest, CatalogueEntriesGiveTheirNamesAndDescriptions) {
     struct Catalogue {
         const char* label;
+        expansion::Catalog catalog;
         HostAddress location;
     };
-    const Catalogue catalogues[] = {
-        {"A", location::catalogA}, {"I", location::catalogI}, {"F", location::catalogF}};
+    const Catalogue catalogues[] = {{"A", expansion::Catalog::catalogA, location::catalogA},
+                                    {"I", expansion::Catalog::catalogI, location::catalogI},
+                                    {"F", expansion::Catalog::catalogF, location::catalogF}};
     for (const Catalogue& catalogue : catalogues) {
         SCOPED_TRACE(catalogue.label);
         startFreshHost();
-        const HostAddress full = host.addCatalogEntry(catalogue.location, 1, "Potion", "Heals");
-        const HostAddress bare = host.addCatalogEntry(catalogue.location, 2, "Stone");
-        const HostAddress nameless = host.addCatalogEntry(catalogue.location, 3, "", "Odd");
+        const HostAddress full = host.game.addCatalogEntry(catalogue.catalog, 1, "Potion", "Heals");
+        const HostAddress bare = host.game.addCatalogEntry(catalogue.catalog, 2, "Stone");
+        const HostAddress nameless = host.game.addCatalogEntry(catalogue.catalog, 3, "", "Odd");
         loadModule();
 
         EXPECT_EQ(host::catalogName(catalogue.location, 1), "Potion");
@@ -543,14 +545,14 @@ TEST_F(BindingTest, CatalogueEntriesGiveTheirNamesAndDescriptions) {
         EXPECT_EQ(host::catalogName(catalogue.location, 4), "") << "no entry";
         EXPECT_EQ(host::catalogDescription(catalogue.location, 4), "") << "no entry";
 
-        for (const auto& search : host.callsOf(Routine::hostListEntry)) {
-            EXPECT_EQ(search.first, host.objectOf(catalogue.location));
+        for (const auto& search : host.calls.callsOf(Routine::hostListEntry)) {
+            EXPECT_EQ(search.first, host.game.objectOf(catalogue.location));
         }
         AccessAllowList allowed;
-        allowed.read(catalogue.location).read(host.variableOf(catalogue.location));
+        allowed.read(catalogue.location).read(host.game.variableOf(catalogue.location));
         for (const HostAddress entry : {full, bare, nameless}) {
-            allowed.readHostString(host, entry + offset::catalogEntryName)
-                .readHostString(host, entry + offset::catalogEntryDescription);
+            allowed.readHostString(host.memory, entry + offset::catalogEntryName)
+                .readHostString(host.memory, entry + offset::catalogEntryDescription);
         }
         expectOnlyAllowed(allowed);
         expectCleanRun();
@@ -558,11 +560,11 @@ TEST_F(BindingTest, CatalogueEntriesGiveTheirNamesAndDescriptions) {
 }
 
 TEST_F(BindingTest, AMissingCatalogueGivesEmptyTextWithoutASearch) {
-    host.addCatalogEntry(location::catalogI, 1, "Potion", "Heals");
+    host.game.addCatalogEntry(expansion::Catalog::catalogI, 1, "Potion", "Heals");
     loadModule();
     EXPECT_EQ(host::catalogName(location::catalogA, 1), "");
     EXPECT_EQ(host::catalogDescription(location::catalogA, 1), "");
-    EXPECT_TRUE(host.routineCalls().empty());
+    EXPECT_TRUE(host.calls.routineCalls().empty());
     expectCleanRun();
 }
 

@@ -15,8 +15,8 @@ using simhost::Routine;
 class HostStringsTest : public BindingTest {
 protected:
     HostAddress slotHolding(std::string_view text) {
-        const HostAddress slot = host.allocate(4);
-        host.putHostString(slot, text);
+        const HostAddress slot = host.memory.allocate(4);
+        host.game.setSlotText(slot, text);
         return slot;
     }
 };
@@ -38,15 +38,15 @@ TEST_F(HostStringsTest, ReadsByTheLengthWordZeroBytesAndHighBytesIncluded) {
         loadModule();
 
         EXPECT_EQ(host::readHostString(slot), c.text);
-        expectOnlyAllowed(AccessAllowList().readHostString(host, slot));
+        expectOnlyAllowed(AccessAllowList().readHostString(host.memory, slot));
         expectCleanRun();
     }
 }
 
 TEST_F(HostStringsTest, TheTerminatorOfTheHostBlockIsNotPartOfTheText) {
     const HostAddress slot = slotHolding("abc");
-    const HostAddress first = host.peekWord(slot);
-    host.pokeWord(first - 4, 2);  // the host says two bytes; the third is still in the block
+    const HostAddress first = host.memory.word(slot);
+    host.memory.setWord(first - 4, 2);  // the host says two bytes; the third is still in the block
     loadModule();
     EXPECT_EQ(host::readHostString(slot), "ab");
 }
@@ -69,25 +69,25 @@ TEST_F(HostStringsTest, WritingReleasesThroughTheHostAndSetsOnlyNonEmptyText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const HostAddress slot = slotHolding(c.before);
-        const std::size_t stringsBefore = host.liveHostStrings();
+        const std::size_t stringsBefore = host.routines.liveHostStrings();
         loadModule();
 
         host::writeHostString(slot, c.text);
 
-        EXPECT_EQ(host.callsOf(Routine::hostStringRelease).size(), c.releases);
-        const auto sets = host.callsOf(Routine::hostStringSet);
+        EXPECT_EQ(host.calls.callsOf(Routine::hostStringRelease).size(), c.releases);
+        const auto sets = host.calls.callsOf(Routine::hostStringSet);
         ASSERT_EQ(sets.size(), c.set ? 1u : 0u);
         if (c.set) {
             EXPECT_EQ(sets[0].first, slot);
             EXPECT_EQ(sets[0].third, c.text.size());
             EXPECT_EQ(sets[0].text, c.text);
-            EXPECT_EQ(host.routineCalls().back().routine, Routine::hostStringSet) << "the release comes first";
+            EXPECT_EQ(host.calls.routineCalls().back().routine, Routine::hostStringSet) << "the release comes first";
         }
-        EXPECT_EQ(host.hostStringIn(slot), c.text);
+        EXPECT_EQ(host.game.slotText(slot), c.text);
         if (c.text.empty()) {
-            EXPECT_EQ(host.peekWord(slot), 0u);
+            EXPECT_EQ(host.memory.word(slot), 0u);
         }
-        EXPECT_EQ(host.liveHostStrings(), stringsBefore - c.releases + (c.set ? 1 : 0));
+        EXPECT_EQ(host.routines.liveHostStrings(), stringsBefore - c.releases + (c.set ? 1 : 0));
         expectOnlyAllowed(AccessAllowList().read(slot));
         expectCleanRun();
     }

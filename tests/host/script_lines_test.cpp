@@ -22,22 +22,22 @@ constexpr std::int32_t int32Min = std::numeric_limits<std::int32_t>::min();
 class ScriptLinesTest : public BindingTest {
 protected:
     HostAddress threeLineScript() {
-        return host.addScript({{host::codeShowMessage, "first"}, {host::codeMessageLine, "second"}, {401, "third"}});
+        return host.game.addScript({{host::codeShowMessage, "first"}, {host::codeMessageLine, "second"}, {401, "third"}});
     }
 
     // The records of the script chain, and the array entry of `index` when it exists.
     AccessAllowList chainAllowList(HostAddress script, std::int32_t index) const {
         AccessAllowList allowed;
         allowed.read(script + offset::scriptLineHolder);
-        const HostAddress holder = host.peekWord(script + offset::scriptLineHolder);
+        const HostAddress holder = host.memory.word(script + offset::scriptLineHolder);
         if (holder == 0) return allowed;
         allowed.read(holder + offset::lineHolderList);
-        const HostAddress list = host.peekWord(holder + offset::lineHolderList);
+        const HostAddress list = host.memory.word(holder + offset::lineHolderList);
         if (list == 0) return allowed;
         allowed.read(list + offset::lineListCount).read(list + offset::lineListArray);
-        const auto count = static_cast<std::int32_t>(host.peekWord(list + offset::lineListCount));
+        const auto count = static_cast<std::int32_t>(host.memory.word(list + offset::lineListCount));
         if (index >= 0 && index < count) {
-            allowed.read(host.peekWord(list + offset::lineListArray) + static_cast<HostAddress>(index) * 4);
+            allowed.read(host.memory.word(list + offset::lineListArray) + static_cast<HostAddress>(index) * host::stride::lineEntry);
         }
         return allowed;
     }
@@ -59,7 +59,7 @@ TEST_F(ScriptLinesTest, LineAtGivesOnlyLinesInsideTheScript) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         host.forgetHistory();
-        const HostAddress expected = c.expectedLine < 0 ? 0 : host.lineOf(script, c.expectedLine);
+        const HostAddress expected = c.expectedLine < 0 ? 0 : host.game.lineOf(script, c.expectedLine);
         EXPECT_EQ(host::lineAt(script, c.index), expected);
         expectOnlyAllowed(chainAllowList(script, c.index));
         expectCleanRun();
@@ -73,7 +73,7 @@ TEST_F(ScriptLinesTest, ScriptsWithoutLinesHaveNoneAtAnyIndex) {
     };
     for (const Case& c : {Case{"null line holder", false}, Case{"null line list", true}}) {
         SCOPED_TRACE(c.label);
-        const HostAddress script = c.withHolder ? host.addScriptWithoutLineList() : host.addScriptWithoutHolder();
+        const HostAddress script = c.withHolder ? host.game.addScriptWithoutLineList() : host.game.addScriptWithoutHolder();
         loadModule();
         EXPECT_EQ(host::lineCount(script), 0);
         EXPECT_EQ(host::lineAt(script, 0), 0u);
@@ -81,7 +81,7 @@ TEST_F(ScriptLinesTest, ScriptsWithoutLinesHaveNoneAtAnyIndex) {
         expectCleanRun();
     }
 
-    const HostAddress empty = host.addScript({});
+    const HostAddress empty = host.game.addScript({});
     loadModule();
     EXPECT_EQ(host::lineCount(empty), 0);
     for (const std::int32_t index : {-1, 0, 1}) EXPECT_EQ(host::lineAt(empty, index), 0u) << index;
@@ -98,32 +98,32 @@ TEST_F(ScriptLinesTest, LinesGiveTheirCommandCodeAndText) {
     EXPECT_EQ(host::commandCode(third), 401);
     EXPECT_EQ(host::lineText(first), "first");
     EXPECT_EQ(host::lineText(third), "third");
-    EXPECT_TRUE(host.routineCalls().empty());
+    EXPECT_TRUE(host.calls.routineCalls().empty());
     expectNoWrites();
     expectCleanRun();
 }
 
 TEST_F(ScriptLinesTest, SetLineTextReplacesTheTextThroughTheHost) {
     const HostAddress script = threeLineScript();
-    const HostAddress line = host.lineOf(script, 1);
-    const std::size_t stringsBefore = host.liveHostStrings();
+    const HostAddress line = host.game.lineOf(script, 1);
+    const std::size_t stringsBefore = host.routines.liveHostStrings();
     loadModule();
 
     host::setLineText(line, "abc");
     EXPECT_EQ(host::lineText(line), "abc");
-    EXPECT_EQ(host.textOf(line), "abc");
-    EXPECT_EQ(host.liveHostStrings(), stringsBefore);
+    EXPECT_EQ(host.game.lineText(line), "abc");
+    EXPECT_EQ(host.routines.liveHostStrings(), stringsBefore);
 
     host::setLineText(line, "");
-    EXPECT_EQ(host.peekWord(line + offset::lineText), 0u);
+    EXPECT_EQ(host.memory.word(line + offset::lineText), 0u);
     EXPECT_EQ(host::lineText(line), "");
-    EXPECT_EQ(host.liveHostStrings(), stringsBefore - 1);
+    EXPECT_EQ(host.routines.liveHostStrings(), stringsBefore - 1);
 
-    EXPECT_EQ(host.callsOf(Routine::hostStringRelease).size(), 2u);
-    const auto sets = host.callsOf(Routine::hostStringSet);
+    EXPECT_EQ(host.calls.callsOf(Routine::hostStringRelease).size(), 2u);
+    const auto sets = host.calls.callsOf(Routine::hostStringSet);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].first, line + offset::lineText);
-    EXPECT_EQ(host.textOf(host.lineOf(script, 0)), "first") << "other lines keep their text";
+    EXPECT_EQ(host.game.lineText(host.game.lineOf(script, 0)), "first") << "other lines keep their text";
     expectNoWrites();
     expectCleanRun();
 }

@@ -29,18 +29,18 @@ void PrintTo(const CommonCallback& test, std::ostream* out) { *out << test.name;
 
 
 const CommonCallback commonCases[] = {
-    {"OtherCommandNothingHeld", codeOther, false},
+    {"OtherCommandNothingHeld", codeOtherCommand, false},
     {"LoneContinuationLineNothingHeld", host::codeMessageLine, false},
-    {"OtherCommandWhileAnotherScriptsTextsAreHeld", codeOther, true},
+    {"OtherCommandWhileAnotherScriptsTextsAreHeld", codeOtherCommand, true},
 };
 
 class CommonCase : public HookTest, public ::testing::WithParamInterface<CommonCallback> {};
 
 TEST_P(CommonCase, ReadsOnlyTheCommandCodeWordAndAllocatesNothing) {
     const CommonCallback& common = GetParam();
-    const HostAddress script = addScript({{codeOther, "\\V[12]"}, {common.announcedCode, "\\N[1]"}});
+    const HostAddress script = addScript({{codeOtherCommand, "\\V[12]"}, {common.announcedCode, "\\N[1]"}});
     if (common.textsOfAnotherScriptHeld) {
-        const HostAddress other = addScript({{host::codeShowMessage, "\\V[12]"}, {codeOther, ""}});
+        const HostAddress other = addScript({{host::codeShowMessage, "\\V[12]"}, {codeOtherCommand, ""}});
         announce(other, 0);
     }
     const HostAddress line = lineOf(script, 1);
@@ -48,16 +48,16 @@ TEST_P(CommonCase, ReadsOnlyTheCommandCodeWordAndAllocatesNothing) {
 
     announce(script, 1);
 
-    EXPECT_EQ(host.accesses(),
+    EXPECT_EQ(host.memory.accesses(),
               (std::vector<simhost::Access>{{simhost::AccessKind::read, line + host::offset::lineCommandCode, 4}}));
-    EXPECT_THAT(host.routineCalls(), IsEmpty());
+    EXPECT_THAT(host.calls.routineCalls(), IsEmpty());
     EXPECT_THAT(textsOf(script), ElementsAreArray(scriptTextsOf(script)));
 
     // The simulated host's own access log allocates; it is off while the module is measured.
-    host.recordAccesses(false);
+    host.memory.recordAccesses(false);
     bool result = false;
     const std::size_t allocations = allocationsDuring([&] { result = onEventCommand(line, script, 5, 2, 1); });
-    host.recordAccesses(true);
+    host.memory.recordAccesses(true);
     EXPECT_TRUE(result);
     EXPECT_EQ(allocations, 0u);
 }
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommonCase, ::testing::ValuesIn(commonCases),
 
 TEST_F(HookTest, AllocationCounterSeesTheWorkOfAMessage) {
     const HostAddress script = addScript({{host::codeShowMessage, "A rather long text, past any small buffer: \\N[1]"}});
-    host.recordAccesses(false);
+    host.memory.recordAccesses(false);
     const std::size_t allocations = allocationsDuring([&] { onEventCommand(lineOf(script, 0), script, 5, 2, 0); });
     EXPECT_GT(allocations, 0u) << "the counter must see allocations at all for the zero above to mean anything";
 }
@@ -77,19 +77,19 @@ TEST_F(HookTest, AllocationCounterSeesTheWorkOfAMessage) {
 TEST_F(HookTest, NoExceptionLeavesTheCallback) {
     const HostAddress script = addScript({{host::codeShowMessage, "Gold \\V[12]"},
                                           {host::codeMessageLine, "\\V[12"},
-                                          {codeOther, "after"}});
+                                          {codeOtherCommand, "after"}});
     const std::vector<std::function<void()>> throwers{
         [] { throw std::runtime_error("the box failed"); },
         [] { throw 42; },
     };
     for (const auto& thrower : throwers) {
-        host.whileMessageBoxIsOpen(thrower);
+        host.windows.whileMessageBoxIsOpen(thrower);
         bool result = false;
         EXPECT_NO_THROW(result = onEventCommand(lineOf(script, 0), script, 5, 2, 0));
         EXPECT_TRUE(result);
         EXPECT_THAT(heldTexts(), ElementsAreArray({"Gold \\V[12]", "\\V[12"})) << "the saved texts survive";
 
-        host.whileMessageBoxIsOpen({});
+        host.windows.whileMessageBoxIsOpen({});
         announce(script, 2);
         EXPECT_THAT(textsOf(script), ElementsAreArray(scriptTextsOf(script)));
         EXPECT_THAT(heldTexts(), IsEmpty());

@@ -65,11 +65,11 @@ class EscapeErrorInMessage : public HookTest, public ::testing::WithParamInterfa
 protected:
     HostAddress addMessageScript() {
         const auto& texts = GetParam().messageTexts;
-        return addScript({{codeOther, "before"},
+        return addScript({{codeOtherCommand, "before"},
                           {host::codeShowMessage, texts[0]},
                           {host::codeMessageLine, texts[1]},
                           {host::codeMessageLine, texts[2]},
-                          {codeOther, "after"}});
+                          {codeOtherCommand, "after"}});
     }
 };
 
@@ -87,20 +87,20 @@ TEST_P(EscapeErrorInMessage, LeavesTheFailingLineAndLaterOnesAndReportsTheMessag
             << "a line after the failing one was read";
     }
 
-    ASSERT_EQ(host.messageBoxes().size(), 1u);
-    const auto& box = host.messageBoxes().front();
+    ASSERT_EQ(host.windows.messageBoxes().size(), 1u);
+    const auto& box = host.windows.messageBoxes().front();
     EXPECT_EQ(box.text, error.boxText);
     EXPECT_EQ(box.caption, "Plinthor");
     EXPECT_EQ(box.type, host::windows::mbYesNoIconWarning);
     EXPECT_EQ(box.owner, gameWindowHandle);
-    EXPECT_THAT(host.postedMessages(), IsEmpty()) << "the player answered Yes";
+    EXPECT_THAT(host.windows.postedMessages(), IsEmpty()) << "the player answered Yes";
     expectCleanRun();
 }
 
 TEST_P(EscapeErrorInMessage, NextCommandPutsEachSavedTextBackIntoItsOwnLineOnly) {
     const ErrorCase& error = GetParam();
     const HostAddress script = addMessageScript();
-    const std::size_t stringsBefore = host.liveHostStrings();
+    const std::size_t stringsBefore = host.routines.liveHostStrings();
     announce(script, messageIndex, error.eventId);
     host.forgetHistory();
 
@@ -114,8 +114,8 @@ TEST_P(EscapeErrorInMessage, NextCommandPutsEachSavedTextBackIntoItsOwnLineOnly)
     EXPECT_THAT(linesWritten(), ElementsAreArray(savedLines));
     expectOnlyOwnTextsRestored();
     EXPECT_THAT(heldTexts(), IsEmpty());
-    EXPECT_EQ(host.liveHostStrings(), stringsBefore);
-    EXPECT_THAT(host.messageBoxes(), IsEmpty());
+    EXPECT_EQ(host.routines.liveHostStrings(), stringsBefore);
+    EXPECT_THAT(host.windows.messageBoxes(), IsEmpty());
     expectCleanRun();
 }
 
@@ -125,25 +125,25 @@ INSTANTIATE_TEST_SUITE_P(Errors, EscapeErrorInMessage, ::testing::ValuesIn(error
 TEST_F(HookTest, ClosedDialogGateDropsTheReportButNotTheSavedTexts) {
     const HostAddress script = addScript({{host::codeShowMessage, "Gold \\V[12]"},
                                           {host::codeMessageLine, "\\V[0]"},
-                                          {codeOther, "after"}});
-    host.closeDialogGate();
+                                          {codeOtherCommand, "after"}});
+    host.game.closeDialogGate();
 
     announce(script, 0);
 
-    EXPECT_THAT(host.messageBoxes(), IsEmpty());
-    EXPECT_THAT(host.postedMessages(), IsEmpty());
+    EXPECT_THAT(host.windows.messageBoxes(), IsEmpty());
+    EXPECT_THAT(host.windows.postedMessages(), IsEmpty());
     EXPECT_THAT(textsOf(script), ElementsAreArray({"Gold 350", "\\V[0]", "after"}));
     EXPECT_THAT(heldTexts(), ElementsAreArray({"Gold \\V[12]", "\\V[0]"}));
     expectCleanRun();
 }
 
 TEST_F(HookTest, AnswerNoAsksTheGameWindowToCloseAndTheTextsStillGoBack) {
-    const HostAddress script = addScript({{host::codeShowMessage, "\\V[12"}, {codeOther, "after"}});
-    host.answerMessageBoxWith(simhost::SimulatedHost::noAnswer);
+    const HostAddress script = addScript({{host::codeShowMessage, "\\V[12"}, {codeOtherCommand, "after"}});
+    host.windows.answerMessageBoxWith(simhost::SimulatedHost::noAnswer);
 
     announce(script, 0);
-    ASSERT_EQ(host.postedMessages().size(), 1u);
-    EXPECT_EQ(host.postedMessages().front(), (simhost::PostedMessage{gameWindowHandle, host::windows::wmClose, 0, 0}));
+    ASSERT_EQ(host.windows.postedMessages().size(), 1u);
+    EXPECT_EQ(host.windows.postedMessages().front(), (simhost::PostedMessage{gameWindowHandle, host::windows::wmClose, 0, 0}));
 
     announce(script, 1);
     EXPECT_THAT(textsOf(script), ElementsAreArray(scriptTextsOf(script)));

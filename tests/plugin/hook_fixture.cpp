@@ -13,10 +13,11 @@ namespace quillfold::testing {
 HookTest::HookTest() {
     std::vector<std::int32_t> variables(20, 0);
     variables[11] = goldValue;
-    host.setGameState(variables, {1, 0, 2});
-    host.addActor(simhost::ActorSpec{1, "Alex", "Hero", std::nullopt});
-    host.openDialogGate();
-    host.setGameWindow(gameWindowHandle);
+    host.game.setGameState(variables, {1, 0, 2});
+    host.game.addActor(simhost::ActorSpec{1, "Alex", "Hero", std::nullopt});
+    host.game.openDialogGate();
+    host.windows.addWindow(gameWindowHandle);
+    host.game.setGameWindow(gameWindowHandle);
     host::captureHostReferences();
     plugin::savedLines().clear();
     host.forgetHistory();
@@ -25,9 +26,9 @@ HookTest::HookTest() {
 HookTest::~HookTest() { plugin::savedLines().clear(); }
 
 HostAddress HookTest::addScript(const std::vector<ScriptLineSpec>& lines) {
-    const HostAddress script = host.addScript(lines);
+    const HostAddress script = host.game.addScript(lines);
     for (std::int32_t index = 0; index < static_cast<std::int32_t>(lines.size()); ++index) {
-        const HostAddress line = host.lineOf(script, index);
+        const HostAddress line = host.game.lineOf(script, index);
         lineOfTextSlot_[line + host::offset::lineText] = line;
         builtText_[line] = lines[static_cast<std::size_t>(index)].text;
     }
@@ -35,7 +36,7 @@ HostAddress HookTest::addScript(const std::vector<ScriptLineSpec>& lines) {
 }
 
 void HookTest::announce(HostAddress script, std::int32_t index, std::int32_t eventId) {
-    EXPECT_TRUE(onEventCommand(host.lineOf(script, index), script, eventId, pageId, index));
+    EXPECT_TRUE(onEventCommand(host.game.lineOf(script, index), script, eventId, pageId, index));
 }
 
 namespace {
@@ -44,24 +45,24 @@ namespace {
 constexpr HostAddress unmappedAfterEveryBlock = 16;
 
 HostAddress lineListOf(const simhost::SimulatedHost& host, HostAddress script) {
-    return host.peekWord(host.peekWord(script + host::offset::scriptLineHolder) + host::offset::lineHolderList);
+    return host.memory.word(host.memory.word(script + host::offset::scriptLineHolder) + host::offset::lineHolderList);
 }
 
 }  // namespace
 
-HostAddress HookTest::lineOf(HostAddress script, std::int32_t index) const { return host.lineOf(script, index); }
+HostAddress HookTest::lineOf(HostAddress script, std::int32_t index) const { return host.game.lineOf(script, index); }
 
 std::vector<std::string> HookTest::textsOf(HostAddress script) const {
     std::vector<std::string> texts;
-    const auto count = static_cast<std::int32_t>(host.peekWord(lineListOf(host, script) + host::offset::lineListCount));
-    for (std::int32_t index = 0; index < count; ++index) texts.push_back(host.textOf(host.lineOf(script, index)));
+    const auto count = static_cast<std::int32_t>(host.memory.word(lineListOf(host, script) + host::offset::lineListCount));
+    for (std::int32_t index = 0; index < count; ++index) texts.push_back(host.game.lineText(host.game.lineOf(script, index)));
     return texts;
 }
 
 std::vector<std::string> HookTest::scriptTextsOf(HostAddress script) const {
     std::vector<std::string> texts;
-    const auto count = static_cast<std::int32_t>(host.peekWord(lineListOf(host, script) + host::offset::lineListCount));
-    for (std::int32_t index = 0; index < count; ++index) texts.push_back(builtText_.at(host.lineOf(script, index)));
+    const auto count = static_cast<std::int32_t>(host.memory.word(lineListOf(host, script) + host::offset::lineListCount));
+    for (std::int32_t index = 0; index < count; ++index) texts.push_back(builtText_.at(host.game.lineOf(script, index)));
     return texts;
 }
 
@@ -73,7 +74,7 @@ std::vector<std::string> HookTest::heldTexts() {
 
 std::vector<HostAddress> HookTest::linesWritten() const {
     std::vector<HostAddress> lines;
-    for (const auto& call : host.routineCalls()) {
+    for (const auto& call : host.calls.routineCalls()) {
         if (call.routine != simhost::Routine::hostStringSet && call.routine != simhost::Routine::hostStringRelease) {
             continue;
         }
@@ -87,7 +88,7 @@ std::vector<HostAddress> HookTest::linesWritten() const {
 }
 
 void HookTest::expectOnlyOwnTextsRestored() const {
-    for (const auto& call : host.callsOf(simhost::Routine::hostStringSet)) {
+    for (const auto& call : host.calls.callsOf(simhost::Routine::hostStringSet)) {
         const auto found = lineOfTextSlot_.find(call.first);
         ASSERT_NE(found, lineOfTextSlot_.end()) << "a text was set into a slot that is no line's text";
         EXPECT_EQ(call.text, builtText_.at(found->second)) << "a line got a text it was not read from";
@@ -95,21 +96,21 @@ void HookTest::expectOnlyOwnTextsRestored() const {
     for (const HostAddress line : linesWritten()) {
         EXPECT_NE(line, 0u) << "a slot that is no line's text was released";
         if (line != 0) {
-            EXPECT_EQ(host.textOf(line), builtText_.at(line));
+            EXPECT_EQ(host.game.lineText(line), builtText_.at(line));
         }
     }
 }
 
 std::vector<std::int32_t> HookTest::lineEntriesRead(HostAddress script) const {
     const HostAddress list = lineListOf(host, script);
-    const HostAddress array = host.peekWord(list + host::offset::lineListArray);
-    const auto count = static_cast<std::int32_t>(host.peekWord(list + host::offset::lineListCount));
+    const HostAddress array = host.memory.word(list + host::offset::lineListArray);
+    const auto count = static_cast<std::int32_t>(host.memory.word(list + host::offset::lineListCount));
     std::vector<std::int32_t> indexes;
-    for (const auto& access : host.accesses()) {
+    for (const auto& access : host.memory.accesses()) {
         // Reads in the unmapped gap after the array count too: they must never happen.
         if (access.kind == simhost::AccessKind::read && access.address >= array &&
-            access.address < array + static_cast<HostAddress>(count) * 4 + unmappedAfterEveryBlock) {
-            indexes.push_back(static_cast<std::int32_t>((access.address - array) / 4));
+            access.address < array + static_cast<HostAddress>(count) * host::stride::lineEntry + unmappedAfterEveryBlock) {
+            indexes.push_back(static_cast<std::int32_t>((access.address - array) / host::stride::lineEntry));
         }
     }
     return indexes;
@@ -117,48 +118,44 @@ std::vector<std::int32_t> HookTest::lineEntriesRead(HostAddress script) const {
 
 bool HookTest::textSlotTouched(HostAddress line) const {
     const HostAddress slot = line + host::offset::lineText;
-    return std::any_of(host.accesses().begin(), host.accesses().end(), [slot](const simhost::Access& access) {
+    return std::any_of(host.memory.accesses().begin(), host.memory.accesses().end(), [slot](const simhost::Access& access) {
         return access.address < slot + 4 && slot < access.address + access.size;
     });
 }
 
 void HookTest::setVariable(std::int32_t id, std::int32_t value) {
-    host.pokeWord(host.variableStore() + static_cast<HostAddress>(id - 1) * 4, static_cast<std::uint32_t>(value));
+    host.game.setVariable(id, value);
 }
 
 HostAddress HookTest::replaceLine(HostAddress script, std::int32_t index, const ScriptLineSpec& lineSpec) {
-    const HostAddress line = host.allocate(sizeof(host::record::ScriptLine));
-    host.pokeWord(line + host::offset::lineCommandCode, static_cast<std::uint32_t>(lineSpec.code));
-    host.putHostString(line + host::offset::lineText, lineSpec.text);
-    const HostAddress array = host.peekWord(lineListOf(host, script) + host::offset::lineListArray);
-    host.pokeWord(array + static_cast<HostAddress>(index) * 4, line);
+    const HostAddress line = host.game.replaceLine(script, index, lineSpec);
     lineOfTextSlot_[line + host::offset::lineText] = line;
     builtText_[line] = lineSpec.text;
     return line;
 }
 
 void HookTest::setLineCount(HostAddress script, std::int32_t count) {
-    host.pokeWord(lineListOf(host, script) + host::offset::lineListCount, static_cast<std::uint32_t>(count));
+    host.game.setLineCount(script, count);
 }
 
 void HookTest::rebuildScript(HostAddress script, const std::vector<ScriptLineSpec>& lines) {
-    host.rebuildScript(script, lines);
+    host.game.rebuildScript(script, lines);
     for (std::int32_t index = 0; index < static_cast<std::int32_t>(lines.size()); ++index) {
-        const HostAddress line = host.lineOf(script, index);
+        const HostAddress line = host.game.lineOf(script, index);
         lineOfTextSlot_[line + host::offset::lineText] = line;
         builtText_[line] = lines[static_cast<std::size_t>(index)].text;
     }
 }
 
 void HookTest::setTextByHost(HostAddress script, std::int32_t index, const std::string& text) {
-    const HostAddress line = host.lineOf(script, index);
-    host.putHostString(line + host::offset::lineText, text);
+    const HostAddress line = host.game.lineOf(script, index);
+    host.game.setSlotText(line + host::offset::lineText, text);
     builtText_[line] = text;
 }
 
 void HookTest::expectCleanRun() const {
-    EXPECT_EQ(simhost::describe(host.faults()), "") << "accesses to unmapped host memory";
-    EXPECT_TRUE(host.misuses().empty()) << (host.misuses().empty() ? "" : host.misuses().front());
+    EXPECT_EQ(simhost::describe(host.memory.faults()), "") << "accesses to unmapped host memory";
+    EXPECT_TRUE(host.routines.misuses().empty()) << (host.routines.misuses().empty() ? "" : host.routines.misuses().front());
 }
 
 }  // namespace quillfold::testing

@@ -13,10 +13,8 @@
 namespace quillfold::testing {
 
 using host::HostAddress;
-using simhost::ScriptLineSpec;
-
-// A command that belongs to no message.
-inline constexpr std::int32_t codeOther = 101;
+using standin::codeOtherCommand;
+using standin::ScriptLineSpec;
 
 // The game every hook test runs in: variable 12 holds 350, actor 1 is Alex, switch 3 holds 2.
 inline constexpr std::int32_t goldValue = 350;

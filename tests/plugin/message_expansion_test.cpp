@@ -25,19 +25,19 @@ void PrintTo(const MessageCase& test, std::ostream* out) { *out << test.name; }
 
 const MessageCase messageCases[] = {
     {"NextLineIsAnotherCommand",
-     {{host::codeShowMessage, "Gold: \\V[12]"}, {codeOther, "\\V[12]"}, {host::codeMessageLine, "\\N[1]"}},
+     {{host::codeShowMessage, "Gold: \\V[12]"}, {codeOtherCommand, "\\V[12]"}, {host::codeMessageLine, "\\N[1]"}},
      0, 1,
      {"Gold: 350", "\\V[12]", "\\N[1]"}},
     {"TwoContinuationLines",
-     {{codeOther, "\\V[12]"},
+     {{codeOtherCommand, "\\V[12]"},
       {host::codeShowMessage, "Gold: \\V[12]"},
       {host::codeMessageLine, "Hero: \\N[1]"},
       {host::codeMessageLine, "\\D[1]\\nswitch \\b[3]"},
-      {codeOther, "\\N[1]"}},
+      {codeOtherCommand, "\\N[1]"}},
      1, 3,
      {"\\V[12]", "Gold: 350", "Hero: Alex", "Hero\nswitch 2", "\\N[1]"}},
     {"LastLineIsTheEndOfTheScript",
-     {{codeOther, "before"}, {host::codeShowMessage, "\\N[1]:"}, {host::codeMessageLine, "\\V[12] gold"}},
+     {{codeOtherCommand, "before"}, {host::codeShowMessage, "\\N[1]:"}, {host::codeMessageLine, "\\V[12] gold"}},
      1, 2,
      {"before", "Alex:", "350 gold"}},
     {"LinesWithoutEscapesAndEmptyLines",
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, MessageExpansion, ::testing::ValuesIn(message
 
 TEST_F(HookTest, ContinuationLineAnnouncedByItselfIsOnlyTheRestoreStep) {
     const HostAddress script = addScript({{host::codeShowMessage, "Gold: \\V[12]"},
-                                          {codeOther, "between"},
+                                          {codeOtherCommand, "between"},
                                           {host::codeMessageLine, "Hero: \\N[1]"}});
     announce(script, 0);
     host.forgetHistory();
@@ -114,7 +114,7 @@ TEST_F(HookTest, MessageDirectlyAfterAMessageRestoresTheFirstThenExpandsTheSecon
                                           {host::codeMessageLine, "a: \\N[1]"},
                                           {host::codeShowMessage, "B: \\N[1]"},
                                           {host::codeMessageLine, "b: \\V[12]"},
-                                          {codeOther, "after"}});
+                                          {codeOtherCommand, "after"}});
     announce(script, 0);
     ASSERT_THAT(textsOf(script), ElementsAreArray({"A: 350", "a: Alex", "B: \\N[1]", "b: \\V[12]", "after"}));
 

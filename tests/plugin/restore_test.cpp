@@ -17,12 +17,12 @@ using ::testing::IsEmpty;
 
 // Lines 0 to 6 other commands, the message at 7 to 9, then two more commands.
 std::vector<ScriptLineSpec> messageAtSeven() {
-    std::vector<ScriptLineSpec> lines(7, ScriptLineSpec{codeOther, "\\V[12] other"});
+    std::vector<ScriptLineSpec> lines(7, ScriptLineSpec{codeOtherCommand, "\\V[12] other"});
     lines.push_back({host::codeShowMessage, "Gold: \\V[12]"});
     lines.push_back({host::codeMessageLine, "Hero: \\N[1]"});
     lines.push_back({host::codeMessageLine, "\\D[1] \\b[3]"});
-    lines.push_back({codeOther, "next"});
-    lines.push_back({codeOther, "\\N[1] last"});
+    lines.push_back({codeOtherCommand, "next"});
+    lines.push_back({codeOtherCommand, "\\N[1] last"});
     return lines;
 }
 
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(Restore, NextCommandWritesBackExactlyTheSavedTextsAndTheHostStringsTheyReplaced) {
     const HostAddress script = addScript(messageAtSeven());
-    const std::size_t stringsBefore = host.liveHostStrings();
+    const std::size_t stringsBefore = host.routines.liveHostStrings();
     announce(script, 7);
     ASSERT_EQ(textsOf(script)[7], "Gold: 350");
     host.forgetHistory();
@@ -48,7 +48,7 @@ TEST_F(Restore, NextCommandWritesBackExactlyTheSavedTextsAndTheHostStringsTheyRe
     EXPECT_THAT(linesWritten(), ElementsAreArray(linesOf(script, 7, 3)));
     expectOnlyOwnTextsRestored();
     EXPECT_THAT(heldTexts(), IsEmpty());
-    EXPECT_EQ(host.liveHostStrings(), stringsBefore);
+    EXPECT_EQ(host.routines.liveHostStrings(), stringsBefore);
     expectCleanRun();
 
     setVariable(12, 999);
@@ -74,7 +74,7 @@ TEST_F(Restore, SameMessageAnnouncedAgainIsRestoredThenExpandedWithCurrentValues
 }
 
 TEST_F(Restore, ScriptStartingOverAfterItsLastLineGetsTheTextsBackIntoTheMessage) {
-    const HostAddress script = addScript({{codeOther, "start \\V[12]"},
+    const HostAddress script = addScript({{codeOtherCommand, "start \\V[12]"},
                                           {host::codeShowMessage, "Gold \\V[12]"},
                                           {host::codeMessageLine, "\\N[1]"}});
     announce(script, 1);
@@ -95,7 +95,7 @@ class CommandOfAnotherScriptFirst : public Restore, public ::testing::WithParamI
 
 TEST_P(CommandOfAnotherScriptFirst, TouchesNothingButItsCodeAndTheTextsWaitForTheirOwnScript) {
     const HostAddress messageScript = addScript(messageAtSeven());
-    const HostAddress otherScript = addScript(std::vector<ScriptLineSpec>(6, ScriptLineSpec{codeOther, "\\V[12]"}));
+    const HostAddress otherScript = addScript(std::vector<ScriptLineSpec>(6, ScriptLineSpec{codeOtherCommand, "\\V[12]"}));
     announce(messageScript, 7);
     const std::vector<std::string> expanded = textsOf(messageScript);
     host.forgetHistory();
@@ -103,9 +103,9 @@ TEST_P(CommandOfAnotherScriptFirst, TouchesNothingButItsCodeAndTheTextsWaitForTh
     const HostAddress announced = lineOf(otherScript, GetParam());
     announce(otherScript, GetParam());
 
-    EXPECT_EQ(host.accesses(),
+    EXPECT_EQ(host.memory.accesses(),
               (std::vector<simhost::Access>{{simhost::AccessKind::read, announced + host::offset::lineCommandCode, 4}}));
-    EXPECT_THAT(host.routineCalls(), IsEmpty());
+    EXPECT_THAT(host.calls.routineCalls(), IsEmpty());
     EXPECT_THAT(textsOf(otherScript), ElementsAreArray(scriptTextsOf(otherScript)));
     EXPECT_THAT(textsOf(messageScript), ElementsAreArray(expanded));
     EXPECT_THAT(heldTexts(), ElementsAreArray({"Gold: \\V[12]", "Hero: \\N[1]", "\\D[1] \\b[3]"}));
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(AtIndex, CommandOfAnotherScriptFirst, ::testing::Values
 
 TEST_F(Restore, MessagesOfTwoScriptsRunningSideBySideEachGoBackIntoTheirOwnLines) {
     const HostAddress first = addScript(messageAtSeven());
-    const HostAddress second = addScript({{host::codeShowMessage, "Second \\N[1]"}, {codeOther, "after"}});
+    const HostAddress second = addScript({{host::codeShowMessage, "Second \\N[1]"}, {codeOtherCommand, "after"}});
 
     announce(first, 7);
     announce(second, 0);
@@ -156,7 +156,7 @@ TEST_F(Restore, LineReplacedByTheHostMeanwhileGetsNoText) {
     announce(script, 10);
 
     EXPECT_THAT(linesWritten(), ElementsAreArray({lineOf(script, 7), lineOf(script, 9)}));
-    EXPECT_EQ(host.textOf(newLine), "new \\V[12]");
+    EXPECT_EQ(host.game.lineText(newLine), "new \\V[12]");
     EXPECT_FALSE(textSlotTouched(newLine));
     EXPECT_FALSE(textSlotTouched(replacedLine)) << "the old record is no line of the script any more";
     EXPECT_THAT(heldTexts(), IsEmpty());
@@ -181,12 +181,12 @@ const ReusedRecord reusedRecords[] = {
 class RecordReusedAfterAMapChange : public Restore, public ::testing::WithParamInterface<ReusedRecord> {};
 
 TEST_P(RecordReusedAfterAMapChange, KeepsTheNewMapsTextAndTheHeldTextIsReleased) {
-    const HostAddress script = addScript({{codeOther, "start"}, {host::codeShowMessage, "Gold \\V[12]"}});
-    const HostAddress other = addScript({{codeOther, "elsewhere"}});
+    const HostAddress script = addScript({{codeOtherCommand, "start"}, {host::codeShowMessage, "Gold \\V[12]"}});
+    const HostAddress other = addScript({{codeOtherCommand, "elsewhere"}});
     announce(script, 1);
     announce(other, 0);
     const HostAddress record = lineOf(script, 1);
-    rebuildScript(script, {{codeOther, "new map"}, GetParam().newLine});
+    rebuildScript(script, {{codeOtherCommand, "new map"}, GetParam().newLine});
     ASSERT_EQ(lineOf(script, 1), record) << "the record stands at its old index again";
     host.forgetHistory();
 
@@ -221,7 +221,7 @@ TEST_F(Restore, EmptyLineFilledByTheHostMeanwhileKeepsTheHostsText) {
     const HostAddress script = addScript({{host::codeShowMessage, "Gold \\V[12]"},
                                           {host::codeMessageLine, ""},
                                           {host::codeMessageLine, "\\N[1]"},
-                                          {codeOther, "after"}});
+                                          {codeOtherCommand, "after"}});
     announce(script, 0);
     ASSERT_EQ(textsOf(script)[1], "");
     setTextByHost(script, 1, "Filled \\V[12]");
@@ -257,7 +257,7 @@ TEST_F(Restore, TextsOfOtherScriptsPastTheLimitAreDroppedOldestFirstAndNeverWrit
     constexpr std::size_t limit = plugin::SavedLines::heldTextLimit;
     std::vector<HostAddress> scripts;
     for (std::size_t made = 0; made <= limit; ++made) {
-        scripts.push_back(addScript({{host::codeShowMessage, "Gold \\V[12]"}, {codeOther, "after"}}));
+        scripts.push_back(addScript({{host::codeShowMessage, "Gold \\V[12]"}, {codeOtherCommand, "after"}}));
     }
     for (std::size_t shown = 0; shown < limit; ++shown) announce(scripts[shown], 0);
     ASSERT_EQ(heldTexts().size(), limit);
@@ -273,7 +273,7 @@ TEST_F(Restore, TextsOfOtherScriptsPastTheLimitAreDroppedOldestFirstAndNeverWrit
 
     const HostAddress announced = lineOf(scripts[0], 1);
     announce(scripts[0], 1);
-    EXPECT_EQ(host.accesses(),
+    EXPECT_EQ(host.memory.accesses(),
               (std::vector<simhost::Access>{{simhost::AccessKind::read, announced + host::offset::lineCommandCode, 4}}));
     EXPECT_EQ(textsOf(scripts[0])[0], "Gold 350") << "its text was given up; the line keeps the expansion";
 
@@ -287,10 +287,10 @@ TEST_F(Restore, TextsOfOtherScriptsPastTheLimitAreDroppedOldestFirstAndNeverWrit
 // lines would keep their expansion for good.
 TEST_F(Restore, MessageLongerThanTheLimitKeepsAllItsTextsAndGivesUpOtherScriptsFirst) {
     constexpr std::size_t limit = plugin::SavedLines::heldTextLimit;
-    const HostAddress other = addScript({{host::codeShowMessage, "Other \\V[12]"}, {codeOther, "after"}});
+    const HostAddress other = addScript({{host::codeShowMessage, "Other \\V[12]"}, {codeOtherCommand, "after"}});
     std::vector<ScriptLineSpec> lines{{host::codeShowMessage, "First \\V[12]"}};
     lines.resize(limit + 1, ScriptLineSpec{host::codeMessageLine, "More \\N[1]"});
-    lines.push_back({codeOther, "after"});
+    lines.push_back({codeOtherCommand, "after"});
     const HostAddress script = addScript(lines);
     announce(other, 0);
 
@@ -312,17 +312,17 @@ TEST_F(Restore, MessageLongerThanTheLimitKeepsAllItsTextsAndGivesUpOtherScriptsF
 // whatever the order, a line only ever receives its own unexpanded text or, while its own
 // message is being shown, that text's expansion.
 TEST_F(Restore, NoLineIsEverWrittenWithATextThatWasNotReadFromIt) {
-    const HostAddress first = addScript({{codeOther, "a0 \\V[12]"},
+    const HostAddress first = addScript({{codeOtherCommand, "a0 \\V[12]"},
                                          {host::codeShowMessage, "a1 \\V[12]"},
                                          {host::codeMessageLine, "a2 \\V[12]"},
-                                         {codeOther, "a3 \\V[12]"},
+                                         {codeOtherCommand, "a3 \\V[12]"},
                                          {host::codeShowMessage, "a4 \\V[12]"},
                                          {host::codeMessageLine, "a5 \\V[12"},
                                          {host::codeMessageLine, "a6 \\V[12]"}});
     const HostAddress second = addScript({{host::codeShowMessage, "b0 \\V[12]"},
                                           {host::codeShowMessage, "b1 \\V[12]"},
                                           {host::codeMessageLine, "b2 \\V[12]"},
-                                          {codeOther, "b3 \\V[12]"}});
+                                          {codeOtherCommand, "b3 \\V[12]"}});
     const auto expansionOf = [](std::string text) {
         if (const auto escape = text.find("\\V[12]"); escape != std::string::npos) text.replace(escape, 6, "350");
         return text;
@@ -339,13 +339,13 @@ TEST_F(Restore, NoLineIsEverWrittenWithATextThatWasNotReadFromIt) {
 
     const std::vector<std::string> builtFirst = scriptTextsOf(first);
     const std::vector<std::string> builtSecond = scriptTextsOf(second);
-    const std::size_t stringsBefore = host.liveHostStrings();
+    const std::size_t stringsBefore = host.routines.liveHostStrings();
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << (step.script == first ? "first" : "second") << " line " << step.index);
         host.forgetHistory();
         announce(step.script, step.index);
         const auto& built = step.script == first ? builtFirst : builtSecond;
-        for (const auto& call : host.callsOf(simhost::Routine::hostStringSet)) {
+        for (const auto& call : host.calls.callsOf(simhost::Routine::hostStringSet)) {
             const auto isTextSlotOf = [&](HostAddress script, std::int32_t index) {
                 return lineOf(script, index) + host::offset::lineText == call.first;
             };
@@ -360,7 +360,7 @@ TEST_F(Restore, NoLineIsEverWrittenWithATextThatWasNotReadFromIt) {
             bool expansionOfAnnouncedMessage = false;
             for (std::int32_t index = step.index; index < static_cast<std::int32_t>(built.size()); ++index) {
                 const std::int32_t code = static_cast<std::int32_t>(
-                    host.peekWord(lineOf(step.script, index) + host::offset::lineCommandCode));
+                    host.memory.word(lineOf(step.script, index) + host::offset::lineCommandCode));
                 if (index > step.index && code != host::codeMessageLine) break;
                 if (index == step.index && code != host::codeShowMessage) break;
                 expansionOfAnnouncedMessage |= isTextSlotOf(step.script, index) &&
@@ -376,7 +376,7 @@ TEST_F(Restore, NoLineIsEverWrittenWithATextThatWasNotReadFromIt) {
     EXPECT_THAT(textsOf(first), ElementsAreArray(builtFirst));
     EXPECT_THAT(textsOf(second), ElementsAreArray(builtSecond));
     EXPECT_THAT(heldTexts(), IsEmpty());
-    EXPECT_EQ(host.liveHostStrings(), stringsBefore);
+    EXPECT_EQ(host.routines.liveHostStrings(), stringsBefore);
 }
 
 }  // namespace

@@ -157,9 +157,18 @@ int run(const std::string& corpus, const std::string& transcripts, const std::st
             }
         }
     }
+    // A native transcript of an input the corpus no longer holds: the native run is stale.
+    for (const std::string& file : filesIn(native)) {
+        const std::string name = file.size() > 4 ? file.substr(0, file.size() - 4) : file;
+        if (std::ranges::binary_search(inputs, name)) continue;
+        if (++differing <= 5) std::fprintf(stderr, "%s: a native transcript of no input of the corpus\n", file.c_str());
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%zu inputs replayed through the DLL in %.1f s; %zu differ from the native transcripts\n",
                 inputs.size(), seconds, differing);
+    if (differing != 0) {
+        std::printf("transcripts: DLL in %s, native in %s\n", transcripts.c_str(), native.c_str());
+    }
     return differing == 0 ? 0 : 1;
 }
 

@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "winhost/host_game.hpp"
-#include "winhost/plugin_module.hpp"
 #include "host/host_records.hpp"
+#include "standin/game_builder.hpp"
+#include "winhost/plugin_module.hpp"
+#include "winhost/windows_host.hpp"
 
 namespace quillfold::winhost {
 namespace {
@@ -19,7 +20,8 @@ namespace {
 using Callback = bool (*)(HostAddress line, HostAddress script, std::int32_t eventId, std::int32_t pageId,
                           std::int32_t lineIndex);
 
-constexpr std::int32_t codeOtherCommand = 11410;
+using standin::codeOtherCommand;
+using standin::GameBuilder;
 constexpr int callsPerRound = 2'000'000;
 constexpr int rounds = 15;
 
@@ -59,15 +61,16 @@ constexpr int scriptsHeldElsewhere = 64;
 
 // Event scripts that ended on a four-line message and never came back, as after a map
 // change: each leaves its four unexpanded texts held.
-void holdMessagesOfOtherScripts(HostGame& game, Callback callback) {
+void holdMessagesOfOtherScripts(GameBuilder& game, Callback callback) {
     for (int made = 0; made < scriptsHeldElsewhere; ++made) {
-        const Script script = game.makeScript({{host::codeShowMessage, "Gold: \\V[12]"},
+        const HostAddress script = game.addScript({{host::codeShowMessage, "Gold: \\V[12]"},
                                                {host::codeMessageLine, "Hero: \\N[1]"},
                                                {host::codeMessageLine, "Switch \\b[4]"},
                                                {host::codeMessageLine, "Potion: \\a[2]"},
                                                {codeOtherCommand, ""}});
-        callback(script.lines[0], script.script, 1, 1, 0);
-        if (script.text(0) == "Gold: \\V[12]") fail("a message of another script was not expanded");
+        const HostAddress message = game.lineOf(script, 0);
+        callback(message, script, 1, 1, 0);
+        if (game.lineText(message) == "Gold: \\V[12]") fail("a message of another script was not expanded");
     }
 }
 
@@ -100,11 +103,11 @@ PairedTimes pairedNanosecondsPerCall(Callback callback, HostAddress line, HostAd
 
 // A plain command of a script with nothing held, with no text held anywhere and then with
 // the texts of 64 other scripts held, each against its baseline in the same rounds.
-void runPlainCommandWhileOthersAreHeld(HostGame& game, Callback callback, const Script& script) {
-    const HostAddress line = script.lines[3];
-    const PairedTimes nothingHeld = pairedNanosecondsPerCall(callback, line, script.script);
+void runPlainCommandWhileOthersAreHeld(GameBuilder& game, Callback callback, HostAddress script) {
+    const HostAddress line = game.lineOf(script, 3);
+    const PairedTimes nothingHeld = pairedNanosecondsPerCall(callback, line, script);
     holdMessagesOfOtherScripts(game, callback);
-    const PairedTimes heldElsewhere = pairedNanosecondsPerCall(callback, line, script.script);
+    const PairedTimes heldElsewhere = pairedNanosecondsPerCall(callback, line, script);
     std::printf("plain command, nothing held:                      %.2f ns per call, baseline %.2f ns, ratio %.2f\n",
                 nothingHeld.callback, nothingHeld.baseline, nothingHeld.callback / nothingHeld.baseline);
     std::printf("plain command, %d other scripts' messages held:   %.2f ns per call, baseline %.2f ns, ratio %.2f\n",
@@ -112,18 +115,34 @@ void runPlainCommandWhileOthersAreHeld(HostGame& game, Callback callback, const 
                 heldElsewhere.callback / heldElsewhere.baseline);
 }
 
+// The records every lookup reaches, all empty, as in a game just begun.
+void buildEmptyGame(GameBuilder& game) {
+    game.setGameState({}, {});
+    game.setCurrentMap();
+    game.setPlayerCharacter();
+    game.setParty({});
+    for (const HostAddress list : {host::location::actorList, host::location::databaseActors, host::location::catalogA,
+                                   host::location::catalogI, host::location::catalogF}) {
+        game.setObjectOf(list, game.objects().newList());
+    }
+    game.openDialogGate();
+    game.setGameWindow(0);
+}
+
 void run() {
-    HostGame game;
-    const Script script = game.makeScript({{codeOtherCommand, ""}, {codeOtherCommand, ""}, {codeOtherCommand, ""},
+    WindowsHost host;
+    GameBuilder& game = host.game;
+    buildEmptyGame(game);
+    const HostAddress script = game.addScript({{codeOtherCommand, ""}, {codeOtherCommand, ""}, {codeOtherCommand, ""},
                                            {codeOtherCommand, "not a message"}});
     PluginModule module;
     const auto callback =
         reinterpret_cast<Callback>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("Quillfold.dll"), "onEventCommand")));
     if (callback == nullptr) fail("onEventCommand not found");
 
-    const HostAddress line = script.lines[3];
-    const double baseline = nanosecondsPerCall(&baselineCallback, line, script.script);
-    const double moduleCost = nanosecondsPerCall(callback, line, script.script);
+    const HostAddress line = game.lineOf(script, 3);
+    const double baseline = nanosecondsPerCall(&baselineCallback, line, script);
+    const double moduleCost = nanosecondsPerCall(callback, line, script);
     std::printf("baseline (reads the command code, returns true): %.2f ns per call\n", baseline);
     std::printf("Quillfold onEventCommand, common case:            %.2f ns per call\n", moduleCost);
     std::printf("ratio: %.2f\n", moduleCost / baseline);

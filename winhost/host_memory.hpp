@@ -1,50 +1,46 @@
 #pragma once
 
-// The stand-in host's memory manager: records and stores as blocks of known size, the host's
-// counted strings, and the host's lists and party. Every host routine works on these, and
-// each checks that what it is handed is something the host made, so a module that passes a
-// wrong address fails loudly instead of corrupting memory.
+// The stand-in host's memory: this process's own. Blocks are allocated here and handed out by
+// their addresses; every other address (the host's fixed locations, the module's own data) is
+// read and written as it stands.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "host/host_records.hpp"
+#include "standin/host_memory.hpp"
 #include "winhost/host_image.hpp"
 
 namespace quillfold::winhost {
 
-// Blocks: zero-filled memory owned by the host, addressed by their first byte.
-HostAddress allocateBlock(std::uint32_t size);
-// Moves the block referred to by the word at `field` to a block of `newSize` bytes, keeping
-// the leading bytes; the bytes beyond the old size are left as garbage, as a real host may.
-void resizeBlock(HostAddress field, std::int32_t newSize);
-bool isBlock(HostAddress block);
+class ProcessMemory final : public standin::HostMemory {
+public:
+    ProcessMemory() = default;
+    ProcessMemory(const ProcessMemory&) = delete;
+    ProcessMemory& operator=(const ProcessMemory&) = delete;
+    ~ProcessMemory() override = default;  // every block goes with it
 
-// Record fields at byte offsets.
-std::uint32_t fieldWord(HostAddress record, host::FieldOffset offset);
-void setFieldWord(HostAddress record, host::FieldOffset offset, std::uint32_t value);
+    HostAddress allocate(std::uint32_t size) override;
+    // A block whose bytes are `fill`, as the host leaves new memory it does not clear.
+    HostAddress allocateFilled(std::uint32_t size, std::uint8_t fill);
+    void release(HostAddress block) override;
+    [[nodiscard]] std::uint32_t blockSize(HostAddress block) const override;
 
-// Counted strings: the signed byte length in the four bytes before the first byte.
-HostAddress makeHostString(std::string_view bytes);  // bytes not empty
-void releaseHostString(HostAddress firstByte);
-std::size_t liveHostStrings();
+    [[nodiscard]] std::uint32_t word(HostAddress address) const override { return readWord(address); }
+    void setWord(HostAddress address, std::uint32_t value) override { writeWord(address, value); }
+    [[nodiscard]] std::uint8_t byte(HostAddress address) const override;
+    void setByte(HostAddress address, std::uint8_t value) override;
+    [[nodiscard]] std::string bytes(HostAddress address, std::uint32_t count) const override;
+    void setBytes(HostAddress address, std::string_view bytes) override { writeBytes(address, bytes); }
 
-// A HostString slot: null or the first byte of a live counted string.
-std::string slotText(HostAddress slot);
-void setSlotText(HostAddress slot, std::string_view bytes);  // releases what the slot held
-void requireNullSlot(HostAddress slot, const char* routine);
-void requireLiveString(HostAddress firstByte, const char* routine);
-
-// Host lists: entries by id, 1-based; null for an id without an entry.
-HostAddress makeHostList();
-void setListEntry(HostAddress list, std::int32_t id, HostAddress entry);
-HostAddress listEntry(HostAddress list, std::int32_t id);
-
-// The party: its members in order.
-HostAddress makeParty();
-void addPartyMember(HostAddress party, HostAddress actor);
-HostAddress partyMember(HostAddress party, std::int32_t index);
+private:
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::uint32_t size;
+    };
+    std::map<HostAddress, Block> blocks_;
+};
 
 }  // namespace quillfold::winhost

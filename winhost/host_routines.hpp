@@ -1,35 +1,82 @@
 #pragma once
 
-// The host's routines, implemented in this program and reached the way the module reaches
-// the real ones: through machine code at the routines' fixed addresses, with the host's
-// register convention. The actor name method is reached through the actors' method table.
+// The host routines of the stand-in: machine-code thunks at the routines' fixed addresses
+// (and one for the actor name method) that call into this class with the host's register
+// convention. Each routine checks its arguments as the host would need them, fails loudly on
+// a misuse, and appends the call to the shared call log. The objects they work on (host
+// strings, lists, parties, actor names) are kept here, which is also what the game builder
+// asks for.
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "winhost/host_image.hpp"
+#include "standin/address_names.hpp"
+#include "standin/host_call_log.hpp"
+#include "standin/host_memory.hpp"
+#include "winhost/host_memory.hpp"
 
 namespace quillfold::winhost {
 
-// Writes a thunk for each host routine at its fixed address. Needs prepareHostImage first.
-void installHostRoutines();
+class ThunkedRoutines final : public standin::HostObjects {
+public:
+    // Writes the thunks (the first time, after making the host's image range writable) and
+    // routes them to this object until it is destroyed; one such object at a time.
+    ThunkedRoutines(ProcessMemory& memory, standin::HostCallLog& log, standin::AddressNames& names);
+    ThunkedRoutines(const ThunkedRoutines&) = delete;
+    ThunkedRoutines& operator=(const ThunkedRoutines&) = delete;
+    ~ThunkedRoutines() override;
 
-// The method table shared by all actors: its entry at the name method's offset leads to the
-// stand-in's actor name method.
-HostAddress actorMethodTable();
+    HostAddress makeHostString(std::string_view bytes) override;
+    void releaseHostString(HostAddress firstByte) override;
+    [[nodiscard]] std::size_t liveHostStrings() const override { return liveStrings_.size(); }
+    HostAddress newList() override;
+    void setListEntry(HostAddress list, std::int32_t id, HostAddress entry) override;
+    HostAddress newParty() override;
+    void addPartyMember(HostAddress party, HostAddress actor) override;
+    [[nodiscard]] HostAddress actorMethodTable() override;
+    void setActorName(HostAddress actor, std::string_view name) override;
 
-// The name that the actor name method gives for an actor object.
-void setActorName(HostAddress actor, std::string_view name);
+    // The loaded module's image: the first slot in it that the module hands to the actor name
+    // method is its own slot, named "moduleSlot".
+    void setModuleImage(HostAddress begin, HostAddress end);
 
-// How many times each routine has been called, for scenarios that check what the module did.
-struct RoutineCalls {
-    std::uint32_t listEntry = 0;
-    std::uint32_t resize = 0;
-    std::uint32_t stringRelease = 0;
-    std::uint32_t stringSet = 0;
-    std::uint32_t partyMember = 0;
-    std::uint32_t actorName = 0;
+    // The routines, as the thunks call them.
+    HostAddress hostListEntry(HostAddress list, std::int32_t id);
+    void hostResize(HostAddress blockField, std::int32_t newSize);
+    void hostStringRelease(HostAddress slot);
+    void hostStringSet(HostAddress slot, HostAddress bytes, std::int32_t count);
+    HostAddress hostPartyMember(HostAddress party, std::int32_t index);
+    void hostActorName(HostAddress actor, HostAddress slot);
+
+private:
+    struct HostList {
+        std::map<std::int32_t, HostAddress> entries;
+    };
+    struct Party {
+        std::vector<HostAddress> members;
+    };
+
+    void requireLiveString(HostAddress firstByte, const char* routine) const;
+    void requireNullSlot(HostAddress slot, const char* routine) const;
+    void nameModuleSlot(HostAddress slot);
+
+    ProcessMemory& memory_;
+    standin::HostCallLog& log_;
+    standin::AddressNames& names_;
+    std::set<HostAddress> liveStrings_;
+    std::map<HostAddress, std::unique_ptr<HostList>> lists_;
+    std::map<HostAddress, std::unique_ptr<Party>> parties_;
+    std::map<HostAddress, std::string> actorNames_;
+    HostAddress methodTable_ = 0;
+    HostAddress moduleBegin_ = 0;
+    HostAddress moduleEnd_ = 0;
+    HostAddress moduleSlot_ = 0;
 };
-const RoutineCalls& routineCalls();
 
 }  // namespace quillfold::winhost

@@ -52,7 +52,7 @@ CallOutcome callCdecl(void* function, const std::uint32_t (&arguments)[7]) {
 
 }  // namespace
 
-PluginModule::PluginModule(const char* fileName) {
+PluginModule::PluginModule(const char* fileName) : fileName_(fileName) {
     module_ = LoadLibraryA(fileName);
     if (module_ == nullptr)
         fail(std::string("LoadLibraryA(") + fileName + ") failed with error " + std::to_string(GetLastError()));
@@ -61,7 +61,22 @@ PluginModule::PluginModule(const char* fileName) {
     if (onEventCommand_ == nullptr || linkVersion_ == nullptr) fail("the module lacks onEventCommand or linkVersion");
 }
 
-PluginModule::~PluginModule() { FreeLibrary(module_); }
+PluginModule::~PluginModule() {
+    if (module_ != nullptr) FreeLibrary(module_);
+}
+
+PluginModule::ImageRange PluginModule::image() const {
+    const auto* base = reinterpret_cast<const BYTE*>(module_);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    return {addressOf(base), addressOf(base) + nt->OptionalHeader.SizeOfImage};
+}
+
+void PluginModule::unload() {
+    if (FreeLibrary(module_) == 0) fail("FreeLibrary failed with error " + std::to_string(GetLastError()));
+    module_ = nullptr;
+    if (GetModuleHandleA(fileName_.c_str()) != nullptr) fail(fileName_ + " is still loaded after FreeLibrary");
+}
 
 std::uint8_t PluginModule::announce(HostAddress line, HostAddress script, std::int32_t eventId, std::int32_t pageId,
                                     std::int32_t lineIndex) {

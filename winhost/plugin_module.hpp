@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "winhost/host_image.hpp"
 
@@ -28,7 +29,21 @@ public:
 
     std::array<std::uint8_t, 4> linkVersionBytes() const;
 
+    HMODULE handle() const { return module_; }
+
+    // The addresses the loaded image spans, [begin, end).
+    struct ImageRange {
+        HostAddress begin;
+        HostAddress end;
+    };
+    ImageRange image() const;
+
+    // Frees the module and fails loudly if it is still loaded afterwards: the next load then
+    // starts from the module's initial state, as a fresh process would.
+    void unload();
+
 private:
+    std::string fileName_;
     HMODULE module_ = nullptr;
     void* onEventCommand_ = nullptr;
     const std::uint8_t* linkVersion_ = nullptr;

@@ -2,15 +2,15 @@
 # Makes the release zip with CPack from the built tree (as the package target does), unpacks
 # it into a fresh folder and checks it: one folder named after the zip, holding Quillfold.dll,
 # README.md, LICENSE, CHANGELOG.md and SHA256SUMS, whose lines name every other file of the
-# package exactly once with its SHA-256. Then places the scenario program beside the unpacked
-# DLL, so that the scenarios run on the file that ships.
-# usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <scenario program>
+# package exactly once with its SHA-256. Then places the host programs beside the unpacked DLL,
+# so that the scenarios run on the file that ships.
+# usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <host program>...
 set -euo pipefail
 cpack=$1
 config=$2
 zip=$3
 unpacked=$4
-scenario_program=$5
+shift 4
 
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
@@ -42,5 +42,5 @@ malformed=$(grep -Evc '^[0-9a-f]{64}  [^ ]' "$shipped/SHA256SUMS" || true)
 (cd "$shipped" && sha256sum --check --strict SHA256SUMS) || fail "a checksum does not match"
 
 [ "$failures" -eq 0 ] || exit 1
-cp "$scenario_program" "$shipped/"
+cp "$@" "$shipped/"
 echo "$(basename "$zip"): $(echo $files) and SHA256SUMS, checksums match"

@@ -13,15 +13,21 @@
 #include <vector>
 
 #include "host/window_constants.hpp"
-#include "winhost/host_game.hpp"
+#include "standin/game_builder.hpp"
+#include "winhost/module_imports.hpp"
 #include "winhost/plugin_module.hpp"
+#include "winhost/windows_host.hpp"
 
 namespace quillfold::winhost {
 namespace {
 
+using expansion::Catalog;
+using standin::codeOtherCommand;
+using standin::GameBuilder;
+using standin::ScriptLineSpec;
+
 constexpr std::int32_t eventId = 5;  // the map event whose page runs the script
 constexpr std::int32_t pageId = 1;
-constexpr std::int32_t codeOtherCommand = 11410;  // any command that is not a message
 
 // The terminal speaks UTF-8; the game's texts are Windows-1252. Only the bytes the demo's
 // texts use above 0x7F are translated, the rest are shown as hex.
@@ -52,39 +58,19 @@ int WINAPI printDialog(HWND /*owner*/, const char* text, const char* caption, UI
     return host::windows::idYes;
 }
 
-// Points the module's import of USER32!MessageBoxA at printDialog, so the demo needs no
-// display; the module itself is unchanged.
-void routeDialogToConsole(HMODULE module) {
-    auto* const base = reinterpret_cast<BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    const FARPROC messageBox = GetProcAddress(GetModuleHandleA("user32.dll"), "MessageBoxA");
-    for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); entry->Name != 0;
-         ++entry) {
-        for (auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk); slot->u1.Function != 0; ++slot) {
-            if (reinterpret_cast<FARPROC>(slot->u1.Function) != messageBox) continue;
-            DWORD oldProtection = 0;
-            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &oldProtection);
-            slot->u1.Function = reinterpret_cast<DWORD>(&printDialog);
-            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, oldProtection, &oldProtection);
-            return;
-        }
-    }
-    fail("the module does not import MessageBoxA");
-}
-
-void buildGame(HostGame& game) {
+void buildGame(GameBuilder& game) {
+    game.openDialogGate();
+    game.setGameWindow(0);  // the game's window record, without a window
     game.setVariable(3, 2);
     game.setVariable(12, 350);
     game.setSwitch(4, 1);
-    game.addPartyMember(game.addActor(1, "Alex", "Knight"));
-    game.addActor(2, "Mia", "\x01");  // the marker: her default title applies
+    game.addPartyMember(game.addActor({1, "Alex", "Knight"}));
+    game.addActor({2, "Mia", "\x01"});  // the marker: her default title applies
     game.addDefaultActor(2, "Healer");
     game.addMapEvent(eventId, "Old Well");
-    game.addCatalogEntry(Catalog::A, 2, "Potion", "Heals 50 HP");
-    game.addCatalogEntry(Catalog::I, 1, "Iron Sword", "A plain blade");
-    game.addCatalogEntry(Catalog::F, 3, "Fire");
+    game.addCatalogEntry(Catalog::catalogA, 2, "Potion", "Heals 50 HP");
+    game.addCatalogEntry(Catalog::catalogI, 1, "Iron Sword", "A plain blade");
+    game.addCatalogEntry(Catalog::catalogF, 3, "Fire");
 }
 
 std::vector<ScriptLineSpec> demoScript() {
@@ -102,29 +88,42 @@ std::vector<ScriptLineSpec> demoScript() {
     };
 }
 
-void printLines(const Script& script, std::size_t first, std::size_t last) {
+// A script of the demo game, by line index.
+struct DemoScript {
+    const GameBuilder& game;
+    HostAddress script;
+
+    HostAddress line(std::size_t index) const { return game.lineOf(script, static_cast<std::int32_t>(index)); }
+    std::size_t lineCount() const { return static_cast<std::size_t>(game.lineCount(script)); }
+    std::int32_t code(std::size_t index) const { return game.commandCode(line(index)); }
+    std::string text(std::size_t index) const { return game.lineText(line(index)); }
+};
+
+void printLines(const DemoScript& script, std::size_t first, std::size_t last) {
     for (std::size_t index = first; index <= last; ++index) {
         std::printf("  line %zu: %s\n", index, shownText(script.text(index)).c_str());
     }
 }
 
 // The lines of the message starting at `index`.
-std::size_t lastLineOfMessage(const Script& script, std::size_t index) {
-    while (index + 1 < script.lines.size() && script.code(index + 1) == host::codeMessageLine) ++index;
+std::size_t lastLineOfMessage(const DemoScript& script, std::size_t index) {
+    while (index + 1 < script.lineCount() && script.code(index + 1) == host::codeMessageLine) ++index;
     return index;
 }
 
 void run() {
-    HostGame game;
+    WindowsHost host;
+    GameBuilder& game = host.game;
     buildGame(game);
-    const Script script = game.makeScript(demoScript());
+    const DemoScript script{game, game.addScript(demoScript())};
     PluginModule module;
-    routeDialogToConsole(GetModuleHandleA("Quillfold.dll"));
+    // No display: the module's MessageBoxA prints the dialog instead.
+    redirectImport(module.handle(), "user32.dll", "MessageBoxA", reinterpret_cast<const void*>(&printDialog));
 
-    std::printf("Quillfold demo: map event %d, page %d, %zu script lines\n\n", eventId, pageId, script.lines.size());
+    std::printf("Quillfold demo: map event %d, page %d, %zu script lines\n\n", eventId, pageId, script.lineCount());
     std::size_t lastShown = 0;
     bool restorePending = false;
-    for (std::size_t index = 0; index < script.lines.size(); ++index) {
+    for (std::size_t index = 0; index < script.lineCount(); ++index) {
         if (script.code(index) == host::codeMessageLine) continue;  // shown with its message
         const auto lineIndex = static_cast<std::int32_t>(index);
         if (script.code(index) == host::codeShowMessage) {
@@ -132,7 +131,7 @@ void run() {
             std::printf("Script as written, lines %zu-%zu:\n", index, last);
             printLines(script, index, last);
             std::printf("Announcing line %zu, a message:\n", index);
-            if (module.announce(script.lines[index], script.script, eventId, pageId, lineIndex) != 1) {
+            if (module.announce(script.line(index), script.script, eventId, pageId, lineIndex) != 1) {
                 fail("onEventCommand did not return true");
             }
             std::printf("The host shows:\n");
@@ -141,7 +140,7 @@ void run() {
             restorePending = true;
         } else {
             std::printf("Announcing line %zu, another command:\n", index);
-            module.announce(script.lines[index], script.script, eventId, pageId, lineIndex);
+            module.announce(script.line(index), script.script, eventId, pageId, lineIndex);
             if (restorePending) {
                 std::printf("The message's lines hold their escapes again:\n");
                 printLines(script, lastShown, lastLineOfMessage(script, lastShown));
@@ -152,7 +151,7 @@ void run() {
     }
     game.setVariable(12, 275);
     std::printf("Gold is spent (variable 12 = 275) and the first message is shown again:\n");
-    module.announce(script.lines[0], script.script, eventId, pageId, 0);
+    module.announce(script.line(0), script.script, eventId, pageId, 0);
     printLines(script, 0, 1);
 }
 

@@ -1,11 +1,11 @@
 // The watch polls for a dialog-class window with the module's caption, waits until it is
 // shown (its text is set by then) and reads its owner and its text control.
 
-#include "winhost/scenarios/box_watch.hpp"
+#include "tests/windows/box_watch.hpp"
 
 #include <cstdlib>
 
-namespace quillfold::scenarios {
+namespace quillfold::windows_tests {
 namespace {
 
 constexpr const char* dialogClass = "#32770";
@@ -74,4 +74,4 @@ BoxSeen BoxWatch::finish() {
     return seen_;
 }
 
-}  // namespace quillfold::scenarios
+}  // namespace quillfold::windows_tests

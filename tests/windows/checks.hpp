@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace quillfold::scenarios {
+namespace quillfold::windows_tests {
 
 // Bytes outside printable ASCII as \xNN, so that CR, LF and the guillemets are visible.
 inline std::string visible(const std::string& bytes) {
@@ -53,4 +53,4 @@ private:
     int failures_ = 0;
 };
 
-}  // namespace quillfold::scenarios
+}  // namespace quillfold::windows_tests

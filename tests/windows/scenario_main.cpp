@@ -3,6 +3,7 @@
 // loader does. Exit code 0 when every expectation held. The dialog scenarios wait for their
 // box to be answered from outside (the test driver presses the key under X).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -10,74 +11,97 @@
 #include <vector>
 
 #include "host/host_layout.hpp"
+#include "host/host_records.hpp"
+#include "standin/game_builder.hpp"
+#include "tests/windows/box_watch.hpp"
+#include "tests/windows/checks.hpp"
 #include "winhost/game_window.hpp"
 #include "winhost/guarded_memory.hpp"
-#include "winhost/host_game.hpp"
-#include "winhost/host_memory.hpp"
-#include "winhost/host_routines.hpp"
 #include "winhost/plugin_module.hpp"
-#include "winhost/scenarios/box_watch.hpp"
-#include "winhost/scenarios/checks.hpp"
-#include "host/host_records.hpp"
+#include "winhost/windows_host.hpp"
 
-namespace quillfold::scenarios {
+namespace quillfold::windows_tests {
 namespace {
 
+using expansion::Catalog;
 using host::codeMessageLine;
 using host::codeShowMessage;
-using winhost::Catalog;
+using standin::codeOtherCommand;
+using standin::GameBuilder;
+using standin::ScriptLineSpec;
 using winhost::GameWindow;
-using winhost::HostGame;
+using winhost::HostAddress;
 using winhost::PluginModule;
-using winhost::Script;
+using winhost::WindowsHost;
 
-constexpr std::int32_t codeOther = 10;  // any command that is not part of a message
 constexpr std::uint8_t callbackTrue = 1;
 
-// The game that every scenario starts from.
-void buildGame(HostGame& game) {
+// The game that every scenario starts from: the dialog gate open, a game window record
+// without a window.
+void buildGame(GameBuilder& game) {
+    game.openDialogGate();
+    game.setGameWindow(0);
     for (std::int32_t id = 1; id <= 12; ++id) game.setVariable(id, id * 10);
     game.setVariable(12, 350);
     game.setVariable(3, -42);
     game.setSwitch(1, 0);
     game.setSwitch(2, 1);
-    const auto alex = game.addActor(1, "Alex", "Hero");
-    game.addActor(2, "Brian", "\x01");
+    const auto alex = game.addActor({1, "Alex", "Hero"});
+    game.addActor({2, "Brian", "\x01"});
     game.addDefaultActor(2, "Knight");
     game.addPartyMember(alex);
     game.addMapEvent(5, "Chest");
     game.placePlayerCharacter(9);
-    game.addCatalogEntry(Catalog::A, 3, "Potion", "Heals 50");
-    game.addCatalogEntry(Catalog::I, 4, "Sword", "Sharp");
-    game.addCatalogEntry(Catalog::F, 2, "Fire");
+    game.addCatalogEntry(Catalog::catalogA, 3, "Potion", "Heals 50");
+    game.addCatalogEntry(Catalog::catalogI, 4, "Sword", "Sharp");
+    game.addCatalogEntry(Catalog::catalogF, 2, "Fire");
 }
 
 std::string announceWhat(const char* what, std::size_t index) {
     return std::string(what) + " at line " + std::to_string(index);
 }
 
-void expectLines(Checks& checks, const Script& script, const std::vector<std::string>& expected, const char* when) {
+std::string textOf(const GameBuilder& game, HostAddress script, std::size_t index) {
+    return game.lineText(game.lineOf(script, static_cast<std::int32_t>(index)));
+}
+
+void expectLines(Checks& checks, const GameBuilder& game, HostAddress script, const std::vector<std::string>& expected,
+                 const char* when) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        checks.expectBytes(script.text(i), expected[i], std::string(when) + ", text of line " + std::to_string(i));
+        checks.expectBytes(textOf(game, script, i), expected[i],
+                           std::string(when) + ", text of line " + std::to_string(i));
     }
 }
 
-std::vector<std::string> textsOf(const std::vector<winhost::ScriptLineSpec>& lines) {
+std::vector<std::string> textsOf(const std::vector<ScriptLineSpec>& lines) {
     std::vector<std::string> texts;
     for (const auto& line : lines) texts.push_back(line.text);
     return texts;
 }
 
-std::uint8_t announce(PluginModule& module, const Script& script, std::size_t index, std::int32_t eventId = 1,
-                      std::int32_t pageId = 1) {
-    return module.announce(script.lines.at(index), script.script, eventId, pageId, static_cast<std::int32_t>(index));
+std::uint8_t announce(PluginModule& module, const GameBuilder& game, HostAddress script, std::size_t index,
+                      std::int32_t eventId = 1, std::int32_t pageId = 1) {
+    const auto lineIndex = static_cast<std::int32_t>(index);
+    return module.announce(game.lineOf(script, lineIndex), script, eventId, pageId, lineIndex);
+}
+
+// Every call of each host routine, as counts.
+std::vector<std::size_t> callsPerRoutine(const standin::HostCallLog& log) {
+    std::vector<std::size_t> counts;
+    for (const auto routine : {standin::Routine::hostListEntry, standin::Routine::hostResize,
+                               standin::Routine::hostStringRelease, standin::Routine::hostStringSet,
+                               standin::Routine::hostPartyMember, standin::Routine::hostActorName}) {
+        counts.push_back(log.callsOf(routine).size());
+    }
+    return counts;
 }
 
 // A two-line message expanded in place and restored at the next command, then a message that
 // reaches every host routine and record kind through the real calls.
 int messageScenario() {
     Checks checks;
-    HostGame game;
+    WindowsHost host;
+    GameBuilder& game = host.game;
     buildGame(game);
 
     struct Case {
@@ -97,56 +121,55 @@ int messageScenario() {
         {"\\N[77]\\E[77]", "\\N[77]\\E[77]"},  // no such actor or event: escapes stay
     };
 
-    std::vector<winhost::ScriptLineSpec> lines{
-        {codeOther, ""},
+    std::vector<ScriptLineSpec> lines{
+        {codeOtherCommand, ""},
         {codeShowMessage, "Gold: \\V[12]"},
         {codeMessageLine, "Hero: \\N[1]"},
-        {codeOther, "keep"},
+        {codeOtherCommand, "keep"},
     };
     const std::size_t lookupStart = lines.size();
     for (std::size_t i = 0; i < lookups.size(); ++i) {
         lines.push_back({i == 0 ? codeShowMessage : codeMessageLine, lookups[i].text});
     }
     const std::size_t afterLookups = lines.size();
-    lines.push_back({codeOther, ""});
-    const Script script = game.makeScript(lines);
+    lines.push_back({codeOtherCommand, ""});
+    const HostAddress script = game.addScript(lines);
     const std::vector<std::string> original = textsOf(lines);
 
     PluginModule module;
     const auto version = module.linkVersionBytes();
     checks.expect(version == std::array<std::uint8_t, 4>{2, 0, 0, 0}, "linkVersion reads 02 00 00 00");
 
-    const std::size_t liveAtStart = winhost::liveHostStrings();
-    checks.expectEqual(announce(module, script, 0), callbackTrue, announceWhat("result", 0));
-    expectLines(checks, script, original, "after a plain command");
+    const std::size_t liveAtStart = host.routines.liveHostStrings();
+    checks.expectEqual(announce(module, game, script, 0), callbackTrue, announceWhat("result", 0));
+    expectLines(checks, game, script, original, "after a plain command");
 
-    checks.expectEqual(announce(module, script, 1), callbackTrue, announceWhat("result", 1));
+    checks.expectEqual(announce(module, game, script, 1), callbackTrue, announceWhat("result", 1));
     std::vector<std::string> expanded = original;
     expanded[1] = "Gold: 350";
     expanded[2] = "Hero: Alex";
-    expectLines(checks, script, expanded, "after the two-line message");
-    checks.expectEqual(winhost::liveHostStrings(), liveAtStart, "live strings after the expansion");
+    expectLines(checks, game, script, expanded, "after the two-line message");
+    checks.expectEqual(host.routines.liveHostStrings(), liveAtStart, "live strings after the expansion");
 
-    checks.expectEqual(announce(module, script, 3), callbackTrue, announceWhat("result", 3));
-    expectLines(checks, script, original, "after the next command");
-    checks.expectEqual(winhost::liveHostStrings(), liveAtStart, "live strings after the restore");
+    checks.expectEqual(announce(module, game, script, 3), callbackTrue, announceWhat("result", 3));
+    expectLines(checks, game, script, original, "after the next command");
+    checks.expectEqual(host.routines.liveHostStrings(), liveAtStart, "live strings after the restore");
 
-    checks.expectEqual(announce(module, script, lookupStart), callbackTrue, announceWhat("result", lookupStart));
+    checks.expectEqual(announce(module, game, script, lookupStart), callbackTrue, announceWhat("result", lookupStart));
     for (std::size_t i = 0; i < lookups.size(); ++i) {
-        checks.expectBytes(script.text(lookupStart + i), lookups[i].expanded, "lookup line " + std::to_string(i));
+        checks.expectBytes(textOf(game, script, lookupStart + i), lookups[i].expanded, "lookup line " + std::to_string(i));
     }
     checks.expectEqual(game.variableCount(), 40, "variable entries after reading variable 40");
     for (std::int32_t id = 13; id <= 40; ++id)
         checks.expectEqual(game.variable(id), 0, "grown variable " + std::to_string(id));
     checks.expectEqual(game.variable(12), 350, "variable 12 kept through the growth");
 
-    checks.expectEqual(announce(module, script, afterLookups), callbackTrue, announceWhat("result", afterLookups));
-    expectLines(checks, script, original, "after the lookup message was restored");
-    checks.expectEqual(winhost::liveHostStrings(), liveAtStart, "live strings at the end");
+    checks.expectEqual(announce(module, game, script, afterLookups), callbackTrue, announceWhat("result", afterLookups));
+    expectLines(checks, game, script, original, "after the lookup message was restored");
+    checks.expectEqual(host.routines.liveHostStrings(), liveAtStart, "live strings at the end");
 
-    const auto& calls = winhost::routineCalls();
-    checks.expect(calls.listEntry > 0 && calls.resize > 0 && calls.stringRelease > 0 && calls.stringSet > 0 &&
-                      calls.partyMember > 0 && calls.actorName > 0,
+    const std::vector<std::size_t> calls = callsPerRoutine(host.log);
+    checks.expect(std::ranges::all_of(calls, [](std::size_t count) { return count > 0; }),
                   "every host routine was reached through its thunk");
     return checks.exitCode();
 }
@@ -170,37 +193,42 @@ const std::string reportedError =
 // (or not, with the gate closed), and the answer decides whether the window is asked to close.
 int dialogScenario(const DialogCase& dialog) {
     Checks checks;
-    HostGame game;
+    WindowsHost host;
+    GameBuilder& game = host.game;
     buildGame(game);
-    game.setDialogGate(dialog.gateOpen);
+    if (dialog.gateOpen) {
+        game.openDialogGate();
+    } else {
+        game.closeDialogGate();
+    }
     const GameWindow window(dialog.window == WindowKind::child ? GameWindow::Style::child
                                                                : GameWindow::Style::topLevel);
-    game.setGameWindow(dialog.window == WindowKind::none ? nullptr : window.handle());
+    game.setGameWindow(dialog.window == WindowKind::none ? 0 : winhost::addressOf(window.handle()));
 
-    const std::vector<winhost::ScriptLineSpec> lines{
-        {codeOther, ""},
-        {codeOther, ""},
-        {codeOther, ""},
-        {codeOther, ""},
-        {codeOther, ""},
+    const std::vector<ScriptLineSpec> lines{
+        {codeOtherCommand, ""},
+        {codeOtherCommand, ""},
+        {codeOtherCommand, ""},
+        {codeOtherCommand, ""},
+        {codeOtherCommand, ""},
         {codeShowMessage, "Gold: \\V[12]"},
         {codeMessageLine, "Bad: \\V[3"},
         {codeMessageLine, "Hero: \\N[1]"},
-        {codeOther, ""},
+        {codeOtherCommand, ""},
     };
-    const Script script = game.makeScript(lines);
+    const HostAddress script = game.addScript(lines);
     const std::vector<std::string> original = textsOf(lines);
     PluginModule module;
-    const std::size_t liveAtStart = winhost::liveHostStrings();
+    const std::size_t liveAtStart = host.routines.liveHostStrings();
 
     BoxWatch watch(dialog.gateOpen ? BoxWatch::Answer::fromOutside : BoxWatch::Answer::yesAtOnce);
-    checks.expectEqual(announce(module, script, 5, dialog.eventId, dialog.pageId), callbackTrue,
+    checks.expectEqual(announce(module, game, script, 5, dialog.eventId, dialog.pageId), callbackTrue,
                        "result after the error");
     const BoxSeen box = watch.finish();
 
     std::vector<std::string> partly = original;
     partly[5] = "Gold: 350";
-    expectLines(checks, script, partly, "after the malformed message");
+    expectLines(checks, game, script, partly, "after the malformed message");
 
     const HWND expectedOwner = dialog.window == WindowKind::none ? nullptr : window.root();
     checks.expect(box.found == dialog.gateOpen, dialog.gateOpen ? "the box was shown" : "no box with the gate closed");
@@ -219,10 +247,10 @@ int dialogScenario(const DialogCase& dialog) {
         checks.expectEqual(winhost::takeCloseRequests(window.handle()), 0, "close requests to the child window");
     }
 
-    checks.expectEqual(announce(module, script, 8, dialog.eventId, dialog.pageId), callbackTrue,
+    checks.expectEqual(announce(module, game, script, 8, dialog.eventId, dialog.pageId), callbackTrue,
                        "result of the next command");
-    expectLines(checks, script, original, "after the next command");
-    checks.expectEqual(winhost::liveHostStrings(), liveAtStart, "live strings after the restore");
+    expectLines(checks, game, script, original, "after the next command");
+    checks.expectEqual(host.routines.liveHostStrings(), liveAtStart, "live strings after the restore");
     return checks.exitCode();
 }
 
@@ -231,31 +259,28 @@ int dialogScenario(const DialogCase& dialog) {
 int fastPathScenario() {
     Checks checks;
     winhost::reportFaultsAndExit();
-    HostGame game;
+    WindowsHost host;
+    GameBuilder& game = host.game;
     buildGame(game);
-    const Script script = game.makeScript({{codeShowMessage, "Gold: \\V[12]"}, {codeOther, ""}});
+    const HostAddress script = game.addScript({{codeShowMessage, "Gold: \\V[12]"}, {codeOtherCommand, ""}});
     PluginModule module;
 
     // A message and the command after it: afterwards nothing is saved.
-    announce(module, script, 0);
-    announce(module, script, 1);
-    checks.expectBytes(script.text(0), "Gold: \\V[12]", "the message restored");
+    announce(module, game, script, 0);
+    announce(module, game, script, 1);
+    checks.expectBytes(textOf(game, script, 0), "Gold: \\V[12]", "the message restored");
 
-    const std::size_t liveBefore = winhost::liveHostStrings();
-    const auto callsBefore = winhost::routineCalls();
-    const winhost::HostAddress noAccessScript = winhost::noAccessAddress();
-    for (const std::int32_t code : {codeOther, codeMessageLine, 0}) {
-        const winhost::HostAddress line = winhost::bytesBeforeNoAccess(host::offset::lineCommandCode.bytes + 4);
+    const std::size_t liveBefore = host.routines.liveHostStrings();
+    const std::vector<std::size_t> callsBefore = callsPerRoutine(host.log);
+    const HostAddress noAccessScript = winhost::noAccessAddress();
+    for (const std::int32_t code : {codeOtherCommand, codeMessageLine, 0}) {
+        const HostAddress line = winhost::bytesBeforeNoAccess(host::offset::lineCommandCode.bytes + 4);
         winhost::writeWord(line + host::offset::lineCommandCode, static_cast<std::uint32_t>(code));
         checks.expectEqual(module.announce(line, noAccessScript, 1, 1, 3), callbackTrue,
                            "result for command code " + std::to_string(code));
     }
-    const auto& calls = winhost::routineCalls();
-    checks.expect(calls.listEntry == callsBefore.listEntry && calls.resize == callsBefore.resize &&
-                      calls.stringRelease == callsBefore.stringRelease && calls.stringSet == callsBefore.stringSet &&
-                      calls.partyMember == callsBefore.partyMember && calls.actorName == callsBefore.actorName,
-                  "no host routine called on the fast path");
-    checks.expectEqual(winhost::liveHostStrings(), liveBefore, "live strings on the fast path");
+    checks.expect(callsPerRoutine(host.log) == callsBefore, "no host routine called on the fast path");
+    checks.expectEqual(host.routines.liveHostStrings(), liveBefore, "live strings on the fast path");
     return checks.exitCode();
 }
 
@@ -293,10 +318,10 @@ const std::vector<Scenario>& scenarios() {
 }
 
 }  // namespace
-}  // namespace quillfold::scenarios
+}  // namespace quillfold::windows_tests
 
 int main(int argc, char** argv) {
-    using quillfold::scenarios::scenarios;
+    using quillfold::windows_tests::scenarios;
     if (argc == 2) {
         for (const auto& scenario : scenarios()) {
             if (std::strcmp(scenario.name, argv[1]) == 0) return scenario.run();

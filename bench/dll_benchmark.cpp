@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "bench/bench_texts.hpp"
-#include "winhost/host_game.hpp"
-#include "winhost/plugin_module.hpp"
 #include "host/host_records.hpp"
+#include "standin/game_builder.hpp"
+#include "winhost/plugin_module.hpp"
+#include "winhost/windows_host.hpp"
 
 namespace quillfold::winhost {
 namespace {
@@ -27,7 +28,8 @@ namespace {
 using Callback = bool (*)(HostAddress line, HostAddress script, std::int32_t eventId, std::int32_t pageId,
                           std::int32_t lineIndex);
 
-constexpr std::int32_t codeOtherCommand = 11410;
+using standin::codeOtherCommand;
+using standin::GameBuilder;
 constexpr int callsPerRound = 2'000'000;
 constexpr int rounds = 15;
 
@@ -64,62 +66,66 @@ double nanosecondsPerCall(Callback callback, HostAddress line, HostAddress scrip
 // ---- Messages: expansion and restore through the exported callback ----
 
 // The game of the native benchmarks' typical message (bench/bench_texts.hpp).
-void addMessageGame(HostGame& game) {
+void addMessageGame(GameBuilder& game) {
     game.setVariable(3, 3);
     game.setVariable(7, -15);
     game.setVariable(12, 350);
     game.setSwitch(4, 1);
-    game.addActor(1, "Alex", "Knight");
-    game.addActor(2, "Mia");
-    game.addCatalogEntry(Catalog::A, 2, "Potion", "Heals 50 HP");
+    game.addActor({1, "Alex", "Knight"});
+    game.addActor({2, "Mia"});
+    game.addCatalogEntry(expansion::Catalog::catalogA, 2, "Potion", "Heals 50 HP");
 }
 
 // A message of `texts` (the command's own line, then its continuation lines) and the command
 // after it, whose announcement restores the texts.
-Script makeMessage(HostGame& game, const std::vector<std::string>& texts) {
-    std::vector<ScriptLineSpec> lines;
+HostAddress makeMessage(GameBuilder& game, const std::vector<std::string>& texts) {
+    std::vector<standin::ScriptLineSpec> lines;
     for (const std::string& text : texts) {
         lines.push_back({lines.empty() ? host::codeShowMessage : host::codeMessageLine, text});
     }
     lines.push_back({codeOtherCommand, ""});
-    return game.makeScript(lines);
+    return game.addScript(lines);
 }
 
 // The fastest of several rounds of `messages` message-and-restore pairs, in microseconds per
 // pair; the texts are checked to be back after the last restore.
-double microsecondsPerMessage(Callback callback, const Script& script, const std::vector<std::string>& texts,
-                              int messages) {
-    const HostAddress message = script.lines.front();
-    const HostAddress next = script.lines.back();
-    const auto nextIndex = static_cast<std::int32_t>(script.lines.size() - 1);
+double microsecondsPerMessage(GameBuilder& game, Callback callback, HostAddress script,
+                              const std::vector<std::string>& texts, int messages) {
+    const HostAddress message = game.lineOf(script, 0);
+    const auto nextIndex = static_cast<std::int32_t>(texts.size());
+    const HostAddress next = game.lineOf(script, nextIndex);
     Callback volatile target = callback;
     double best = 1e30;
     for (int round = 0; round < 7; ++round) {
         const double start = secondsNow();
         for (int pair = 0; pair < messages; ++pair) {
-            target(message, script.script, 1, 1, 0);
-            target(next, script.script, 1, 1, nextIndex);
+            target(message, script, 1, 1, 0);
+            target(next, script, 1, 1, nextIndex);
         }
         best = std::min(best, (secondsNow() - start) * 1e6 / messages);
     }
     for (std::size_t index = 0; index < texts.size(); ++index) {
-        if (script.text(index) != texts[index]) fail("a message line was not restored");
+        if (game.lineText(game.lineOf(script, static_cast<std::int32_t>(index))) != texts[index]) {
+            fail("a message line was not restored");
+        }
     }
     return best;
 }
 
-void measureTypicalMessage(HostGame& game, Callback callback) {
+void measureTypicalMessage(GameBuilder& game, Callback callback) {
     const std::vector<std::string> texts(bench::typicalMessage.begin(), bench::typicalMessage.end());
-    const Script script = makeMessage(game, texts);
-    callback(script.lines.front(), script.script, 1, 1, 0);
-    if (script.text(0) != "Gold: 350  Keys: 3  Door open: 1") fail("the typical message expands wrongly");
-    callback(script.lines.back(), script.script, 1, 1, 4);
+    const HostAddress script = makeMessage(game, texts);
+    callback(game.lineOf(script, 0), script, 1, 1, 0);
+    if (game.lineText(game.lineOf(script, 0)) != "Gold: 350  Keys: 3  Door open: 1") {
+        fail("the typical message expands wrongly");
+    }
+    callback(game.lineOf(script, 4), script, 1, 1, 4);
     std::printf("typical message (4 lines, 12 escapes), expand and restore: %.2f us\n",
-                microsecondsPerMessage(callback, script, texts, 20000));
+                microsecondsPerMessage(game, callback, script, texts, 20000));
 }
 
 // One message line of each worst shape of the native expansion benchmarks.
-void measureLongLines(HostGame& game, Callback callback) {
+void measureLongLines(GameBuilder& game, Callback callback) {
     struct Shape {
         const char* name;
         std::string (*line)(std::size_t length);
@@ -137,8 +143,8 @@ void measureLongLines(HostGame& game, Callback callback) {
         const std::size_t lengths[2] = {4 << 10, 64 << 10};
         for (int size = 0; size < 2; ++size) {
             const std::vector<std::string> texts{shape.line(lengths[size])};
-            const Script script = makeMessage(game, texts);
-            microseconds[size] = microsecondsPerMessage(callback, script, texts, size == 0 ? 2000 : 100);
+            const HostAddress script = makeMessage(game, texts);
+            microseconds[size] = microsecondsPerMessage(game, callback, script, texts, size == 0 ? 2000 : 100);
         }
         std::printf("  %-38s %8.1f us %8.1f us %6.1f\n", shape.name, microseconds[0], microseconds[1],
                     microseconds[1] / microseconds[0]);
@@ -148,9 +154,9 @@ void measureLongLines(HostGame& game, Callback callback) {
     for (int escape = 0; escape < 1023; ++escape) reported += "\\X[1";
     reported += "xyz]";
     const std::vector<std::string> texts{reported};
-    const Script script = makeMessage(game, texts);
+    const HostAddress script = makeMessage(game, texts);
     std::printf("  %-38s %8.1f us\n", "1023 x '\\X[1' then 'xyz]' (4 KiB)",
-                microsecondsPerMessage(callback, script, texts, 2000));
+                microsecondsPerMessage(game, callback, script, texts, 2000));
 }
 
 // ---- A plain command while texts of other scripts are held ----
@@ -159,15 +165,16 @@ constexpr int scriptsHeldElsewhere = 64;
 
 // Event scripts that ended on a four-line message and never came back, as after a map
 // change: each leaves its four unexpanded texts held.
-void holdMessagesOfOtherScripts(HostGame& game, Callback callback) {
+void holdMessagesOfOtherScripts(GameBuilder& game, Callback callback) {
     for (int made = 0; made < scriptsHeldElsewhere; ++made) {
-        const Script script = game.makeScript({{host::codeShowMessage, "Gold: \\V[12]"},
+        const HostAddress script = game.addScript({{host::codeShowMessage, "Gold: \\V[12]"},
                                                {host::codeMessageLine, "Hero: \\N[1]"},
                                                {host::codeMessageLine, "Switch \\b[4]"},
                                                {host::codeMessageLine, "Potion: \\a[2]"},
                                                {codeOtherCommand, ""}});
-        callback(script.lines[0], script.script, 1, 1, 0);
-        if (script.text(0) == "Gold: \\V[12]") fail("a message of another script was not expanded");
+        const HostAddress message = game.lineOf(script, 0);
+        callback(message, script, 1, 1, 0);
+        if (game.lineText(message) == "Gold: \\V[12]") fail("a message of another script was not expanded");
     }
 }
 
@@ -200,11 +207,11 @@ PairedTimes pairedNanosecondsPerCall(Callback callback, HostAddress line, HostAd
 
 // A plain command of a script with nothing held, with no text held anywhere and then with
 // the texts of 64 other scripts held, each against its baseline in the same rounds.
-void runPlainCommandWhileOthersAreHeld(HostGame& game, Callback callback, const Script& script) {
-    const HostAddress line = script.lines[3];
-    const PairedTimes nothingHeld = pairedNanosecondsPerCall(callback, line, script.script);
+void runPlainCommandWhileOthersAreHeld(GameBuilder& game, Callback callback, HostAddress script) {
+    const HostAddress line = game.lineOf(script, 3);
+    const PairedTimes nothingHeld = pairedNanosecondsPerCall(callback, line, script);
     holdMessagesOfOtherScripts(game, callback);
-    const PairedTimes heldElsewhere = pairedNanosecondsPerCall(callback, line, script.script);
+    const PairedTimes heldElsewhere = pairedNanosecondsPerCall(callback, line, script);
     std::printf("plain command, nothing held:                      %.2f ns per call, baseline %.2f ns, ratio %.2f\n",
                 nothingHeld.callback, nothingHeld.baseline, nothingHeld.callback / nothingHeld.baseline);
     std::printf("plain command, %d other scripts' messages held:   %.2f ns per call, baseline %.2f ns, ratio %.2f\n",
@@ -212,19 +219,35 @@ void runPlainCommandWhileOthersAreHeld(HostGame& game, Callback callback, const 
                 heldElsewhere.callback / heldElsewhere.baseline);
 }
 
+// The records every lookup reaches, all empty, as in a game just begun.
+void buildEmptyGame(GameBuilder& game) {
+    game.setGameState({}, {});
+    game.setCurrentMap();
+    game.setPlayerCharacter();
+    game.setParty({});
+    for (const HostAddress list : {host::location::actorList, host::location::databaseActors, host::location::catalogA,
+                                   host::location::catalogI, host::location::catalogF}) {
+        game.setObjectOf(list, game.objects().newList());
+    }
+    game.openDialogGate();
+    game.setGameWindow(0);
+}
+
 void run() {
-    HostGame game;
+    WindowsHost host;
+    GameBuilder& game = host.game;
+    buildEmptyGame(game);
     addMessageGame(game);
-    const Script script = game.makeScript({{codeOtherCommand, ""}, {codeOtherCommand, ""}, {codeOtherCommand, ""},
+    const HostAddress script = game.addScript({{codeOtherCommand, ""}, {codeOtherCommand, ""}, {codeOtherCommand, ""},
                                            {codeOtherCommand, "not a message"}});
     PluginModule module;
     const auto callback =
         reinterpret_cast<Callback>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("Quillfold.dll"), "onEventCommand")));
     if (callback == nullptr) fail("onEventCommand not found");
 
-    const HostAddress line = script.lines[3];
-    const double baseline = nanosecondsPerCall(&baselineCallback, line, script.script);
-    const double moduleCost = nanosecondsPerCall(callback, line, script.script);
+    const HostAddress line = game.lineOf(script, 3);
+    const double baseline = nanosecondsPerCall(&baselineCallback, line, script);
+    const double moduleCost = nanosecondsPerCall(callback, line, script);
     std::printf("baseline (reads the command code, returns true): %.2f ns per call\n", baseline);
     std::printf("Quillfold onEventCommand, common case:            %.2f ns per call\n", moduleCost);
     std::printf("ratio: %.2f\n", moduleCost / baseline);

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <string>
 
-namespace quillfold::scenarios {
+namespace quillfold::windows_tests {
 
 struct BoxSeen {
     bool found = false;
@@ -42,4 +42,4 @@ private:
     HANDLE thread_ = nullptr;
 };
 
-}  // namespace quillfold::scenarios
+}  // namespace quillfold::windows_tests

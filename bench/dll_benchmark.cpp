@@ -235,6 +235,7 @@ void buildEmptyGame(GameBuilder& game) {
 
 void run() {
     WindowsHost host;
+    host.log.keepHistory(false);
     GameBuilder& game = host.game;
     buildEmptyGame(game);
     addMessageGame(game);

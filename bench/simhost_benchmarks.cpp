@@ -23,6 +23,7 @@ public:
         script_ = addBenchScript();
         quillfold::host::captureHostReferences();
         host_.memory.recordAccesses(false);
+        host_.calls.keepHistory(false);
         host_.forgetHistory();
     }
 

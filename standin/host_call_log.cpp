@@ -21,11 +21,13 @@ std::string signedNumber(std::uint32_t bits) { return std::to_string(static_cast
 }  // namespace
 
 void HostCallLog::record(RoutineCall call) {
+    if (!keepHistory_) clear();
     routineCalls_.push_back(std::move(call));
     order_.push_back(false);
 }
 
 void HostCallLog::record(UiCall call) {
+    if (!keepHistory_) clear();
     uiCalls_.push_back(std::move(call));
     order_.push_back(true);
 }

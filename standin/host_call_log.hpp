@@ -75,7 +75,12 @@ public:
 
     void clear();
 
+    // Off: only the latest call of each kind is kept, so that a benchmark's millions of calls,
+    // with the texts they carry, neither fill the memory nor pay for its growth.
+    void keepHistory(bool on) { keepHistory_ = on; }
+
 private:
+    bool keepHistory_ = true;
     std::vector<RoutineCall> routineCalls_;
     std::vector<UiCall> uiCalls_;
     std::vector<bool> order_;  // per call: true for a user-interface call

@@ -90,7 +90,7 @@ void farEscape(benchmark::State& state) {
 
 void registerExpansionBenchmarks() {
     constexpr std::int64_t shortest = 64;
-    constexpr std::int64_t longest = 16 << 10;
+    constexpr std::int64_t longest = 64 << 10;
     using Function = void (*)(benchmark::State&);
     const std::pair<const char*, Function> benchmarks[] = {
         {"expand/ordinary_text", ordinaryText},

@@ -74,20 +74,32 @@ std::int32_t readEscapeNumber(std::string_view numberText) noexcept {
     return static_cast<std::int32_t>(value);
 }
 
-std::string evaluateEscape(std::string_view argumentText, char codeLetter, std::uint32_t& consumed,
+ScannedArgument scanArgument(std::string_view argumentText) noexcept {
+    const std::size_t closingBracket = argumentText.find(']');
+    const std::int32_t number =
+        closingBracket == std::string_view::npos ? 0 : readEscapeNumber(argumentText.substr(0, closingBracket));
+    return {argumentText, closingBracket, number};
+}
+
+std::string evaluateEscape(const ScannedArgument& argument, char codeLetter, std::uint32_t& consumed,
                            GameLookups& lookups) {
     if (isHostMessageCode(codeLetter)) return {};
 
-    const std::size_t closingBracket = argumentText.find(']');
-    if (closingBracket == std::string_view::npos) {
+    if (argument.closingBracket == std::string_view::npos) {
         throw EscapeError(EscapeError::Kind::missingClosingBracket);
     }
-    consumed = static_cast<std::uint32_t>(closingBracket + 1);
+    consumed = static_cast<std::uint32_t>(argument.closingBracket + 1);
 
-    const std::int32_t id = readEscapeNumber(argumentText.substr(0, closingBracket));
-    if (id < 1) throw EscapeError(EscapeError::Kind::pointingToZeroOrBelow);
+    if (argument.number < 1) throw EscapeError(EscapeError::Kind::pointingToZeroOrBelow);
 
-    return lookUp(codeLetter, id, lookups);
+    return lookUp(codeLetter, argument.number, lookups);
+}
+
+std::string evaluateEscape(std::string_view argumentText, char codeLetter, std::uint32_t& consumed,
+                           GameLookups& lookups) {
+    // Nothing of the argument is read for the host's own codes.
+    if (isHostMessageCode(codeLetter)) return {};
+    return evaluateEscape(scanArgument(argumentText), codeLetter, consumed, lookups);
 }
 
 }  // namespace quillfold::expansion

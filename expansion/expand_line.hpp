@@ -12,6 +12,7 @@ namespace quillfold::expansion {
 // empty. The scan position starts at the length as passed in and drops by exactly one per
 // iteration, whatever the line's length becomes; game texts rely on the resulting partial
 // re-scan of inserted values. On EscapeError the line keeps the replacements made so far.
+// The cost is linear in the bytes of the line and of the values inserted.
 void expandLine(std::string& text, GameLookups& lookups);
 
 // The same expansion, telling `observer` each step; an EscapeError still passes out unchanged.

@@ -5,7 +5,10 @@
 //   the line had bytes, so the lookups never outnumber those bytes, however the values
 //   re-enter the scan;
 // - the line grows by no more than the values that were looked up;
-// - the line, the error and the sequence of lookups equal those of a plain reference scan.
+// - the line, the error and the sequence of lookups equal those of a plain reference scan;
+// - a ScanObserver is told the reference scan's steps, with their positions;
+// - behind a long prefix without backslashes (which changes nothing but the positions, and
+//   makes even a short input a long line) the expansion gives the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,11 +16,13 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expansion/escape_error.hpp"
 #include "expansion/evaluate_escape.hpp"
 #include "expansion/expand_line.hpp"
+#include "expansion/scan_observer.hpp"
 #include "fuzz/fuzz_game.hpp"
 
 namespace {
@@ -70,14 +75,31 @@ private:
     quillfold::fuzz::TableGame table_{quillfold::fuzz::fuzzGame()};
 };
 
+// The steps of the scan, one text each: "f 7 V", "b 1", "e 7 V 3 3".
+class StepLog final : public quillfold::expansion::ScanObserver {
+public:
+    std::vector<std::string> steps;
+
+    void escapeFound(std::size_t backslash, char codeLetter) override {
+        steps.push_back("f " + std::to_string(backslash) + " " + std::to_string(codeLetter));
+    }
+    void lineBreak(std::size_t backslash) override { steps.push_back("b " + std::to_string(backslash)); }
+    void escapeEvaluated(std::size_t backslash, char codeLetter, std::uint32_t consumed,
+                         std::size_t valueLength) override {
+        steps.push_back("e " + std::to_string(backslash) + " " + std::to_string(codeLetter) + " " +
+                        std::to_string(consumed) + " " + std::to_string(valueLength));
+    }
+};
+
 struct Outcome {
     std::string line;
     std::optional<EscapeError::Kind> error;
 };
 
-Outcome expandWithModule(std::string line, GameLookups& game) {
+Outcome expandWithModule(std::string line, GameLookups& game, StepLog* log = nullptr) {
     try {
-        quillfold::expansion::expandLine(line, game);
+        if (log != nullptr) quillfold::expansion::expandLine(line, game, *log);
+        else quillfold::expansion::expandLine(line, game);
     } catch (const EscapeError& error) {
         return {line, error.kind()};
     } catch (...) {
@@ -89,7 +111,7 @@ Outcome expandWithModule(std::string line, GameLookups& game) {
 char byteAt(const std::string& line, std::size_t position) { return position < line.size() ? line[position] : '\0'; }
 
 // The backward scan written out step by step, over the module's own escape evaluation.
-Outcome expandWithReference(std::string line, GameLookups& game) {
+Outcome expandWithReference(std::string line, GameLookups& game, StepLog& log) {
     try {
         for (std::int64_t scan = static_cast<std::int64_t>(line.size()) - 1; scan >= 0; --scan) {
             std::int64_t escape = std::min<std::int64_t>(scan, static_cast<std::int64_t>(line.size()) - 1);
@@ -97,21 +119,28 @@ Outcome expandWithReference(std::string line, GameLookups& game) {
             if (escape < 0) break;
             const auto at = static_cast<std::size_t>(escape);
             const char code = byteAt(line, at + 1);
+            log.escapeFound(at, code);
             if (code == '[') throw EscapeError(EscapeError::Kind::missingTokenBeforeBracket);
             if (code == 'n' && byteAt(line, at + 2) != '[') {
                 line.replace(at, 2, "\n");
+                log.lineBreak(at);
                 continue;
             }
-            const std::string argument = at + 3 < line.size() ? line.substr(at + 3) : std::string();
+            const std::string_view argument =
+                at + 3 < line.size() ? std::string_view(line).substr(at + 3) : std::string_view();
             std::uint32_t consumed = 0;
             const std::string value = quillfold::expansion::evaluateEscape(argument, code, consumed, game);
             if (!value.empty()) line.replace(at, consumed + 3, value);
+            log.escapeEvaluated(at, code, consumed, value.size());
         }
     } catch (const EscapeError& error) {
         return {line, error.kind()};
     }
     return {line, std::nullopt};
 }
+
+// Longer than the lines the module expands in their own string.
+const std::string plainPrefix(300, '.');
 
 }  // namespace
 
@@ -126,9 +155,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     CountingGame referenceGame;
-    const Outcome reference = expandWithReference(line, referenceGame);
+    StepLog referenceSteps;
+    const Outcome reference = expandWithReference(line, referenceGame, referenceSteps);
     if (expanded.line != reference.line) fail("the line differs from the reference scan");
     if (expanded.error != reference.error) fail("the error differs from the reference scan");
     if (moduleGame.calls != referenceGame.calls) fail("the lookups differ from the reference scan");
+
+    CountingGame observedGame;
+    StepLog observedSteps;
+    const Outcome observed = expandWithModule(line, observedGame, &observedSteps);
+    if (observed.line != reference.line || observed.error != reference.error || observedGame.calls != referenceGame.calls) {
+        fail("the observed expansion differs from the plain one");
+    }
+    if (observedSteps.steps != referenceSteps.steps) fail("the observer was told other steps than the reference scan's");
+
+    CountingGame prefixedGame;
+    const Outcome prefixed = expandWithModule(plainPrefix + line, prefixedGame);
+    if (prefixed.line != plainPrefix + reference.line) fail("behind a plain prefix, the line differs");
+    if (prefixed.error != reference.error) fail("behind a plain prefix, the error differs");
+    if (prefixedGame.calls != referenceGame.calls) fail("behind a plain prefix, the lookups differ");
     return 0;
 }

@@ -24,6 +24,45 @@ LINES = [
     "\\V[999999]", "\\b[1000000]", "\\V[1000001]", "\\C[2]" * 40 + "]", "\\Q" * 100 + "]",
 ]
 
+
+def repeated(piece, length, end="]"):
+    """`piece` repeated, then blanks and `end`, to `length` bytes."""
+    text = piece * ((length - len(end)) // len(piece))
+    return text + " " * (length - len(end) - len(text)) + end
+
+
+def mixed_line(length, seed):
+    """Escapes, values that re-enter the scan, line breaks, stray ']' and text, mixed by a
+    fixed pseudo-random sequence, to `length` bytes."""
+    pieces = ["\\V[3]", "\\V[12]", "\\N[1]", "\\N[5]", "\\D[8]", "\\C[2]", "\\X[1",
+              "\\N[99]", "\\n", "]", "] ", " text ", "\\E[3]", "\\a[3]", "\\i[2]", "\\N[4]"]
+    state, text = seed, ""
+    while True:
+        state = (state * 1103515245 + 12345) % 2**31
+        piece = pieces[state % len(pieces)]
+        if len(text) + len(piece) >= length:
+            return text + " " * (length - 1 - len(text)) + "]"
+        text += piece
+
+
+# Long lines, up to 64 KiB: the shapes of the benchmarks and lines where replacements that
+# shrink or grow the line move escapes already handled and values' backslashes about the scan
+# position. The plain reference scan of the fuzzer is quadratic, so the shapes that make it
+# search the whole line at every iteration stay at 16 KiB, to keep the corpus replay quick.
+ORDINARY = "The hero \\N[1] has \\V[12] gold and \\V[3] keys. "
+LONG_LINES = {
+    "ordinary-64k": repeated(ORDINARY, 65536, "."),
+    "host-codes-64k": repeated("\\C[2]", 65536),
+    "unknown-letters-16k": repeated("\\X[1", 16384, "xyz]"),
+    "empty-values-16k": repeated("\\N[99", 16384),
+    "far-escape-8k": "\\X[1" + " " * (8192 - 5) + "]",
+    "shrinking-before-staying-16k": "\\V[3]" * 3000 + "\\C[1]" + "\\X[1] " * 200,
+    "shrinking-before-self-reference-16k": "\\V[3]" * 3000 + "\\N[5]" * 3 + " tail",
+    "growing-values-32k": "\\N[7]\\N[6]\\D[7]" * 1800,
+    "mixed-32k": mixed_line(32768, 1),
+    "mixed-64k": mixed_line(65536, 2),
+}
+
 MESSAGE, CONTINUATION, OTHER = 0, 1, 2
 
 
@@ -111,6 +150,8 @@ def write(target, name, data):
 
 for number, text in enumerate(LINES):
     write("expand_line_fuzzer", f"{number:03}", text.encode("latin-1"))
+for name, text in LONG_LINES.items():
+    write("expand_line_fuzzer", f"long-{name}", text.encode("latin-1"))
 for name, data in HOOK.items():
     write("hook_fuzzer", name, data)
 for name, text in CHECK.items():

@@ -2,13 +2,21 @@
 // and a command that is not a message. It is measured against a baseline callback of this
 // program that does the least any callback must do, read the command code and return true,
 // called the same way through a C-convention pointer. Prints both times and their ratio.
+//
+// Then the cost of messages in the real module: the typical message of the native benchmarks
+// and single lines of the expansion's worst shapes at 4 and 64 KiB, each announced through
+// onEventCommand and restored by the next command; and a plain command while 64 other
+// scripts' messages are held.
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "bench/bench_texts.hpp"
 #include "winhost/host_game.hpp"
 #include "winhost/plugin_module.hpp"
 #include "host/host_records.hpp"
@@ -51,6 +59,98 @@ double nanosecondsPerCall(Callback callback, HostAddress line, HostAddress scrip
         best = std::min(best, (secondsNow() - start) * 1e9 / callsPerRound);
     }
     return best;
+}
+
+// ---- Messages: expansion and restore through the exported callback ----
+
+// The game of the native benchmarks' typical message (bench/bench_texts.hpp).
+void addMessageGame(HostGame& game) {
+    game.setVariable(3, 3);
+    game.setVariable(7, -15);
+    game.setVariable(12, 350);
+    game.setSwitch(4, 1);
+    game.addActor(1, "Alex", "Knight");
+    game.addActor(2, "Mia");
+    game.addCatalogEntry(Catalog::A, 2, "Potion", "Heals 50 HP");
+}
+
+// A message of `texts` (the command's own line, then its continuation lines) and the command
+// after it, whose announcement restores the texts.
+Script makeMessage(HostGame& game, const std::vector<std::string>& texts) {
+    std::vector<ScriptLineSpec> lines;
+    for (const std::string& text : texts) {
+        lines.push_back({lines.empty() ? host::codeShowMessage : host::codeMessageLine, text});
+    }
+    lines.push_back({codeOtherCommand, ""});
+    return game.makeScript(lines);
+}
+
+// The fastest of several rounds of `messages` message-and-restore pairs, in microseconds per
+// pair; the texts are checked to be back after the last restore.
+double microsecondsPerMessage(Callback callback, const Script& script, const std::vector<std::string>& texts,
+                              int messages) {
+    const HostAddress message = script.lines.front();
+    const HostAddress next = script.lines.back();
+    const auto nextIndex = static_cast<std::int32_t>(script.lines.size() - 1);
+    Callback volatile target = callback;
+    double best = 1e30;
+    for (int round = 0; round < 7; ++round) {
+        const double start = secondsNow();
+        for (int pair = 0; pair < messages; ++pair) {
+            target(message, script.script, 1, 1, 0);
+            target(next, script.script, 1, 1, nextIndex);
+        }
+        best = std::min(best, (secondsNow() - start) * 1e6 / messages);
+    }
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        if (script.text(index) != texts[index]) fail("a message line was not restored");
+    }
+    return best;
+}
+
+void measureTypicalMessage(HostGame& game, Callback callback) {
+    const std::vector<std::string> texts(bench::typicalMessage.begin(), bench::typicalMessage.end());
+    const Script script = makeMessage(game, texts);
+    callback(script.lines.front(), script.script, 1, 1, 0);
+    if (script.text(0) != "Gold: 350  Keys: 3  Door open: 1") fail("the typical message expands wrongly");
+    callback(script.lines.back(), script.script, 1, 1, 4);
+    std::printf("typical message (4 lines, 12 escapes), expand and restore: %.2f us\n",
+                microsecondsPerMessage(callback, script, texts, 20000));
+}
+
+// One message line of each worst shape of the native expansion benchmarks.
+void measureLongLines(HostGame& game, Callback callback) {
+    struct Shape {
+        const char* name;
+        std::string (*line)(std::size_t length);
+    };
+    const Shape shapes[] = {
+        {"ordinary text", [](std::size_t length) { return bench::ordinaryLine(length); }},
+        {"host codes", [](std::size_t length) { return bench::repeatedEscapeLine("\\C[2]", length); }},
+        {"unknown letters", [](std::size_t length) { return bench::repeatedEscapeLine("\\X[1", length); }},
+        {"empty values", [](std::size_t length) { return bench::repeatedEscapeLine("\\N[99", length); }},
+        {"far escape", [](std::size_t length) { return bench::farEscapeLine(length); }},
+    };
+    std::printf("one message line, expand and restore:      4 KiB      64 KiB   ratio\n");
+    for (const Shape& shape : shapes) {
+        double microseconds[2] = {};
+        const std::size_t lengths[2] = {4 << 10, 64 << 10};
+        for (int size = 0; size < 2; ++size) {
+            const std::vector<std::string> texts{shape.line(lengths[size])};
+            const Script script = makeMessage(game, texts);
+            microseconds[size] = microsecondsPerMessage(callback, script, texts, size == 0 ? 2000 : 100);
+        }
+        std::printf("  %-38s %8.1f us %8.1f us %6.1f\n", shape.name, microseconds[0], microseconds[1],
+                    microseconds[1] / microseconds[0]);
+    }
+    // The line of the report that found the quadratic search: 1023 times '\X[1', then 'xyz]'.
+    std::string reported;
+    for (int escape = 0; escape < 1023; ++escape) reported += "\\X[1";
+    reported += "xyz]";
+    const std::vector<std::string> texts{reported};
+    const Script script = makeMessage(game, texts);
+    std::printf("  %-38s %8.1f us\n", "1023 x '\\X[1' then 'xyz]' (4 KiB)",
+                microsecondsPerMessage(callback, script, texts, 2000));
 }
 
 // ---- A plain command while texts of other scripts are held ----
@@ -114,6 +214,7 @@ void runPlainCommandWhileOthersAreHeld(HostGame& game, Callback callback, const 
 
 void run() {
     HostGame game;
+    addMessageGame(game);
     const Script script = game.makeScript({{codeOtherCommand, ""}, {codeOtherCommand, ""}, {codeOtherCommand, ""},
                                            {codeOtherCommand, "not a message"}});
     PluginModule module;
@@ -127,6 +228,9 @@ void run() {
     std::printf("baseline (reads the command code, returns true): %.2f ns per call\n", baseline);
     std::printf("Quillfold onEventCommand, common case:            %.2f ns per call\n", moduleCost);
     std::printf("ratio: %.2f\n", moduleCost / baseline);
+
+    measureTypicalMessage(game, callback);
+    measureLongLines(game, callback);
     runPlainCommandWhileOthersAreHeld(game, callback, script);
 }
 

@@ -7,11 +7,13 @@
 namespace quillfold::expansion::test_support {
 
 // One call of evaluateEscape as it arrived: the argument text, the code letter and the value
-// that `consumed` held on entry (expandLine sets it to 0 before every call).
+// that `consumed` held on entry (expandLine sets it to 0 before every call). For a call with a
+// scanned argument, whether its closing bracket and number are those of its text.
 struct EvaluationCall {
     std::string argumentText;
     char codeLetter;
     std::uint32_t consumedOnEntry;
+    bool scannedAsFound = true;
 
     bool operator==(const EvaluationCall&) const = default;
 };
@@ -20,9 +22,10 @@ struct EvaluationCall {
 // in call order: the calls that expandLine makes and the tests' own direct calls alike.
 //
 // The seam is a link-time one and leaves the expansion untouched: the test program is linked
-// with --wrap on evaluateEscape's symbol (tests/expansion/CMakeLists.txt), so every reference to
-// it from another object file, expand_line.cpp's included, reaches a recording wrapper that
-// then calls the library's own evaluateEscape. The module and the library are built as before.
+// with --wrap on the symbols of both evaluateEscape overloads (tests/expansion/CMakeLists.txt),
+// so every reference to them from another object file, expand_line.cpp's included, reaches a
+// recording wrapper that then calls the library's own function. The module and the library
+// are built as before.
 const std::vector<EvaluationCall>& evaluationCalls();
 void clearEvaluationCalls();
 

@@ -172,6 +172,28 @@ TEST_P(ExpandLineTable, makesTheScansEvaluationsAndLookups) {
     for (const LookupCall& call : game.calls) EXPECT_GE(call.id, 1);
 }
 
+// A line of more than a few hundred bytes is expanded over a split line. A prefix without a
+// backslash changes nothing but the positions: the scan ends at the first iteration below the
+// line's own backslashes. So every row holds with it, with the very same evaluations.
+const std::string longPlainPrefix(1000, '.');
+
+TEST_P(ExpandLineTable, holdsBehindALongPlainPrefix) {
+    const ExpandRow& row = GetParam();
+    SCOPED_TRACE(::testing::PrintToString(row));
+    FakeGame shortGame = expansionGame();
+    (void)expand(row.lineIn, shortGame);
+    const std::vector<EvaluationCall> shortCalls = evaluationCalls();
+
+    clearEvaluationCalls();
+    FakeGame longGame = expansionGame();
+    const ExpansionOutcome outcome = expand(longPlainPrefix + row.lineIn, longGame);
+
+    EXPECT_EQ(outcome.error, row.error);
+    EXPECT_EQ(visible(outcome.line), visible(longPlainPrefix + row.lineOut));
+    EXPECT_EQ(evaluationCalls(), shortCalls);
+    EXPECT_THAT(longGame.calls, ::testing::ElementsAreArray(row.lookups));
+}
+
 INSTANTIATE_TEST_SUITE_P(EdgeCases, ExpandLineTable, ::testing::ValuesIn(edgeCaseTable),
                          [](const ::testing::TestParamInfo<ExpandRow>& row) {
                              return rowName(row.index, row.param.lineIn);
@@ -351,6 +373,62 @@ TEST_F(ExpandLineScan, eachCallReadsTheCurrentGame) {
     std::string second = "Gold: \\V[12]";
     expandLine(second, game);
     EXPECT_EQ(second, "Gold: -7");
+}
+
+// Long lines where the split line's bookkeeping matters: replacements that shrink the line
+// bring escapes already handled back before the scan position, values bring in backslashes
+// and ']' bytes before and beyond it, and a later replacement to their left moves them. Each
+// line is expanded once as it is and once behind a long plain prefix, which must give the
+// same line (behind the prefix), error, evaluations and lookups. Game: that of the edge-case
+// table; actor 5 is named '\N[5]' (its own escape), actor 6 ']]\V[3]]', actor 7 'x' and
+// actor 8 the 300 bytes of '\X[1' and blanks.
+TEST_F(ExpandLineScan, longLinesGiveWhatShortOnesGive) {
+    FakeGame game = expansionGame();
+    game.actors[5] = {"\\N[5]", ""};
+    game.actors[6] = {"]]\\V[3]]", ""};
+    game.actors[7] = {"x", ""};
+    game.actors[8] = {"\\X[1" + std::string(296, ' '), ""};
+    const std::string lines[] = {
+        "\\V[3]\\V[3]\\V[3]\\V[3]\\C[1]",
+        "\\N[7]\\N[7]\\N[7]\\N[7]\\N[5]  ",
+        "\\V[2]\\V[2]\\N[6]\\V[2]\\N[6]x]",
+        "\\N[8] \\N[8]]",
+        "\\X[1\\N[6]\\X[1\\N[7]\\n\\n]",
+        "\\N[\\V[\\V[3]]] \\V[12] \\n[1]\\n",
+        "\\V[12]\\N[5]\\V[12]\\N[99]\\V[",
+    };
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(visible(line));
+        clearEvaluationCalls();
+        game.calls.clear();
+        const ExpansionOutcome shortOutcome = expand(line, game);
+        const std::vector<EvaluationCall> shortCalls = evaluationCalls();
+        const std::vector<LookupCall> shortLookups = game.calls;
+
+        clearEvaluationCalls();
+        game.calls.clear();
+        const ExpansionOutcome longOutcome = expand(longPlainPrefix + line, game);
+        EXPECT_EQ(visible(longOutcome.line), visible(longPlainPrefix + shortOutcome.line));
+        EXPECT_EQ(longOutcome.error, shortOutcome.error);
+        EXPECT_EQ(evaluationCalls(), shortCalls);
+        EXPECT_EQ(game.calls, shortLookups);
+    }
+}
+
+// A long line of escapes that stay, closed by the one ']' at its end: each escape is evaluated
+// once per iteration until the scan passes it, over the whole rest of the line.
+TEST_F(ExpandLineScan, aLongLineOfEscapesThatStayIsEvaluatedAtEveryIteration) {
+    FakeGame game = expansionGame();
+    std::string line;
+    for (int escape = 0; escape < 100; ++escape) line += "\\N[99";
+    line += "xyz]";  // 504 bytes: the last escape at 495
+    const std::string original = line;
+    expandLine(line, game);
+    EXPECT_EQ(line, original);
+    ASSERT_EQ(evaluationCalls().size(), original.size());
+    EXPECT_EQ(evaluationCalls().front(), (EvaluationCall{original.substr(498), 'N', 0}));
+    EXPECT_EQ(evaluationCalls().back(), (EvaluationCall{original.substr(3), 'N', 0}));
+    EXPECT_THAT(game.calls, ::testing::ElementsAreArray(std::vector<LookupCall>(original.size(), actorNameCall(99))));
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillfold::expansion {
+
+// A line under expansion, held as a front part and a back part with a gap between them, the
+// split lying at the escape the backward scan handled last. The scan moves left, so moving the
+// split to the next escape moves each byte across it about once, and a replacement at the
+// split changes only the back's first bytes instead of moving the rest of the line.
+//
+// The backslashes and the ']' bytes of the back are kept on stacks by their distance from the
+// end of the line, which no change before them moves, so that finding the last backslash
+// before the scan position or the first ']' of an argument does not walk the line. The front
+// is searched byte by byte, back from the scan position to the next backslash; the split then
+// moves to that backslash, taking the searched bytes into the back, so each is searched once
+// as long as the split only moves left.
+class SplitLine {
+public:
+    static constexpr std::size_t npos = std::string_view::npos;
+
+    explicit SplitLine(std::string_view line);
+
+    [[nodiscard]] std::size_t size() const noexcept { return frontSize_ + backSize_; }
+
+    // The byte at `position`, or 0 past the end of the line.
+    [[nodiscard]] char byteAt(std::size_t position) const noexcept;
+
+    // The position of the last backslash at or before `position`, or npos. The split moves
+    // to it when it lies before the split.
+    [[nodiscard]] std::size_t splitAtLastBackslash(std::size_t position);
+
+    // The line from `position` to its end; `position` lies at or after the split.
+    [[nodiscard]] std::string_view restFrom(std::size_t position) const noexcept;
+
+    // The position of the first ']' at or after `position`, which lies at or after the split;
+    // npos when there is none.
+    [[nodiscard]] std::size_t firstBracketAtOrAfter(std::size_t position) const noexcept;
+
+    // Replaces `length` bytes at `position` by `value`; the split moves to `position`.
+    void replace(std::size_t position, std::size_t length, std::string_view value);
+
+    void copyTo(std::string& text) const;
+
+private:
+    // The distance from the end of the line of a back byte: 1 for the last byte.
+    [[nodiscard]] std::size_t distanceFromEnd(std::size_t position) const noexcept { return size() - position; }
+    [[nodiscard]] std::size_t backIndex(std::size_t position) const noexcept {
+        return capacity_ - distanceFromEnd(position);
+    }
+
+    // Moves the split left to `position` when it lies after it.
+    void splitAtOrBefore(std::size_t position);
+    void moveSplitRight(std::size_t position);
+    void makeRoom(std::size_t bytes);
+    // Notes the '\\' and ']' bytes of `count` bytes that have just become the back's first.
+    void noteNewBackBytes(std::size_t count);
+    void noteBackByte(char byte, std::size_t distanceFromEnd);
+    char moveLastFrontByte();
+
+    std::unique_ptr<char[]> buffer_;  // front at the start, back at the end, the gap between
+    std::size_t capacity_;
+    std::size_t frontSize_ = 0;
+    std::size_t backSize_ = 0;
+
+    // Host strings hold at most 2^31 bytes: four bytes an entry keep the stacks small.
+    using Entry = std::uint32_t;
+    std::vector<Entry> backBackslashes_;  // distances from the end, ascending
+    std::vector<Entry> backBrackets_;
+    std::size_t backslashHint_ = 0;  // where the last search in backBackslashes_ ended
+};
+
+}  // namespace quillfold::expansion

@@ -5,6 +5,7 @@
 
 #include "expansion/evaluate_escape.hpp"
 #include "expansion/line_scan.hpp"
+#include "expansion/split_line.hpp"
 
 namespace quillfold::expansion {
 namespace {
@@ -22,6 +23,20 @@ struct LookupEvaluator {
 };
 
 }  // namespace
+
+namespace line_scan {
+
+ScannedArgument scannedArgument(const SplitLine& line, std::size_t escape) {
+    // The opening character after the code letter is skipped without being looked at.
+    const std::size_t argumentStart = escape + 3;
+    const std::string_view text = line.restFrom(argumentStart);
+    const std::size_t bracket = line.firstBracketAtOrAfter(argumentStart);
+    if (bracket == SplitLine::npos) return {text, std::string_view::npos, 0};
+    const std::size_t closingBracket = bracket - argumentStart;
+    return {text, closingBracket, readEscapeNumber(text.substr(0, closingBracket))};
+}
+
+}  // namespace line_scan
 
 void expandLine(std::string& text, GameLookups& lookups) {
     LookupEvaluator evaluate{lookups};

@@ -91,16 +91,9 @@ void expandShortLine(std::string& text, Evaluate& evaluate, Observer& observer) 
 }
 
 // The argument of the escape at `escape`, which lies at or after the split, with its first
-// ']' and its number found through the split line's bookkeeping.
-inline ScannedArgument scannedArgument(const SplitLine& line, std::size_t escape) {
-    // The opening character after the code letter is skipped without being looked at.
-    const std::size_t argumentStart = escape + 3;
-    const std::string_view text = line.restFrom(argumentStart);
-    const std::size_t bracket = line.firstBracketAtOrAfter(argumentStart);
-    if (bracket == SplitLine::npos) return {text, std::string_view::npos, 0};
-    const std::size_t closingBracket = bracket - argumentStart;
-    return {text, closingBracket, readEscapeNumber(text.substr(0, closingBracket))};
-}
+// ']' and its number found through the split line's bookkeeping. Out of line: the long-line
+// scan's loop keeps its registers for itself.
+ScannedArgument scannedArgument(const SplitLine& line, std::size_t escape);
 
 // The backward scan over a split line, for long lines: the same steps as expandShortLine,
 // without searching back over the line or moving its rest at every replacement. An escape

@@ -1,9 +1,12 @@
 #include "host/error_report.hpp"
 
+#include <string>
+
+#include "host/error_report_text.hpp"
 #include "host/host_port.hpp"
+#include "host/host_records.hpp"
 #include "host/host_references.hpp"
 #include "host/window_constants.hpp"
-#include "host/host_records.hpp"
 
 namespace quillfold::host {
 namespace {

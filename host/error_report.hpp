@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "host/host_layout.hpp"
@@ -12,12 +11,9 @@ namespace quillfold::host {
 // reference on the way is null.
 HostAddress gameWindow();
 
-// The dialog text for an error at a script location: header, `text`, the location, question.
-std::string composeErrorReport(std::string_view text, std::int32_t eventId, std::int32_t pageId,
-                               std::int32_t lineIndex);
-
-// Shows the report in a modal yes/no warning box over the game window, when the host's
-// dialog gate allows it, and asks the game window to close unless the answer is Yes.
+// Composes the report (error_report_text.hpp) and shows it in a modal yes/no warning box over
+// the game window, when the host's dialog gate allows it, and asks the game window to close
+// unless the answer is Yes.
 void reportScriptError(std::string_view text, std::int32_t eventId, std::int32_t pageId, std::int32_t lineIndex);
 
 }  // namespace quillfold::host

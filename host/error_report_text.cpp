@@ -1,7 +1,4 @@
-// The dialog text of an error report, apart from showing it: it touches nothing of the host,
-// so programs without a host (the text checker) link this file alone.
-
-#include "host/error_report.hpp"
+#include "host/error_report_text.hpp"
 
 namespace quillfold::host {
 namespace {
@@ -31,6 +28,13 @@ void appendLocation(std::string& report, std::int32_t eventId, std::int32_t page
 
 }  // namespace
 
+std::string wrapErrorText(std::string_view errorText) {
+    std::string wrapped = "Error occured while parsing text!\n\xBB";
+    wrapped += errorText;
+    wrapped += '\xAB';
+    return wrapped;
+}
+
 std::string composeErrorReport(std::string_view text, std::int32_t eventId, std::int32_t pageId,
                                std::int32_t lineIndex) {
     std::string report = "An error has occured:";
@@ -42,6 +46,11 @@ std::string composeErrorReport(std::string_view text, std::int32_t eventId, std:
     report += crLf;
     report += "Continue game?";
     return report;
+}
+
+std::string escapeErrorReport(std::string_view errorText, std::int32_t eventId, std::int32_t pageId,
+                              std::int32_t lineIndex) {
+    return composeErrorReport(wrapErrorText(errorText), eventId, pageId, lineIndex);
 }
 
 }  // namespace quillfold::host

@@ -1,9 +1,10 @@
 #include "host/game_state_lookups.hpp"
 
+#include "host/host_layout.hpp"
 #include "host/host_port.hpp"
+#include "host/host_records.hpp"
 #include "host/host_references.hpp"
 #include "host/host_strings.hpp"
-#include "host/host_records.hpp"
 
 namespace quillfold::host {
 namespace {
@@ -69,22 +70,22 @@ bool isTitleMarker(HostAddress titleSlot) {
 
 }  // namespace
 
-std::int32_t variableValue(std::int32_t id) {
+std::int32_t GameStateLookups::variableValue(std::int32_t id) {
     const HostAddress entry = storeEntry(variableFields, id);
     return entry == 0 ? 0 : static_cast<std::int32_t>(port::readWord(entry));
 }
 
-std::uint8_t switchValue(std::int32_t id) {
+std::uint8_t GameStateLookups::switchValue(std::int32_t id) {
     const HostAddress entry = storeEntry(switchFields, id);
     return entry == 0 ? 0 : port::readByte(entry);
 }
 
-std::string actorName(std::int32_t id) {
+std::string GameStateLookups::actorName(std::int32_t id) {
     const HostAddress actor = listEntry(objectIn(hostReferences().actorList), id);
     return actor == 0 ? std::string() : nameOfActorObject(actor);
 }
 
-std::string actorTitle(std::int32_t id) {
+std::string GameStateLookups::actorTitle(std::int32_t id) {
     const HostAddress actor = listEntry(objectIn(hostReferences().actorList), id);
     if (actor == 0) return {};
     if (!isTitleMarker(actor + offset::actorTitle)) return readHostString(actor + offset::actorTitle);
@@ -94,7 +95,7 @@ std::string actorTitle(std::int32_t id) {
     return record == 0 ? std::string() : readHostString(record + offset::defaultActorTitle);
 }
 
-std::string mapEventName(std::int32_t id) {
+std::string GameStateLookups::mapEventName(std::int32_t id) {
     const HostAddress map = objectIn(hostReferences().currentMap);
     if (map == 0) return {};
     const HostAddress entry = listEntry(port::readWord(map + offset::mapEventList), id);
@@ -112,13 +113,13 @@ std::string mapEventName(std::int32_t id) {
     return {};
 }
 
-std::string catalogName(HostAddress catalog, std::int32_t id) {
-    const HostAddress entry = listEntry(objectIn(port::readWord(catalog)), id);
+std::string GameStateLookups::catalogName(expansion::Catalog catalog, std::int32_t id) {
+    const HostAddress entry = listEntry(objectIn(port::readWord(catalogLocation(catalog))), id);
     return entry == 0 ? std::string() : readHostString(entry + offset::catalogEntryName);
 }
 
-std::string catalogDescription(HostAddress catalog, std::int32_t id) {
-    const HostAddress entry = listEntry(objectIn(port::readWord(catalog)), id);
+std::string GameStateLookups::catalogDescription(expansion::Catalog catalog, std::int32_t id) {
+    const HostAddress entry = listEntry(objectIn(port::readWord(catalogLocation(catalog))), id);
     return entry == 0 ? std::string() : readHostString(entry + offset::catalogEntryDescription);
 }
 

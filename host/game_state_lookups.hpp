@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/host_layout.hpp"
+#include "expansion/game_lookups.hpp"
 
 namespace quillfold::host {
 
@@ -12,16 +12,18 @@ namespace quillfold::host {
 // whose byte count overflows. Beyond the cap a store is not grown and the value reads as 0.
 inline constexpr std::int32_t maxGrownStoreId = 1'000'000;
 
-// Game-state lookups over the host's records. Ids are at least 1 and handed to host lists
-// unchanged; a record that does not exist gives empty text.
-std::int32_t variableValue(std::int32_t id);
-std::uint8_t switchValue(std::int32_t id);
-std::string actorName(std::int32_t id);
-std::string actorTitle(std::int32_t id);
-std::string mapEventName(std::int32_t id);
-
-// `catalog` is the catalogue's fixed location: location::catalogA, catalogI or catalogF.
-std::string catalogName(HostAddress catalog, std::int32_t id);
-std::string catalogDescription(HostAddress catalog, std::int32_t id);
+// The expansion's lookups answered from the host's records. Ids are at least 1 and handed to
+// host lists unchanged; a record that does not exist gives empty text. It holds nothing: every
+// lookup reads the current objects through the host references.
+class GameStateLookups final : public expansion::GameLookups {
+public:
+    std::int32_t variableValue(std::int32_t id) override;
+    std::uint8_t switchValue(std::int32_t id) override;
+    std::string actorName(std::int32_t id) override;
+    std::string actorTitle(std::int32_t id) override;
+    std::string mapEventName(std::int32_t id) override;
+    std::string catalogName(expansion::Catalog catalog, std::int32_t id) override;
+    std::string catalogDescription(expansion::Catalog catalog, std::int32_t id) override;
+};
 
 }  // namespace quillfold::host

@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "evaluation_seam.hpp"
+#include "evaluation_recorder.hpp"
 #include "expansion/escape_error.hpp"
 #include "expansion/expand_line.hpp"
 #include "expansion_outcome.hpp"
@@ -22,10 +22,9 @@ namespace {
 
 using test_support::actorNameCall;
 using test_support::actorTitleCall;
-using test_support::clearEvaluationCalls;
 using test_support::errorName;
-using test_support::evaluationCalls;
 using test_support::EvaluationCall;
+using test_support::EvaluationRecorder;
 using test_support::expand;
 using test_support::ExpansionOutcome;
 using test_support::expectedText;
@@ -133,7 +132,7 @@ const ExpandRow edgeCaseTable[] = {
 
 class ExpandLineTable : public ::testing::TestWithParam<ExpandRow> {
 protected:
-    void SetUp() override { clearEvaluationCalls(); }
+    EvaluationRecorder recorder;
 };
 
 TEST_P(ExpandLineTable, givesTheTablesLine) {
@@ -158,9 +157,9 @@ TEST_P(ExpandLineTable, makesTheScansEvaluationsAndLookups) {
     SCOPED_TRACE(::testing::PrintToString(row));
     FakeGame game = expansionGame();
 
-    (void)expand(row.lineIn, game);
+    (void)recorder.outcome(row.lineIn, game);
 
-    const std::vector<EvaluationCall>& calls = evaluationCalls();
+    const std::vector<EvaluationCall>& calls = recorder.calls();
     EXPECT_EQ(calls.size(), row.evaluations);
     EXPECT_THAT(game.calls, ::testing::ElementsAreArray(row.lookups));
 
@@ -181,16 +180,16 @@ TEST_P(ExpandLineTable, holdsBehindALongPlainPrefix) {
     const ExpandRow& row = GetParam();
     SCOPED_TRACE(::testing::PrintToString(row));
     FakeGame shortGame = expansionGame();
-    (void)expand(row.lineIn, shortGame);
-    const std::vector<EvaluationCall> shortCalls = evaluationCalls();
+    (void)recorder.outcome(row.lineIn, shortGame);
+    const std::vector<EvaluationCall> shortCalls = recorder.calls();
 
-    clearEvaluationCalls();
+    recorder.clear();
     FakeGame longGame = expansionGame();
-    const ExpansionOutcome outcome = expand(longPlainPrefix + row.lineIn, longGame);
+    const ExpansionOutcome outcome = recorder.outcome(longPlainPrefix + row.lineIn, longGame);
 
     EXPECT_EQ(outcome.error, row.error);
     EXPECT_EQ(visible(outcome.line), visible(longPlainPrefix + row.lineOut));
-    EXPECT_EQ(evaluationCalls(), shortCalls);
+    EXPECT_EQ(recorder.calls(), shortCalls);
     EXPECT_THAT(longGame.calls, ::testing::ElementsAreArray(row.lookups));
 }
 
@@ -201,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, ExpandLineTable, ::testing::ValuesIn(edgeCas
 
 class ExpandLineScan : public ::testing::Test {
 protected:
-    void SetUp() override { clearEvaluationCalls(); }
+    EvaluationRecorder recorder;
 };
 
 // '\C[2]Red' (8 bytes): each of the 8 iterations finds the backslash at 0 again and hands
@@ -209,10 +208,10 @@ protected:
 TEST_F(ExpandLineScan, anEscapeThatStaysIsEvaluatedOncePerIteration) {
     FakeGame game = expansionGame();
     std::string line = "\\C[2]Red";
-    expandLine(line, game);
+    recorder.expandLine(line, game);
     EXPECT_EQ(line, "\\C[2]Red");
-    EXPECT_THAT(evaluationCalls(), ::testing::Each(EvaluationCall{"2]Red", 'C', 0}));
-    EXPECT_EQ(evaluationCalls().size(), 8u);
+    EXPECT_THAT(recorder.calls(), ::testing::Each(EvaluationCall{"2]Red", 'C', 0}));
+    EXPECT_EQ(recorder.calls().size(), 8u);
     EXPECT_TRUE(game.calls.empty());
 }
 
@@ -220,9 +219,9 @@ TEST_F(ExpandLineScan, anEscapeThatStaysIsEvaluatedOncePerIteration) {
 TEST_F(ExpandLineScan, anEmptyValueIsLookedUpAgainInEachIteration) {
     FakeGame game = expansionGame();
     std::string line = "\\N[99]tail";  // 10 bytes
-    expandLine(line, game);
+    recorder.expandLine(line, game);
     EXPECT_EQ(line, "\\N[99]tail");
-    EXPECT_EQ(evaluationCalls().size(), 10u);
+    EXPECT_EQ(recorder.calls().size(), 10u);
     EXPECT_THAT(game.calls, ::testing::ElementsAreArray(std::vector<LookupCall>(10, actorNameCall(99))));
 }
 
@@ -231,29 +230,29 @@ TEST_F(ExpandLineScan, anEmptyValueIsLookedUpAgainInEachIteration) {
 TEST_F(ExpandLineScan, argumentTextRunsToTheEndOfTheLine) {
     FakeGame game = expansionGame();
     std::string line = "a\\V[12] \\N[1]b";
-    expandLine(line, game);
+    recorder.expandLine(line, game);
     EXPECT_EQ(line, "a350 Alexb");
-    EXPECT_THAT(evaluationCalls(),
+    EXPECT_THAT(recorder.calls(),
                 ::testing::ElementsAre(EvaluationCall{"1]b", 'N', 0}, EvaluationCall{"12] Alexb", 'V', 0}));
 
     for (const char* ending : {"\\c", "\\C", "\\s", "\\S"}) {
-        clearEvaluationCalls();
+        recorder.clear();
         std::string stays = std::string("abc") + ending;
-        expandLine(stays, game);
+        recorder.expandLine(stays, game);
         EXPECT_EQ(stays, std::string("abc") + ending);
-        EXPECT_THAT(evaluationCalls(), ::testing::Each(EvaluationCall{"", ending[1], 0}));
-        EXPECT_EQ(evaluationCalls().size(), 2u) << ending;
+        EXPECT_THAT(recorder.calls(), ::testing::Each(EvaluationCall{"", ending[1], 0}));
+        EXPECT_EQ(recorder.calls().size(), 2u) << ending;
     }
 
-    clearEvaluationCalls();
+    recorder.clear();
     std::string twoAfter = "\\X[";
-    EXPECT_THROW(expandLine(twoAfter, game), EscapeError);
-    EXPECT_THAT(evaluationCalls(), ::testing::ElementsAre(EvaluationCall{"", 'X', 0}));
+    EXPECT_THROW(recorder.expandLine(twoAfter, game), EscapeError);
+    EXPECT_THAT(recorder.calls(), ::testing::ElementsAre(EvaluationCall{"", 'X', 0}));
 
-    clearEvaluationCalls();
+    recorder.clear();
     std::string lone = "\\";
-    EXPECT_THROW(expandLine(lone, game), EscapeError);
-    EXPECT_THAT(evaluationCalls(), ::testing::ElementsAre(EvaluationCall{"", '\0', 0}));
+    EXPECT_THROW(recorder.expandLine(lone, game), EscapeError);
+    EXPECT_THAT(recorder.calls(), ::testing::ElementsAre(EvaluationCall{"", '\0', 0}));
 }
 
 // The loop makes at most as many iterations as the line had bytes when passed in, even when
@@ -262,9 +261,9 @@ TEST_F(ExpandLineScan, aSelfReproducingValueEndsAfterOneIterationPerByte) {
     FakeGame game;
     game.actors = {{5, {"\\N[5]", ""}}};
     std::string line = "\\N[5]";
-    expandLine(line, game);
+    recorder.expandLine(line, game);
     EXPECT_EQ(line, "\\N[5]");
-    EXPECT_EQ(evaluationCalls().size(), 5u);
+    EXPECT_EQ(recorder.calls().size(), 5u);
     EXPECT_EQ(game.calls.size(), 5u);
 }
 
@@ -279,17 +278,17 @@ TEST_F(ExpandLineScan, insertedValuesAreRescannedUpToTheScanPosition) {
     // '\N[6]' (5 bytes): the value is inserted at scan position 4; the next search, at or
     // before 3, finds the value's first backslash; its second one is never reached.
     std::string shortLine = "\\N[6]";
-    expandLine(shortLine, game);
+    recorder.expandLine(shortLine, game);
     EXPECT_EQ(shortLine, "4xxxxxxx\\V[1]");
 
     // 21 bytes: the value is inserted at scan position 20, and both of its backslashes lie at
     // or before 19; the right one is expanded first.
-    clearEvaluationCalls();
+    recorder.clear();
     game.calls.clear();
     std::string longLine = "\\N[6] and a long tail";
-    expandLine(longLine, game);
+    recorder.expandLine(longLine, game);
     EXPECT_EQ(longLine, "4xxxxxxx4 and a long tail");
-    EXPECT_EQ(evaluationCalls().size(), 3u);
+    EXPECT_EQ(recorder.calls().size(), 3u);
     EXPECT_THAT(game.calls, ::testing::ElementsAre(actorNameCall(6), variableCall(1), variableCall(1)));
 }
 
@@ -299,10 +298,10 @@ TEST_F(ExpandLineScan, nestedEscapesAreHandledInnerFirst) {
     FakeGame game = expansionGame();
     game.actors[9] = {"Zed", ""};
     std::string line = "\\N[\\V[\\V[3]]]";  // variable 3 holds 2, variable 2 holds 9
-    expandLine(line, game);
+    recorder.expandLine(line, game);
     EXPECT_EQ(line, "Zed");
     EXPECT_THAT(game.calls, ::testing::ElementsAre(variableCall(3), variableCall(2), actorNameCall(9)));
-    EXPECT_EQ(evaluationCalls().size(), 3u);
+    EXPECT_EQ(recorder.calls().size(), 3u);
 }
 
 // Every byte 0x5C is a backslash, even as the second byte of a double-byte character (in
@@ -310,28 +309,28 @@ TEST_F(ExpandLineScan, nestedEscapesAreHandledInnerFirst) {
 TEST_F(ExpandLineScan, everyByte5CIsABackslash) {
     FakeGame game = expansionGame();
     std::string value = "\x95\\V[12]";
-    expandLine(value, game);
+    recorder.expandLine(value, game);
     EXPECT_EQ(visible(value), visible("\x95"
                                       "350"));
 
     std::string newline = "\x95\\n";
-    expandLine(newline, game);
+    recorder.expandLine(newline, game);
     EXPECT_EQ(visible(newline), visible("\x95\n"));
 
     std::string trailing = "\x95\\";
-    EXPECT_THROW(expandLine(trailing, game), EscapeError);
+    EXPECT_THROW(recorder.expandLine(trailing, game), EscapeError);
 }
 
 // An upper-case 'N' never makes a newline; '\n' before '[' is the actor-name code.
 TEST_F(ExpandLineScan, onlyLowerCaseNWithoutBracketIsANewline) {
     FakeGame game = expansionGame();
     std::string line = "\\n\\nx\\n";
-    expandLine(line, game);
+    recorder.expandLine(line, game);
     EXPECT_EQ(line, "\n\nx\n");
-    EXPECT_TRUE(evaluationCalls().empty());
+    EXPECT_TRUE(recorder.calls().empty());
 
     std::string upper = "\\Nx";
-    const ExpansionOutcome outcome = expand(upper, game);
+    const ExpansionOutcome outcome = recorder.outcome(upper, game);
     ASSERT_TRUE(outcome.error.has_value());
     EXPECT_EQ(errorName(*outcome.error), errorName(Kind::missingClosingBracket));
 }
@@ -350,13 +349,13 @@ TEST_F(ExpandLineScan, theRightmostMalformedEscapeDecides) {
         {"\\V[3 \\V[0]", Kind::pointingToZeroOrBelow},
     };
     for (const auto& row : rows) {
-        clearEvaluationCalls();
+        recorder.clear();
         game.calls.clear();
-        const ExpansionOutcome outcome = expand(row.line, game);
+        const ExpansionOutcome outcome = recorder.outcome(row.line, game);
         ASSERT_TRUE(outcome.error.has_value()) << row.line;
         EXPECT_EQ(errorName(*outcome.error), errorName(row.error)) << row.line;
         EXPECT_EQ(outcome.line, row.line);
-        EXPECT_LE(evaluationCalls().size(), 1u) << row.line;
+        EXPECT_LE(recorder.calls().size(), 1u) << row.line;
         EXPECT_TRUE(game.calls.empty()) << row.line;
     }
 }
@@ -366,12 +365,12 @@ TEST_F(ExpandLineScan, theRightmostMalformedEscapeDecides) {
 TEST_F(ExpandLineScan, eachCallReadsTheCurrentGame) {
     FakeGame game = expansionGame();
     std::string first = "Gold: \\V[12]";
-    expandLine(first, game);
+    recorder.expandLine(first, game);
     EXPECT_EQ(first, "Gold: 350");
 
     game.variables[12] = -7;
     std::string second = "Gold: \\V[12]";
-    expandLine(second, game);
+    recorder.expandLine(second, game);
     EXPECT_EQ(second, "Gold: -7");
 }
 
@@ -399,18 +398,18 @@ TEST_F(ExpandLineScan, longLinesGiveWhatShortOnesGive) {
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(visible(line));
-        clearEvaluationCalls();
+        recorder.clear();
         game.calls.clear();
-        const ExpansionOutcome shortOutcome = expand(line, game);
-        const std::vector<EvaluationCall> shortCalls = evaluationCalls();
+        const ExpansionOutcome shortOutcome = recorder.outcome(line, game);
+        const std::vector<EvaluationCall> shortCalls = recorder.calls();
         const std::vector<LookupCall> shortLookups = game.calls;
 
-        clearEvaluationCalls();
+        recorder.clear();
         game.calls.clear();
-        const ExpansionOutcome longOutcome = expand(longPlainPrefix + line, game);
+        const ExpansionOutcome longOutcome = recorder.outcome(longPlainPrefix + line, game);
         EXPECT_EQ(visible(longOutcome.line), visible(longPlainPrefix + shortOutcome.line));
         EXPECT_EQ(longOutcome.error, shortOutcome.error);
-        EXPECT_EQ(evaluationCalls(), shortCalls);
+        EXPECT_EQ(recorder.calls(), shortCalls);
         EXPECT_EQ(game.calls, shortLookups);
     }
 }
@@ -423,11 +422,11 @@ TEST_F(ExpandLineScan, aLongLineOfEscapesThatStayIsEvaluatedAtEveryIteration) {
     for (int escape = 0; escape < 100; ++escape) line += "\\N[99";
     line += "xyz]";  // 504 bytes: the last escape at 495
     const std::string original = line;
-    expandLine(line, game);
+    recorder.expandLine(line, game);
     EXPECT_EQ(line, original);
-    ASSERT_EQ(evaluationCalls().size(), original.size());
-    EXPECT_EQ(evaluationCalls().front(), (EvaluationCall{original.substr(498), 'N', 0}));
-    EXPECT_EQ(evaluationCalls().back(), (EvaluationCall{original.substr(3), 'N', 0}));
+    ASSERT_EQ(recorder.calls().size(), original.size());
+    EXPECT_EQ(recorder.calls().front(), (EvaluationCall{original.substr(498), 'N', 0}));
+    EXPECT_EQ(recorder.calls().back(), (EvaluationCall{original.substr(3), 'N', 0}));
     EXPECT_THAT(game.calls, ::testing::ElementsAreArray(std::vector<LookupCall>(original.size(), actorNameCall(99))));
 }
 

@@ -55,16 +55,22 @@ struct ExpansionOutcome {
     std::string errorText;
 };
 
-inline ExpansionOutcome expand(std::string line, GameLookups& lookups) {
+// What `expandOne(line)` did, for an expansion of one line in place.
+template <typename Expand>
+ExpansionOutcome expandWith(std::string line, Expand&& expandOne) {
     ExpansionOutcome outcome;
     try {
-        expandLine(line, lookups);
+        expandOne(line);
     } catch (const EscapeError& error) {
         outcome.error = error.kind();
         outcome.errorText = std::string(error.text());
     }
     outcome.line = std::move(line);
     return outcome;
+}
+
+inline ExpansionOutcome expand(std::string line, GameLookups& lookups) {
+    return expandWith(std::move(line), [&lookups](std::string& text) { expandLine(text, lookups); });
 }
 
 // The fixed text that belongs to each kind.

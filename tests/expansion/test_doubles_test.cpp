@@ -1,12 +1,13 @@
-// The test doubles themselves: the fake game answers and records as it says, and the link
-// seam records every evaluateEscape call, direct ones and those made by expandLine.
+// The test doubles themselves: the fake game answers and records as it says, and the
+// evaluation recorder records every evaluateEscape call, direct ones and those of its
+// expansion, which is expandLine's.
 
 #include <string>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "evaluation_seam.hpp"
+#include "evaluation_recorder.hpp"
 #include "expansion/evaluate_escape.hpp"
 #include "expansion/expand_line.hpp"
 #include "fake_game.hpp"
@@ -60,25 +61,42 @@ TEST(FakeGame, callsPrintReadably) {
     EXPECT_EQ(::testing::PrintToString(variableCall(12)), "variableValue(12)");
 }
 
-TEST(EvaluationSeam, recordsDirectCalls) {
-    clearEvaluationCalls();
+TEST(EvaluationRecorder, recordsDirectCalls) {
+    EvaluationRecorder recorder;
     FakeGame game = smallGame();
     std::uint32_t consumed = 17;
-    EXPECT_EQ(evaluateEscape("3]x", 'N', consumed, game), "Ann");
+    EXPECT_EQ(recorder.evaluate("3]x", 'N', consumed, game), "Ann");
     EXPECT_EQ(consumed, 2u);
-    EXPECT_THAT(evaluationCalls(), ::testing::ElementsAre(EvaluationCall{"3]x", 'N', 17}));
+    EXPECT_THAT(recorder.calls(), ::testing::ElementsAre(EvaluationCall{"3]x", 'N', 17}));
 }
 
-TEST(EvaluationSeam, recordsTheCallsOfExpandLine) {
-    clearEvaluationCalls();
+TEST(EvaluationRecorder, recordsTheCallsOfExpandLine) {
+    EvaluationRecorder recorder;
     FakeGame game = smallGame();
     std::string line = "\\E[4]: \\d[3]";
-    expandLine(line, game);
+    recorder.expandLine(line, game);
     EXPECT_EQ(line, "Door: Mage");
-    EXPECT_THAT(evaluationCalls(),
+    EXPECT_THAT(recorder.calls(),
                 ::testing::ElementsAre(EvaluationCall{"3]", 'd', 0}, EvaluationCall{"4]: Mage", 'E', 0}));
-    clearEvaluationCalls();
-    EXPECT_TRUE(evaluationCalls().empty());
+    recorder.clear();
+    EXPECT_TRUE(recorder.calls().empty());
+}
+
+// The recorder's expansion is expandLine's, on short and on long lines, with and without
+// an error.
+TEST(EvaluationRecorder, expandsAsExpandLineDoes) {
+    FakeGame game = smallGame();
+    const std::string longPrefix(300, '.');
+    for (const std::string& line : {std::string("\\E[4]: \\d[3] \\V[1]\\n\\C[2]"), std::string("\\N[3] \\V[0]"),
+                                    longPrefix + "\\E[4]: \\d[3]\\n", longPrefix + "\\N[3 \\N[3]"}) {
+        SCOPED_TRACE(line);
+        EvaluationRecorder recorder;
+        const ExpansionOutcome recorded = recorder.outcome(line, game);
+        const ExpansionOutcome plain = expand(line, game);
+        EXPECT_EQ(recorded.line, plain.line);
+        EXPECT_EQ(recorded.error, plain.error);
+        EXPECT_FALSE(recorder.calls().empty());
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "host/error_report_text.hpp"
 #include "host/window_constants.hpp"
 #include "tests/host/binding_fixture.hpp"
 #include "host/host_records.hpp"

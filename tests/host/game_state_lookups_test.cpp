@@ -17,9 +17,13 @@ namespace {
 
 namespace location = host::location;
 namespace offset = host::offset;
+using expansion::Catalog;
 using simhost::AccessAllowList;
 using simhost::Routine;
 using simhost::SimulatedHost;
+
+// Holds nothing: every lookup reads the host's current objects.
+host::GameStateLookups lookups;
 
 // ---- Variable and switch stores ----
 
@@ -32,9 +36,9 @@ struct StoreKind {
 };
 
 const StoreKind variables{"variables", offset::variableCount, offset::variableStore, 4,
-                          [](std::int32_t id) { return std::int64_t{host::variableValue(id)}; }};
+                          [](std::int32_t id) { return std::int64_t{lookups.variableValue(id)}; }};
 const StoreKind switches{"switches", offset::switchCount, offset::switchStore, 1,
-                         [](std::int32_t id) { return std::int64_t{host::switchValue(id)}; }};
+                         [](std::int32_t id) { return std::int64_t{lookups.switchValue(id)}; }};
 
 class StoreTest : public BindingTest {
 protected:
@@ -126,7 +130,7 @@ TEST_F(StoreTest, AnEmptySwitchStoreGrowsToOneEntry) {
     ASSERT_EQ(store(switches), 0u);
     loadModule();
 
-    EXPECT_EQ(host::switchValue(1), 0);
+    EXPECT_EQ(lookups.switchValue(1), 0);
 
     const auto resizes = host.calls.callsOf(Routine::hostResize);
     ASSERT_EQ(resizes.size(), 1u);
@@ -141,23 +145,23 @@ TEST_F(StoreTest, AnEmptySwitchStoreGrowsToOneEntry) {
 TEST_F(StoreTest, SwitchBytesAreReturnedUnchanged) {
     game = host.game.setGameState({}, {0, 1, 2, 255});
     loadModule();
-    EXPECT_EQ(host::switchValue(1), 0);
-    EXPECT_EQ(host::switchValue(2), 1);
-    EXPECT_EQ(host::switchValue(3), 2);
-    EXPECT_EQ(host::switchValue(4), 255);
+    EXPECT_EQ(lookups.switchValue(1), 0);
+    EXPECT_EQ(lookups.switchValue(2), 1);
+    EXPECT_EQ(lookups.switchValue(3), 2);
+    EXPECT_EQ(lookups.switchValue(4), 255);
 }
 
 TEST_F(StoreTest, NegativeVariableValuesKeepTheirSign) {
     game = host.game.setGameState({-1, std::numeric_limits<std::int32_t>::min()}, {});
     loadModule();
-    EXPECT_EQ(host::variableValue(1), -1);
-    EXPECT_EQ(host::variableValue(2), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(lookups.variableValue(1), -1);
+    EXPECT_EQ(lookups.variableValue(2), std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(StoreTest, WithoutAGameStateValuesReadZeroAndNothingIsTouched) {
     loadModule();
-    EXPECT_EQ(host::variableValue(1), 0);
-    EXPECT_EQ(host::switchValue(1), 0);
+    EXPECT_EQ(lookups.variableValue(1), 0);
+    EXPECT_EQ(lookups.switchValue(1), 0);
     EXPECT_TRUE(host.calls.routineCalls().empty());
     expectOnlyAllowed(AccessAllowList().read(host.game.variableOf(location::gameState)));
     expectCleanRun();
@@ -213,8 +217,8 @@ TEST_F(StoreTest, AStoreLargerThanTheCapIsReadNormally) {
     game = host.game.setGameState(values, bytes);
     loadModule();
 
-    EXPECT_EQ(host::variableValue(entries), -5);
-    EXPECT_EQ(host::switchValue(entries), 9);
+    EXPECT_EQ(lookups.variableValue(entries), -5);
+    EXPECT_EQ(lookups.switchValue(entries), 9);
     EXPECT_TRUE(host.calls.routineCalls().empty());
     expectNoWrites();
     expectCleanRun();
@@ -255,7 +259,7 @@ TEST_F(ActorTest, NameComesFromTheActorsOwnMethodAndTheLocalSlotIsReleased) {
         loadModule();
         const std::size_t stringsBefore = host.routines.liveHostStrings();
 
-        EXPECT_EQ(host::actorName(3), c.name);
+        EXPECT_EQ(lookups.actorName(3), c.name);
 
         const auto& calls = host.calls.routineCalls();
         ASSERT_GE(calls.size(), 2u);
@@ -280,16 +284,16 @@ TEST_F(ActorTest, NameComesFromTheActorsOwnMethodAndTheLocalSlotIsReleased) {
 TEST_F(ActorTest, AnActorThatDoesNotExistHasNoNameOrTitle) {
     host.game.addActor({.id = 1, .name = "Alex", .title = "Sir"});
     loadModule();
-    EXPECT_EQ(host::actorName(2), "");
-    EXPECT_EQ(host::actorTitle(2), "");
+    EXPECT_EQ(lookups.actorName(2), "");
+    EXPECT_EQ(lookups.actorTitle(2), "");
     EXPECT_EQ(host.calls.routineCalls().size(), 2u) << "one list search each, nothing else";
     expectCleanRun();
 }
 
 TEST_F(ActorTest, WithoutAnActorListNamesAndTitlesAreEmpty) {
     loadModule();
-    EXPECT_EQ(host::actorName(1), "");
-    EXPECT_EQ(host::actorTitle(1), "");
+    EXPECT_EQ(lookups.actorName(1), "");
+    EXPECT_EQ(lookups.actorTitle(1), "");
     EXPECT_TRUE(host.calls.routineCalls().empty());
     expectCleanRun();
 }
@@ -321,7 +325,7 @@ TEST_F(ActorTest, TitleMarkerMeansTheDefaultTitleOfTheActorsOwnRecord) {
         const HostAddress record = c.ownRecord ? host.game.addDefaultActor(ownId, c.defaultTitle) : 0;
         loadModule();
 
-        EXPECT_EQ(host::actorTitle(listId), c.expected);
+        EXPECT_EQ(lookups.actorTitle(listId), c.expected);
 
         const auto searches = host.calls.callsOf(Routine::hostListEntry);
         const bool marker = c.title == "\x01";
@@ -419,7 +423,7 @@ TEST_F(MapEventTest, EntriesOfTheCurrentMapGiveTheirNames) {
         loadModule();
         const std::size_t stringsBefore = host.routines.liveHostStrings();
 
-        EXPECT_EQ(host::mapEventName(4), c.expected);
+        EXPECT_EQ(lookups.mapEventName(4), c.expected);
 
         const auto searches = host.calls.callsOf(Routine::hostListEntry);
         ASSERT_EQ(searches.size(), 1u);
@@ -443,7 +447,7 @@ TEST_F(MapEventTest, WithoutACurrentMapNothingIsSearched) {
     host.game.addMapEvent(1, "Chest");
     host.game.setObjectOf(location::currentMap, 0);
     loadModule();
-    EXPECT_EQ(host::mapEventName(1), "");
+    EXPECT_EQ(lookups.mapEventName(1), "");
     EXPECT_TRUE(host.calls.routineCalls().empty());
     expectOnlyAllowed(AccessAllowList().read(host.game.variableOf(location::currentMap)));
     expectCleanRun();
@@ -453,14 +457,14 @@ TEST_F(MapEventTest, ThePlayersCharacterIsComparedWithWhatItsVariableHoldsNow) {
     host.game.setParty({host.game.newActorObject(1, "Alex")});
     const HostAddress character = host.game.addMapObject(1, host.game.setPlayerCharacter());
     loadModule();
-    EXPECT_EQ(host::mapEventName(1), "Alex");
+    EXPECT_EQ(lookups.mapEventName(1), "Alex");
 
     host.game.setPlayerCharacter();  // a new character object; the map still lists the old one
-    EXPECT_EQ(host::mapEventName(1), "");
+    EXPECT_EQ(lookups.mapEventName(1), "");
 
     host.game.setObjectOf(location::playerCharacter, character);
     host.game.setParty({host.game.newActorObject(2, "Bea")});
-    EXPECT_EQ(host::mapEventName(1), "Bea");
+    EXPECT_EQ(lookups.mapEventName(1), "Bea");
     expectCleanRun();
 }
 
@@ -496,10 +500,10 @@ TEST_F(BindingTest, EveryLookupSeesTheObjectsTheHostHoldsNow) {
     host.game.addMapEvent(1, "Chest");
     host.game.addCatalogEntry(expansion::Catalog::catalogA, 1, "Sword");
     loadModule();
-    ASSERT_EQ(host::variableValue(1), 1);
-    ASSERT_EQ(host::actorName(1), "Alex");
-    ASSERT_EQ(host::mapEventName(1), "Chest");
-    ASSERT_EQ(host::catalogName(location::catalogA, 1), "Sword");
+    ASSERT_EQ(lookups.variableValue(1), 1);
+    ASSERT_EQ(lookups.actorName(1), "Alex");
+    ASSERT_EQ(lookups.mapEventName(1), "Chest");
+    ASSERT_EQ(lookups.catalogName(Catalog::catalogA, 1), "Sword");
 
     // A new game, a new actor list, a new map and a new catalogue, without loading again.
     host.game.setGameState({2}, {2});
@@ -510,11 +514,11 @@ TEST_F(BindingTest, EveryLookupSeesTheObjectsTheHostHoldsNow) {
     host.game.setObjectOf(location::catalogA, 0);
     host.game.addCatalogEntry(expansion::Catalog::catalogA, 1, "Axe");
 
-    EXPECT_EQ(host::variableValue(1), 2);
-    EXPECT_EQ(host::switchValue(1), 2);
-    EXPECT_EQ(host::actorName(1), "Bea");
-    EXPECT_EQ(host::mapEventName(1), "Door");
-    EXPECT_EQ(host::catalogName(location::catalogA, 1), "Axe");
+    EXPECT_EQ(lookups.variableValue(1), 2);
+    EXPECT_EQ(lookups.switchValue(1), 2);
+    EXPECT_EQ(lookups.actorName(1), "Bea");
+    EXPECT_EQ(lookups.mapEventName(1), "Door");
+    EXPECT_EQ(lookups.catalogName(Catalog::catalogA, 1), "Axe");
     expectCleanRun();
 }
 
@@ -537,13 +541,13 @@ TEST_F(BindingTest, CatalogueEntriesGiveTheirNamesAndDescriptions) {
         const HostAddress nameless = host.game.addCatalogEntry(catalogue.catalog, 3, "", "Odd");
         loadModule();
 
-        EXPECT_EQ(host::catalogName(catalogue.location, 1), "Potion");
-        EXPECT_EQ(host::catalogDescription(catalogue.location, 1), "Heals");
-        EXPECT_EQ(host::catalogName(catalogue.location, 2), "Stone");
-        EXPECT_EQ(host::catalogDescription(catalogue.location, 2), "") << "null description slot";
-        EXPECT_EQ(host::catalogName(catalogue.location, 3), "") << "null name slot";
-        EXPECT_EQ(host::catalogName(catalogue.location, 4), "") << "no entry";
-        EXPECT_EQ(host::catalogDescription(catalogue.location, 4), "") << "no entry";
+        EXPECT_EQ(lookups.catalogName(catalogue.catalog, 1), "Potion");
+        EXPECT_EQ(lookups.catalogDescription(catalogue.catalog, 1), "Heals");
+        EXPECT_EQ(lookups.catalogName(catalogue.catalog, 2), "Stone");
+        EXPECT_EQ(lookups.catalogDescription(catalogue.catalog, 2), "") << "null description slot";
+        EXPECT_EQ(lookups.catalogName(catalogue.catalog, 3), "") << "null name slot";
+        EXPECT_EQ(lookups.catalogName(catalogue.catalog, 4), "") << "no entry";
+        EXPECT_EQ(lookups.catalogDescription(catalogue.catalog, 4), "") << "no entry";
 
         for (const auto& search : host.calls.callsOf(Routine::hostListEntry)) {
             EXPECT_EQ(search.first, host.game.objectOf(catalogue.location));
@@ -562,8 +566,8 @@ TEST_F(BindingTest, CatalogueEntriesGiveTheirNamesAndDescriptions) {
 TEST_F(BindingTest, AMissingCatalogueGivesEmptyTextWithoutASearch) {
     host.game.addCatalogEntry(expansion::Catalog::catalogI, 1, "Potion", "Heals");
     loadModule();
-    EXPECT_EQ(host::catalogName(location::catalogA, 1), "");
-    EXPECT_EQ(host::catalogDescription(location::catalogA, 1), "");
+    EXPECT_EQ(lookups.catalogName(Catalog::catalogA, 1), "");
+    EXPECT_EQ(lookups.catalogDescription(Catalog::catalogA, 1), "");
     EXPECT_TRUE(host.calls.routineCalls().empty());
     expectCleanRun();
 }

@@ -2,9 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include "expansion/escape_error.hpp"
+#include "host/error_report_text.hpp"
 #include "host/window_constants.hpp"
 #include "hook_fixture.hpp"
-#include "plugin/message_hook.hpp"
 
 namespace quillfold::testing {
 namespace {
@@ -121,6 +122,20 @@ TEST_P(EscapeErrorInMessage, NextCommandPutsEachSavedTextBackIntoItsOwnLineOnly)
 
 INSTANTIATE_TEST_SUITE_P(Errors, EscapeErrorInMessage, ::testing::ValuesIn(errorCases),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The text checker previews a broken message's dialog with escapeErrorReport: it is the box
+// the module shows, named by the message command's line.
+TEST_F(HookTest, TheBoxShowsTheEscapeErrorReportOfTheError) {
+    const HostAddress script =
+        addScript({{codeOtherCommand, "before"}, {host::codeShowMessage, "\\V[12"}, {codeOtherCommand, "after"}});
+
+    announce(script, 1);
+
+    ASSERT_EQ(host.windows.messageBoxes().size(), 1u);
+    EXPECT_EQ(host.windows.messageBoxes().front().text,
+              host::escapeErrorReport(expansion::missingClosingBracketText, mapEventId, pageId, 1));
+    expectCleanRun();
+}
 
 TEST_F(HookTest, ClosedDialogGateDropsTheReportButNotTheSavedTexts) {
     const HostAddress script = addScript({{host::codeShowMessage, "Gold \\V[12]"},

@@ -9,8 +9,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "host/error_report.hpp"
-#include "plugin/message_hook.hpp"
+#include "host/error_report_text.hpp"
 #include "tools/quillfold-check/line_check.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/translation_check.hpp"
@@ -309,9 +308,9 @@ private:
         const SourcePosition start = check.sources.front().start;
         const std::string where = file.name + ":" + std::to_string(start.line) + ": ";
         if (check.failed()) {
-            const std::string report = host::composeErrorReport(
-                plugin::wrapErrorText(expansion::EscapeError(*check.lines[check.failingLine()].error).text()), 0, 0,
-                static_cast<std::int32_t>(start.line - 1));
+            const std::string report =
+                host::escapeErrorReport(expansion::EscapeError(*check.lines[check.failingLine()].error).text(), 0, 0,
+                                        static_cast<std::int32_t>(start.line - 1));
             out_ << where << "the game shows this dialog:\n";
             std::string shown = fixedTextToUtf8(report);
             std::erase(shown, '\r');

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Fails when an include points against the direction of the module's dependencies:
+#   plugin -> expansion, host;  host -> the lookups interface the expansion requires;
+#   expansion -> nothing of the module but itself;  no module folder -> a stand-in or a test.
+# Usage: dependency_directions.sh SOURCE_DIR
+set -u
+cd "${1:?usage: dependency_directions.sh SOURCE_DIR}" || exit 2
+
+status=0
+
+# forbid FOLDER PATTERN WHY [ALLOWED]: no include in FOLDER may name a path that starts with
+# PATTERN (an extended regular expression), except the one path ALLOWED.
+forbid() {
+    local folder=$1 pattern=$2 why=$3 allowed=${4:-}
+    local found
+    found=$(grep -rnE --include='*.hpp' --include='*.cpp' --include='*.h' \
+        "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)" "$folder")
+    if [[ -n $allowed ]]; then
+        found=$(grep -vF "\"$allowed\"" <<<"$found")
+    fi
+    if [[ -n $found ]]; then
+        echo "$folder/ $why:"
+        echo "$found" | sed 's/^/  /'
+        status=1
+    fi
+}
+
+standins='simhost/|winhost/|standin/|tests/|bench/|fuzz/'
+
+forbid expansion "host/|plugin/|tools/|$standins|\.\./" "includes beyond the expansion"
+forbid host "plugin/|tools/|$standins|\.\./" "includes a folder the binding must not depend on"
+forbid host "expansion/" "includes more of the expansion than its lookups interface" expansion/game_lookups.hpp
+forbid plugin "tools/|$standins|\.\./" "includes a stand-in, a test or a tool"
+forbid tools "$standins|\.\./" "includes a stand-in or a test"
+
+exit $status

@@ -68,41 +68,6 @@ void commonCaseBaseline(benchmark::State& state) {
     }
 }
 
-// The callback and its baseline in alternating batches of 1000 calls, so that both see the
-// same machine state. The reported time is that of one batch of callbacks; `callback_ns` and
-// `baseline_ns` are per call, and `ratio` is callback time over baseline time.
-template <typename World>
-void commonCaseRatio(benchmark::State& state) {
-    World world;
-    plugin::savedLines().clear();
-    const host::HostAddress line = world.line(otherCommandIndex);
-    const host::HostAddress script = world.script();
-    constexpr int batch = 1000;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration callbackTime{}, baselineTime{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        for (int call = 0; call < batch; ++call) {
-            benchmark::DoNotOptimize(baselineCallback(line, script, 1, 0, otherCommandIndex));
-        }
-        const auto middle = Clock::now();
-        for (int call = 0; call < batch; ++call) {
-            benchmark::DoNotOptimize(callback(line, script, 1, 0, otherCommandIndex));
-        }
-        const auto end = Clock::now();
-        baselineTime += middle - start;
-        callbackTime += end - middle;
-        state.SetIterationTime(std::chrono::duration<double>(end - middle).count());
-    }
-    const double calls = static_cast<double>(state.iterations()) * batch;
-    const auto perCall = [calls](Clock::duration total) {
-        return std::chrono::duration<double, std::nano>(total).count() / calls;
-    };
-    state.counters["callback_ns"] = benchmark::Counter(perCall(callbackTime));
-    state.counters["baseline_ns"] = benchmark::Counter(perCall(baselineTime));
-    state.counters["ratio"] = benchmark::Counter(perCall(callbackTime) / perCall(baselineTime));
-}
-
 // Texts held for other scripts: event scripts that ended on a message and never came back,
 // as after a map change. Each holds the four texts of the typical message.
 inline constexpr int scriptsHeldElsewhere = 64;
@@ -116,8 +81,10 @@ void holdMessagesOfOtherScripts(World& world, int scripts) {
 }
 
 // A command that is not a message, of a script with nothing held, and its baseline in
-// alternating batches of 1000 calls, after `prepare` has set the held texts up. Counters as
-// for commonCaseRatio, and the allocations per callback.
+// alternating batches of 1000 calls, after `prepare` has set the held texts up, so that both
+// see the same machine state. The reported time is that of one batch of callbacks;
+// `callback_ns` and `baseline_ns` are per call, `ratio` is callback time over baseline time,
+// and `allocations/call` counts the callback's allocations.
 template <typename World, void (*prepare)(World&)>
 void plainCommandRatio(benchmark::State& state) {
     World world;
@@ -201,7 +168,8 @@ template <typename World>
 void registerHookBenchmarks(const std::string& host) {
     benchmark::RegisterBenchmark(("common_case/baseline/" + host).c_str(), commonCaseBaseline<World>);
     benchmark::RegisterBenchmark(("common_case/callback/" + host).c_str(), commonCase<World>);
-    benchmark::RegisterBenchmark(("common_case/ratio/" + host).c_str(), commonCaseRatio<World>)->UseManualTime();
+    benchmark::RegisterBenchmark(("common_case/ratio/" + host).c_str(), plainCommandRatio<World, nothingHeld<World>>)
+        ->UseManualTime();
     benchmark::RegisterBenchmark(("typical_message/" + host).c_str(), typicalMessageShowing<World>);
     benchmark::RegisterBenchmark(("plain_command/nothing_held/" + host).c_str(),
                                  plainCommandRatio<World, nothingHeld<World>>)

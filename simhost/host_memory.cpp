@@ -1,4 +1,5 @@
 #include "simhost/host_memory.hpp"
+#include "simhost/setup_fault.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,17 +15,6 @@ namespace {
 constexpr std::uint32_t pageSize = 4096;
 constexpr std::uint32_t blockAlignment = 16;
 constexpr std::uint32_t blockGap = 16;  // unmapped bytes after each block, so overruns fault
-
-std::string hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
-    return text;
-}
-
-[[noreturn]] void setupFault(const std::string& what) {
-    std::fprintf(stderr, "simulated host: %s\n", what.c_str());
-    std::abort();
-}
 
 // Calls action(page address, first offset in the page, byte count) for each page that the
 // range [address, address + size) touches, in order.

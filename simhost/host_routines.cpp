@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "host/host_records.hpp"
+#include "simhost/setup_fault.hpp"
 
 namespace quillfold::simhost {
 namespace {
@@ -16,17 +17,6 @@ using standin::RoutineCall;
 constexpr std::uint32_t stringHeader = 8;
 constexpr std::uint8_t freshResizeByte = 0xCD;  // grown bytes are not zero: the binding must zero them
 constexpr std::uint32_t plainObjectSize = 16;
-
-std::string hex(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
-    return text;
-}
-
-[[noreturn]] void setupFault(const std::string& what) {
-    std::fprintf(stderr, "simulated host: %s\n", what.c_str());
-    std::abort();
-}
 
 }  // namespace
 

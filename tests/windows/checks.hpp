@@ -6,23 +6,11 @@
 #include <cstdio>
 #include <string>
 
+#include "standin/transcript.hpp"
+
 namespace quillfold::windows_tests {
 
-// Bytes outside printable ASCII as \xNN, so that CR, LF and the guillemets are visible.
-inline std::string visible(const std::string& bytes) {
-    std::string shown;
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (value >= 0x20 && value < 0x7F && value != '\\') {
-            shown += byte;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", value);
-            shown += escaped;
-        }
-    }
-    return shown;
-}
+using standin::visible;
 
 class Checks {
 public:

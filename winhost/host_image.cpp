@@ -17,26 +17,16 @@ namespace {
 
 using namespace host;
 
-// Every fixed address of the host build; the image range is derived from them.
-constexpr std::array fixedAddresses{
-    location::gameState,
-    location::actorList,
-    location::databaseActors,
-    location::currentMap,
-    location::playerCharacter,
-    location::dialogGate,
-    location::catalogA,
-    location::catalogI,
-    location::catalogF,
-    location::party,
-    location::gameWindow,
-    routine::hostResize,
-    routine::hostStringRelease,
-    routine::hostStringSet,
-    routine::hostListEntry,
-    routine::hostPartyMember,
-    mapEventClass,
-};
+// Every fixed address of the host build: its fixed locations, routines and the map-event
+// class identity; the image range is derived from them.
+constexpr auto fixedAddresses = [] {
+    std::array<HostAddress, fixedLocations.size() + routineAddresses.size() + 1> addresses{};
+    std::size_t next = 0;
+    for (const FixedLocation& fixed : fixedLocations) addresses[next++] = fixed.address;
+    for (const HostRoutineAddress& routine : routineAddresses) addresses[next++] = routine.address;
+    addresses[next] = mapEventClass;
+    return addresses;
+}();
 
 constexpr HostAddress imageGranule = 0x10000;
 constexpr HostAddress spareAfterLastAddress = 0x100;  // room for the thunk or word at the last address

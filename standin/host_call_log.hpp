@@ -78,6 +78,9 @@ public:
     // Off: only the latest call of each kind is kept, so that a benchmark's millions of calls,
     // with the texts they carry, neither fill the memory nor pay for its growth.
     void keepHistory(bool on) { keepHistory_ = on; }
+    // A host whose routines need not report their calls while the history is off asks this
+    // before building a record.
+    [[nodiscard]] bool keepsHistory() const { return keepHistory_; }
 
 private:
     bool keepHistory_ = true;

@@ -208,12 +208,16 @@ HostAddress ThunkedRoutines::hostListEntry(HostAddress list, std::int32_t id) {
     const auto& entries = known(lists_, list, "hostListEntry").entries;
     const auto found = entries.find(id);
     const HostAddress entry = found == entries.end() ? 0 : found->second;
-    log_.record(RoutineCall{Routine::hostListEntry, list, static_cast<std::uint32_t>(id), 0, {}, entry});
+    if (log_.keepsHistory()) {
+        log_.record(RoutineCall{Routine::hostListEntry, list, static_cast<std::uint32_t>(id), 0, {}, entry});
+    }
     return entry;
 }
 
 void ThunkedRoutines::hostResize(HostAddress blockField, std::int32_t newSize) {
-    log_.record(RoutineCall{Routine::hostResize, blockField, static_cast<std::uint32_t>(newSize), 0, {}, 0});
+    if (log_.keepsHistory()) {
+        log_.record(RoutineCall{Routine::hostResize, blockField, static_cast<std::uint32_t>(newSize), 0, {}, 0});
+    }
     if (newSize <= 0 || newSize > largestBlock) fail("hostResize asked for " + std::to_string(newSize) + " bytes");
     const HostAddress old = memory_.word(blockField);
     std::uint32_t kept = 0;
@@ -230,7 +234,9 @@ void ThunkedRoutines::hostResize(HostAddress blockField, std::int32_t newSize) {
 }
 
 void ThunkedRoutines::hostStringRelease(HostAddress slot) {
-    log_.record(RoutineCall{Routine::hostStringRelease, slot, 0, 0, {}, 0});
+    if (log_.keepsHistory()) {
+        log_.record(RoutineCall{Routine::hostStringRelease, slot, 0, 0, {}, 0});
+    }
     const HostAddress firstByte = memory_.word(slot);
     if (firstByte == 0) fail("hostStringRelease handed a null slot");
     releaseHostString(firstByte);
@@ -240,18 +246,22 @@ void ThunkedRoutines::hostStringRelease(HostAddress slot) {
 void ThunkedRoutines::hostStringSet(HostAddress slot, HostAddress bytes, std::int32_t count) {
     requireNullSlot(slot, "hostStringSet");
     if (count < 1) fail("hostStringSet handed a byte count below 1");
-    std::string text = memory_.bytes(bytes, static_cast<std::uint32_t>(count));
+    const std::string_view text(pointerAt<const char*>(bytes), static_cast<std::size_t>(count));
     const HostAddress firstByte = makeHostString(text);
     memory_.setWord(slot, firstByte);
-    log_.record(RoutineCall{Routine::hostStringSet, slot, bytes, static_cast<std::uint32_t>(count), std::move(text),
-                            firstByte});
+    if (log_.keepsHistory()) {
+        log_.record(RoutineCall{Routine::hostStringSet, slot, bytes, static_cast<std::uint32_t>(count),
+                                std::string(text), firstByte});
+    }
 }
 
 HostAddress ThunkedRoutines::hostPartyMember(HostAddress party, std::int32_t index) {
     const auto& members = known(parties_, party, "hostPartyMember").members;
     const HostAddress member =
         index < 0 || static_cast<std::size_t>(index) >= members.size() ? 0 : members[static_cast<std::size_t>(index)];
-    log_.record(RoutineCall{Routine::hostPartyMember, party, static_cast<std::uint32_t>(index), 0, {}, member});
+    if (log_.keepsHistory()) {
+        log_.record(RoutineCall{Routine::hostPartyMember, party, static_cast<std::uint32_t>(index), 0, {}, member});
+    }
     return member;
 }
 
@@ -263,7 +273,9 @@ void ThunkedRoutines::hostActorName(HostAddress actor, HostAddress slot) {
     const std::string& name = found->second;
     const HostAddress firstByte = name.empty() ? 0 : makeHostString(name);
     memory_.setWord(slot, firstByte);
-    log_.record(RoutineCall{Routine::hostActorName, actorNameThunk(), actor, slot, name, firstByte});
+    if (log_.keepsHistory()) {
+        log_.record(RoutineCall{Routine::hostActorName, actorNameThunk(), actor, slot, name, firstByte});
+    }
 }
 
 }  // namespace quillfold::winhost

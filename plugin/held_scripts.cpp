@@ -11,7 +11,7 @@ std::size_t HeldScripts::slotOf(host::HostAddress script) const noexcept {
 
 void HeldScripts::addOne(host::HostAddress script) noexcept {
     const std::size_t slot = slotOf(script);
-    if (scripts_[slot] == freeSlot) ++startingAt_[homeOf(script)];
+    if (scripts_[slot] == freeSlot) ++heldByFilterSlot_[filterSlotOf(script)];
     scripts_[slot] = script;
     ++counts_[slot];
 }
@@ -30,13 +30,13 @@ void HeldScripts::removeAll(host::HostAddress script) noexcept {
 void HeldScripts::clear() noexcept {
     scripts_.fill(freeSlot);
     counts_.fill(0);
-    startingAt_.fill(0);
+    heldByFilterSlot_.fill(0);
 }
 
 // Frees `slot` and moves back each later entry of its probe run that may stand there: one
 // whose home lies cyclically outside (hole, its own slot].
 void HeldScripts::release(std::size_t slot) noexcept {
-    --startingAt_[homeOf(scripts_[slot])];
+    --heldByFilterSlot_[filterSlotOf(scripts_[slot])];
     std::size_t hole = slot;
     for (std::size_t at = next(hole); scripts_[at] != freeSlot; at = next(at)) {
         const std::size_t home = homeOf(scripts_[at]);

@@ -13,9 +13,10 @@ namespace quillfold::plugin {
 // compare however many texts other scripts hold. Removal shifts the rest of a probe run back
 // instead of leaving markers, so runs stay as short as the entries in them.
 //
-// Beside it, the number of held scripts whose probe run starts at each slot: the callback's
-// common path asks only that, one load without a loop, and leaves the exact answer to the
-// rarer path when another script shares the slot.
+// Beside it, a finer count of held scripts by another cut of the same hash, 32768 slots: the
+// callback's common path asks only that, one load without a loop, and leaves the exact answer
+// to the rarer path when another held script shares the slot (for 64 scripts held, one script
+// in 500).
 class HeldScripts {
 public:
     // At most SavedLines::heldTextLimit scripts hold texts at once; four times as many slots
@@ -25,7 +26,9 @@ public:
 
     // False only when no text of `script` is held; true may also mean another script whose
     // address hashes to the same slot.
-    [[nodiscard]] bool mayContain(host::HostAddress script) const noexcept { return startingAt_[homeOf(script)] != 0; }
+    [[nodiscard]] bool mayContain(host::HostAddress script) const noexcept {
+        return heldByFilterSlot_[filterSlotOf(script)] != 0;
+    }
 
     [[nodiscard]] bool contains(host::HostAddress script) const noexcept {
         for (std::size_t slot = homeOf(script);; slot = next(slot)) {
@@ -56,7 +59,11 @@ private:
 
     std::array<host::HostAddress, slotCount> scripts_{};
     std::array<std::uint32_t, slotCount> counts_{};
-    std::array<std::uint16_t, slotCount> startingAt_{};  // held scripts by home slot
+    static constexpr std::size_t filterBits = 15;
+    static std::size_t filterSlotOf(host::HostAddress script) noexcept {
+        return static_cast<std::uint32_t>(script * 0x9E3779B9u) >> (32 - filterBits);
+    }
+    std::array<std::uint16_t, std::size_t{1} << filterBits> heldByFilterSlot_{};
 };
 
 }  // namespace quillfold::plugin

@@ -1,7 +1,8 @@
 # The release package: `cmake --build --preset windows --target package` writes
 # Quillfold-<version>-win32.zip into the build folder. It holds one folder of that name with
-# Quillfold.dll, quillfold-check.exe, the README for game authors, LICENSE, CHANGELOG.md and
-# SHA256SUMS, the SHA-256 of every other file of the package.
+# Quillfold.dll, quillfold-check.exe, the README for game authors with its picture of the
+# error dialog, LICENSE, CHANGELOG.md and SHA256SUMS, the SHA-256 of every other file of the
+# package.
 #
 # A file joins the package with one install() rule, DESTINATION "."; SHA256SUMS picks it up
 # by itself (cmake/write_checksums.cmake, the last install rule of the top-level CMakeLists.txt).
@@ -22,6 +23,8 @@ add_custom_target(quillfold_release_texts ALL DEPENDS ${release_texts})
 
 install(PROGRAMS $<TARGET_FILE:Quillfold> DESTINATION .)
 install(FILES ${release_texts} DESTINATION .)
+# The README's picture of the error dialog, where its link points.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/dialog.png DESTINATION docs)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Quillfold)

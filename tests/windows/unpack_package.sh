@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release zip with CPack from the built tree (as the package target does), unpacks
 # it into a fresh folder and checks it: one folder named after the zip, holding Quillfold.dll,
-# README.md, LICENSE, CHANGELOG.md and SHA256SUMS, whose lines name every other file of the
-# package exactly once with its SHA-256. Then places the host programs beside the unpacked DLL,
+# quillfold-check.exe, README.md with docs/dialog.png, LICENSE, CHANGELOG.md and SHA256SUMS,
+# whose lines name every other file of the package exactly once with its SHA-256. Then places the host programs beside the unpacked DLL,
 # so that the scenarios run on the file that ships.
 # usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <host program>...
 set -euo pipefail
@@ -28,7 +28,7 @@ top=$(cd "$unpacked" && ls -A)
 [ "$top" = "$folder" ] || { echo "FAILED: the zip holds '$top', expected the one folder $folder" >&2; exit 1; }
 shipped=$unpacked/$folder
 
-for file in Quillfold.dll README.md LICENSE CHANGELOG.md SHA256SUMS; do
+for file in Quillfold.dll quillfold-check.exe README.md docs/dialog.png LICENSE CHANGELOG.md SHA256SUMS; do
   [ -f "$shipped/$file" ] || fail "the package lacks $file"
 done
 [ -f "$shipped/SHA256SUMS" ] || exit 1

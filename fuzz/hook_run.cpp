@@ -221,9 +221,12 @@ void HookRun::checkAccesses() const {
         const std::uint64_t begin = access.address;
         const std::uint64_t end = begin + access.size;
         const bool inFreshBlocks = regionStart_ <= begin && end <= regionEnd_;
-        const bool inMadeString = std::any_of(madeStrings.begin(), madeStrings.end(),
-                                              [&](const auto& span) { return begin < span.end && span.begin < end; });
-        if (inFreshBlocks && (access.kind == AccessKind::read || !inMadeString)) continue;
+        // Only a write needs the search of the strings made: reads of fresh blocks are all fine.
+        const auto inMadeString = [&] {
+            return std::any_of(madeStrings.begin(), madeStrings.end(),
+                               [&](const auto& span) { return begin < span.end && span.begin < end; });
+        };
+        if (inFreshBlocks && (access.kind == AccessKind::read || !inMadeString())) continue;
         if (allowed_.allows(access)) continue;
         fail("an access outside the fields the binding may touch: " + simhost::describe({access}));
     }

@@ -1,8 +1,10 @@
-// Replays every input of a hook fuzzer corpus on the simulated host, with every check of the
+// Replays every input of a fuzzer corpus on the simulated host, with every check of the hook
 // fuzzer on, and writes one transcript per input: <transcript folder>/<input name>.txt. The
-// Windows host program replays the same inputs through the real DLL and compares.
+// Windows host program replays the same inputs through the real DLL and compares. An input of
+// the hook fuzzer is a whole scenario; with --lines, an input of the expansion fuzzer is the
+// line of one message.
 //
-//     hook_transcripts <corpus folder> <transcript folder>
+//     hook_transcripts [--lines] <corpus folder> <transcript folder>
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/hook_run.hpp"
@@ -34,12 +37,14 @@ bool write(const fs::path& file, const std::string& text) {
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
-    if (argumentCount != 3) {
-        std::fprintf(stderr, "usage: hook_transcripts <corpus folder> <transcript folder>\n");
+    const bool lines = argumentCount == 4 && std::string_view(arguments[1]) == "--lines";
+    if (argumentCount != 3 && !lines) {
+        std::fprintf(stderr, "usage: hook_transcripts [--lines] <corpus folder> <transcript folder>\n");
         return 2;
     }
-    const fs::path corpus(arguments[1]);
-    const fs::path transcripts(arguments[2]);
+    const fs::path corpus(arguments[lines ? 2 : 1]);
+    const fs::path transcripts(arguments[lines ? 3 : 2]);
+    const auto decode = lines ? quillfold::standin::decodeLineScenario : quillfold::standin::decodeHookScenario;
     std::vector<fs::path> inputs;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         if (entry.is_regular_file()) inputs.push_back(entry.path());
@@ -52,7 +57,7 @@ int main(int argumentCount, char** arguments) {
     fs::create_directories(transcripts);
     for (const fs::path& input : inputs) {
         const std::vector<std::uint8_t> bytes = contentsOf(input);
-        const auto scenario = quillfold::standin::decodeHookScenario(bytes.data(), bytes.size());
+        const auto scenario = decode(bytes.data(), bytes.size());
         quillfold::standin::Transcript transcript;
         quillfold::fuzz::HookRun(scenario).run(&transcript);
         const fs::path file = transcripts / (input.filename().string() + ".txt");

@@ -232,6 +232,16 @@ HookScenario decodeHookScenario(const std::uint8_t* data, std::size_t size) {
     return scenario;
 }
 
+HookScenario decodeLineScenario(const std::uint8_t* data, std::size_t size) {
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    HookScenario scenario;
+    scenario.dialog = DialogMode{true, host::windows::idYes, false};
+    scenario.scripts.push_back({{host::codeShowMessage, keepStoreGrowthSmall(line)}, {otherCommandCodes[0], {}}});
+    scenario.steps.push_back(announcement(0, 0, 1, 1));
+    scenario.steps.push_back(announcement(0, 1, 1, 0));
+    return scenario;
+}
+
 HookGame buildHookGame(GameBuilder& game, ScriptedWindows& windows, const HookScenario& scenario) {
     HookGame built;
     built.game = installGame(game, hookGame());

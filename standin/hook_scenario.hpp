@@ -69,6 +69,11 @@ inline constexpr HostAddress rootWindowHandle = 0x00060020;
 
 [[nodiscard]] HookScenario decodeHookScenario(const std::uint8_t* data, std::size_t size);
 
+// An input of the expansion fuzzer as a scenario: its bytes are the one line of a message
+// (with the same cut of long digit runs), announced, then restored by the command after it;
+// the dialog gate open and answered Yes.
+[[nodiscard]] HookScenario decodeLineScenario(const std::uint8_t* data, std::size_t size);
+
 // The records of a built scenario.
 struct HookGame {
     InstalledGame game;                // the table game of hookGame()

@@ -1,11 +1,12 @@
-// Replays every input of the hook fuzzer's corpus through the real Quillfold.dll, in this one
-// process, and compares each run's transcript with the native build's transcript of the same
+// Replays every input of a fuzzer corpus through the real Quillfold.dll, in this one process,
+// and compares each run's transcript with the native build's transcript of the same
 // input. Each file gets a new stand-in host and a freshly loaded module (unloaded afterwards,
 // and checked to be gone), so no state of one file reaches the next. The module's dialogs go
 // to the scripted window model through its import address table, answered as the input says.
 //
-// usage: quillfold_corpus_replay <corpus folder> <transcript folder> <native transcript folder>
-// Writes <transcript folder>/<input name>.txt for every input. Exit code 0 when every
+// usage: quillfold_corpus_replay [--lines] <corpus folder> <transcript folder> <native transcript folder>
+// An input of the hook fuzzer is a whole scenario; with --lines, an input of the expansion
+// fuzzer is the line of one message. Writes <transcript folder>/<input name>.txt for every input. Exit code 0 when every
 // transcript equals the native one, 1 when one differs or is missing, 2 on a usage error.
 
 #include <windows.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "standin/hook_scenario.hpp"
@@ -109,9 +111,10 @@ void nameTheInputOnFailure() {
     if (!replaying.empty()) std::fprintf(stderr, "corpus_replay: while replaying %s\n", replaying.c_str());
 }
 
-std::string transcriptOf(const std::string& input) {
-    const standin::HookScenario scenario =
-        standin::decodeHookScenario(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+using Decoder = standin::HookScenario (*)(const std::uint8_t* data, std::size_t size);
+
+std::string transcriptOf(Decoder decode, const std::string& input) {
+    const standin::HookScenario scenario = decode(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
     standin::Transcript transcript;
     DllStandIn standIn;
     standin::replayHookScenario(scenario, standIn, nullptr, &transcript);
@@ -119,7 +122,7 @@ std::string transcriptOf(const std::string& input) {
     return transcript.text();
 }
 
-int run(const std::string& corpus, const std::string& transcripts, const std::string& native) {
+int run(Decoder decode, const std::string& corpus, const std::string& transcripts, const std::string& native) {
     if (!isFolder(native)) {
         std::fprintf(stderr,
                      "corpus_replay: no native transcripts in %s: run the native suite first "
@@ -142,7 +145,7 @@ int run(const std::string& corpus, const std::string& transcripts, const std::st
         replaying = name;
         const std::optional<std::string> bytes = readFile(corpus + "/" + name);
         if (!bytes) winhost::fail("cannot read " + corpus + "/" + name);
-        const std::string dll = transcriptOf(*bytes);
+        const std::string dll = transcriptOf(decode, *bytes);
         writeFile(transcripts + "/" + file, dll);
         replaying.clear();
 
@@ -176,10 +179,13 @@ int run(const std::string& corpus, const std::string& transcripts, const std::st
 }  // namespace quillfold::windows_tests
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr,
-                     "usage: quillfold_corpus_replay <corpus folder> <transcript folder> <native transcript folder>\n");
+    const bool lines = argc == 5 && std::string_view(argv[1]) == "--lines";
+    if (argc != 4 && !lines) {
+        std::fprintf(stderr, "usage: quillfold_corpus_replay [--lines] <corpus folder> <transcript folder> "
+                             "<native transcript folder>\n");
         return 2;
     }
-    return quillfold::windows_tests::run(argv[1], argv[2], argv[3]);
+    char** folders = argv + (lines ? 2 : 1);
+    const auto decode = lines ? quillfold::standin::decodeLineScenario : quillfold::standin::decodeHookScenario;
+    return quillfold::windows_tests::run(decode, folders[0], folders[1], folders[2]);
 }

@@ -18,4 +18,5 @@ export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
 
 echo
 echo "Release package: ${package#"$PWD"/}"
-echo "  (Quillfold.dll, README.md, LICENSE, CHANGELOG.md and SHA256SUMS in a folder of the same name)"
+echo "  (Quillfold.dll, quillfold-check.exe, README.md with docs/dialog.png, LICENSE, CHANGELOG.md and SHA256SUMS"
+echo "  in a folder of the same name)"

@@ -57,10 +57,10 @@ std::optional<std::string> expectedExpansion(const std::string& original) {
 // the module left in it, cannot be told from a line left alone by anything the module may
 // read: its held text still goes back, and the line counts as the old one.
 const plugin::SavedLine* heldAndLeftAsBuilt(HostAddress script, std::int32_t index, HostAddress line,
-                                            const standin::ScriptLineSpec& spec) {
+                                            const standin::ScriptLineSpec& built) {
     for (const plugin::SavedLine& saved : plugin::savedLines().held()) {
-        if (saved.script == script && saved.index == index && saved.line == line && saved.code == spec.code &&
-            saved.leftInLine() == spec.text) {
+        if (saved.script == script && saved.index == index && saved.line == line && saved.code == built.code &&
+            saved.leftInLine() == built.text) {
             return &saved;
         }
     }
@@ -91,10 +91,10 @@ std::uint8_t HookRun::announce(HostAddress line, HostAddress script, std::int32_
 void HookRun::started(const standin::HookGame& game) {
     for (std::size_t at = 0; at < game.scripts.size(); ++at) {
         Script script{game.scripts[at], {}};
-        const auto& specs = scenario_.scripts[at];
-        for (std::size_t index = 0; index < specs.size(); ++index) {
+        const auto& lines = scenario_.scripts[at];
+        for (std::size_t index = 0; index < lines.size(); ++index) {
             const HostAddress line = host_.game.lineOf(script.script, static_cast<std::int32_t>(index));
-            script.lines.push_back({line, specs[index].text, expectedExpansion(specs[index].text)});
+            script.lines.push_back({line, lines[index].text, expectedExpansion(lines[index].text)});
         }
         scripts_.push_back(std::move(script));
     }

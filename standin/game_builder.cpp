@@ -283,9 +283,9 @@ std::string GameBuilder::scriptName(HostAddress script) const {
     fail("the script at " + std::to_string(script) + " was not made by this builder");
 }
 
-void GameBuilder::writeLine(HostAddress line, const std::string& name, const ScriptLineSpec& spec) {
-    memory_.setWord(line + offset::lineCommandCode, static_cast<std::uint32_t>(spec.code));
-    setSlotText(line + offset::lineText, spec.text);
+void GameBuilder::writeLine(HostAddress line, const std::string& name, const ScriptLineSpec& content) {
+    memory_.setWord(line + offset::lineCommandCode, static_cast<std::uint32_t>(content.code));
+    setSlotText(line + offset::lineText, content.text);
     names_.add(line, name);
     names_.add(line + offset::lineText, name + " text");
 }

@@ -133,7 +133,7 @@ private:
     HostAddress lineListOf(HostAddress script) const;
     HostAddress gameStateObject() const;
     HostAddress newLine(const std::string& name, const ScriptLineSpec& line);
-    void writeLine(HostAddress line, const std::string& name, const ScriptLineSpec& spec);
+    void writeLine(HostAddress line, const std::string& name, const ScriptLineSpec& content);
     void growStore(bool variables, std::int32_t count);
     [[nodiscard]] std::string scriptName(HostAddress script) const;
 

@@ -62,11 +62,8 @@ std::string nameOfActorObject(HostAddress actor) {
     return readHostString(slot);
 }
 
-bool isTitleMarker(HostAddress titleSlot) {
-    const HostAddress firstByte = port::readWord(titleSlot);
-    return firstByte != 0 && static_cast<std::int32_t>(port::readWord(hostStringLengthField(firstByte))) == 1 &&
-           port::readByte(firstByte) == static_cast<std::uint8_t>(titleMarker);
-}
+// Exactly the one byte of the marker: not a null title, nor a longer text that begins with it.
+bool isTitleMarker(HostAddress titleSlot) { return hostStringIs(titleSlot, std::string_view(&titleMarker, 1)); }
 
 }  // namespace
 

@@ -9,11 +9,19 @@
 #include "host/host_records.hpp"
 
 namespace quillfold::host {
+namespace {
+
+// The signed byte count in front of a HostString's first byte.
+std::int32_t lengthOf(HostAddress firstByte) {
+    return static_cast<std::int32_t>(port::readWord(hostStringLengthField(firstByte)));
+}
+
+}  // namespace
 
 std::string readHostString(HostAddress slot) {
     const HostAddress firstByte = port::readWord(slot);
     if (firstByte == 0) return {};
-    const auto length = static_cast<std::int32_t>(port::readWord(hostStringLengthField(firstByte)));
+    const std::int32_t length = lengthOf(firstByte);
     if (length <= 0) return {};
     std::string text(static_cast<std::size_t>(length), '\0');
     port::readBytes(firstByte, static_cast<std::uint32_t>(length), text.data());
@@ -23,7 +31,7 @@ std::string readHostString(HostAddress slot) {
 bool hostStringIs(HostAddress slot, std::string_view text) {
     const HostAddress firstByte = port::readWord(slot);
     if (firstByte == 0) return text.empty();
-    const auto length = static_cast<std::int32_t>(port::readWord(hostStringLengthField(firstByte)));
+    const std::int32_t length = lengthOf(firstByte);
     if (length <= 0) return text.empty();
     if (static_cast<std::size_t>(length) != text.size()) return false;
     std::array<char, 64> piece;

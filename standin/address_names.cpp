@@ -8,16 +8,9 @@ void AddressNames::add(HostAddress address, std::string name) { addresses_[addre
 
 void AddressNames::addWindow(HostAddress handle, std::string name) { windows_[handle] = std::move(name); }
 
-void AddressNames::addRange(HostAddress begin, HostAddress end, std::string name) {
-    ranges_.push_back(Range{begin, end, std::move(name)});
-}
-
 std::string AddressNames::of(HostAddress address) {
     if (address == 0) return "null";
     if (const auto found = addresses_.find(address); found != addresses_.end()) return found->second;
-    for (const Range& range : ranges_) {
-        if (range.begin <= address && address < range.end) return range.name;
-    }
     return unnamed(address);
 }
 
@@ -36,7 +29,6 @@ void AddressNames::clear() {
     addresses_.clear();
     windows_.clear();
     others_.clear();
-    ranges_.clear();
 }
 
 std::string AddressNames::unnamed(HostAddress address) {

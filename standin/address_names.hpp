@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "host/host_layout.hpp"
 
@@ -22,9 +21,6 @@ public:
     // A later name of the same address replaces the earlier one.
     void add(HostAddress address, std::string name);
     void addWindow(HostAddress handle, std::string name);
-    // Every address in [begin, end) that has no name of its own: for a stand-in that knows
-    // only the range its module's own slot lies in (the loaded module's image).
-    void addRange(HostAddress begin, HostAddress end, std::string name);
 
     // "null" for 0, the name given, or "other#N" for an address never named, N counted from
     // 1 in the order such addresses are first asked for.
@@ -40,12 +36,6 @@ private:
     std::unordered_map<HostAddress, std::string> addresses_;
     std::unordered_map<HostAddress, std::string> windows_;
     std::unordered_map<HostAddress, std::string> others_;
-    struct Range {
-        HostAddress begin;
-        HostAddress end;
-        std::string name;
-    };
-    std::vector<Range> ranges_;
 };
 
 }  // namespace quillfold::standin

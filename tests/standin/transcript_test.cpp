@@ -62,10 +62,6 @@ TEST(AddressNames, KnownNamesNullAndOthersInTheOrderFirstAskedFor) {
     EXPECT_EQ(names.of(0x50010), "other#3") << "window handles are no addresses";
     names.add(0x1000, "actor 1");
     EXPECT_EQ(names.of(0x1000), "actor 1") << "a later name replaces the earlier";
-    names.addRange(0x0F00, 0x1100, "moduleSlot");
-    EXPECT_EQ(names.of(0x1080), "moduleSlot");
-    EXPECT_EQ(names.of(0x1000), "actor 1") << "a name of its own comes first";
-    EXPECT_EQ(names.of(0x1100), "other#4");
 }
 
 TEST(HostCallLog, DescribesEveryCallInTheOrderMadeByName) {

@@ -141,15 +141,18 @@ int sharedRuntimeAfter() {
     return checks.exitCode();
 }
 
-// Both throwers in the process, their exceptions and the module's errors interleaved.
+// Both throwers in the process, their exceptions and the module's errors interleaved. The
+// thrower with its own runtime comes first: loaded after the shared runtime, its start-up code
+// would hand its unwind tables to that runtime, and its own first exception would end the
+// process, whatever the module does.
 int otherThrowers() {
     Checks checks;
+    const OtherDll withOwn(throwerWithOwnRuntime);
     const OtherDll onShared(throwerOnSharedRuntime);
     WindowsHost host;
     buildGame(host.game);
     const HostAddress script = host.game.addScript(malformedMessage);
     auto module = loadModule(host);
-    const OtherDll withOwn(throwerWithOwnRuntime);
     for (int round = 1; round <= 2; ++round) {
         const std::string when = "round " + std::to_string(round);
         throwerRound(checks, onShared, when + ", thrower on the shared runtime");

@@ -120,7 +120,7 @@ void plainCommandRatio(benchmark::State& state) {
     state.counters["baseline_ns"] = benchmark::Counter(perCall(baselineTime));
     state.counters["ratio"] = benchmark::Counter(perCall(callbackTime) / perCall(baselineTime));
     state.counters["allocations/call"] = benchmark::Counter(static_cast<double>(allocations) / calls);
-    if (plugin::savedLines().held().size() != world.expectedHeld) state.SkipWithError("the held texts changed");
+    if (plugin::savedLines().heldTextCount() != world.expectedHeld) state.SkipWithError("the held texts changed");
     plugin::savedLines().clear();
 }
 

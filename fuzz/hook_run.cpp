@@ -53,18 +53,23 @@ std::optional<std::string> expectedExpansion(const std::string& original) {
     return text;
 }
 
-// A record rebuilt at the index it had, with the command code it had and exactly the text
-// the module left in it, cannot be told from a line left alone by anything the module may
-// read: its held text still goes back, and the line counts as the old one.
+// A record rebuilt at the index it had, with the command code it had, holding a HostString
+// at the very address the module left there with exactly the text the module left in it,
+// cannot be told from a line left alone by anything the module may read: its held text still
+// goes back, and the line counts as the old one.
 const plugin::SavedLine* heldAndLeftAsBuilt(HostAddress script, std::int32_t index, HostAddress line,
-                                            const standin::ScriptLineSpec& built) {
-    for (const plugin::SavedLine& saved : plugin::savedLines().held()) {
-        if (saved.script == script && saved.index == index && saved.line == line && saved.code == built.code &&
-            saved.leftInLine() == built.text) {
-            return &saved;
+                                            HostAddress string, const standin::ScriptLineSpec& built) {
+    const plugin::SavedLine* found = nullptr;
+    plugin::savedLines().forEachHeld([&](HostAddress heldBy, const std::vector<plugin::SavedLine>& lines) {
+        if (heldBy != script) return;
+        for (const plugin::SavedLine& saved : lines) {
+            if (saved.index == index && saved.line == line && saved.code == built.code &&
+                saved.leftString == string && saved.leftInLine() == built.text) {
+                found = &saved;
+            }
         }
-    }
-    return nullptr;
+    });
+    return found;
 }
 
 template <typename Lines>
@@ -135,7 +140,8 @@ void HookRun::afterMapChange(const standin::HookGame& /*game*/, const standin::M
     for (std::size_t index = 0; index < change.lines.size(); ++index) {
         const auto at = static_cast<std::int32_t>(index);
         const HostAddress line = host_.game.lineOf(script.script, at);
-        const plugin::SavedLine* same = heldAndLeftAsBuilt(script.script, at, line, change.lines[index]);
+        const HostAddress string = host_.memory.word(line + host::offset::lineText);
+        const plugin::SavedLine* same = heldAndLeftAsBuilt(script.script, at, line, string, change.lines[index]);
         const std::string original = same != nullptr ? same->text : change.lines[index].text;
         lines.push_back({line, original, expectedExpansion(original)});
     }

@@ -18,8 +18,11 @@ std::int32_t lengthOf(HostAddress firstByte) {
 
 }  // namespace
 
-std::string readHostString(HostAddress slot) {
-    const HostAddress firstByte = port::readWord(slot);
+HostAddress hostStringIn(HostAddress slot) { return port::readWord(slot); }
+
+std::string readHostString(HostAddress slot) { return readHostStringAt(hostStringIn(slot)); }
+
+std::string readHostStringAt(HostAddress firstByte) {
     if (firstByte == 0) return {};
     const std::int32_t length = lengthOf(firstByte);
     if (length <= 0) return {};
@@ -28,8 +31,9 @@ std::string readHostString(HostAddress slot) {
     return text;
 }
 
-bool hostStringIs(HostAddress slot, std::string_view text) {
-    const HostAddress firstByte = port::readWord(slot);
+bool hostStringIs(HostAddress slot, std::string_view text) { return hostStringAtIs(hostStringIn(slot), text); }
+
+bool hostStringAtIs(HostAddress firstByte, std::string_view text) {
     if (firstByte == 0) return text.empty();
     const std::int32_t length = lengthOf(firstByte);
     if (length <= 0) return text.empty();

@@ -33,8 +33,18 @@ std::int32_t commandCode(HostAddress line) {
 
 std::string lineText(HostAddress line) { return readHostString(line + offset::lineText); }
 
-bool lineTextIs(HostAddress line, std::string_view text) { return hostStringIs(line + offset::lineText, text); }
-
 void setLineText(HostAddress line, std::string_view text) { writeHostString(line + offset::lineText, text); }
+
+LineContent lineContent(HostAddress line) {
+    const HostAddress string = lineString(line);
+    return {string, readHostStringAt(string)};
+}
+
+HostAddress lineString(HostAddress line) { return hostStringIn(line + offset::lineText); }
+
+bool lineHolds(HostAddress line, HostAddress string, std::string_view text) {
+    const HostAddress held = lineString(line);
+    return held == string && hostStringAtIs(held, text);
+}
 
 }  // namespace quillfold::host

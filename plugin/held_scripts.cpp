@@ -5,49 +5,46 @@ namespace quillfold::plugin {
 // The slot that holds `script`, or the free slot where it would go.
 std::size_t HeldScripts::slotOf(host::HostAddress script) const noexcept {
     std::size_t slot = homeOf(script);
-    while (scripts_[slot] != script && scripts_[slot] != freeSlot) slot = next(slot);
+    while (slots_[slot].script != script && slots_[slot].script != freeSlot) slot = next(slot);
     return slot;
 }
 
-void HeldScripts::addOne(host::HostAddress script) noexcept {
+void HeldScripts::insert(host::HostAddress script, std::uint32_t entry) noexcept {
+    // Past the limit the table would still have free slots; the caller gives up a script first.
+    if (size_ >= scriptLimit) return;
     const std::size_t slot = slotOf(script);
-    if (scripts_[slot] == freeSlot) ++heldByFilterSlot_[filterSlotOf(script)];
-    scripts_[slot] = script;
-    ++counts_[slot];
+    if (slots_[slot].script == freeSlot) {
+        ++heldByFilterSlot_[filterSlotOf(script)];
+        ++size_;
+    }
+    slots_[slot] = Slot{script, entry};
 }
 
-void HeldScripts::removeOne(host::HostAddress script) noexcept {
+void HeldScripts::erase(host::HostAddress script) noexcept {
     const std::size_t slot = slotOf(script);
-    if (scripts_[slot] != script) return;
-    if (--counts_[slot] == 0) release(slot);
-}
-
-void HeldScripts::removeAll(host::HostAddress script) noexcept {
-    const std::size_t slot = slotOf(script);
-    if (scripts_[slot] == script) release(slot);
+    if (slots_[slot].script == script) release(slot);
 }
 
 void HeldScripts::clear() noexcept {
-    scripts_.fill(freeSlot);
-    counts_.fill(0);
+    slots_.fill(Slot{});
     heldByFilterSlot_.fill(0);
+    size_ = 0;
 }
 
 // Frees `slot` and moves back each later entry of its probe run that may stand there: one
 // whose home lies cyclically outside (hole, its own slot].
 void HeldScripts::release(std::size_t slot) noexcept {
-    --heldByFilterSlot_[filterSlotOf(scripts_[slot])];
+    --heldByFilterSlot_[filterSlotOf(slots_[slot].script)];
+    --size_;
     std::size_t hole = slot;
-    for (std::size_t at = next(hole); scripts_[at] != freeSlot; at = next(at)) {
-        const std::size_t home = homeOf(scripts_[at]);
+    for (std::size_t at = next(hole); slots_[at].script != freeSlot; at = next(at)) {
+        const std::size_t home = homeOf(slots_[at].script);
         const bool homeInRange = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
         if (homeInRange) continue;
-        scripts_[hole] = scripts_[at];
-        counts_[hole] = counts_[at];
+        slots_[hole] = slots_[at];
         hole = at;
     }
-    scripts_[hole] = freeSlot;
-    counts_[hole] = 0;
+    slots_[hole] = Slot{};
 }
 
 }  // namespace quillfold::plugin

@@ -15,32 +15,30 @@ namespace {
 
 SavedLines saved;
 
-// Writes back the texts saved from `script` into their own lines.
-void restoreSavedLines(host::HostAddress script) {
-    // The common case: nothing held for this script, nothing of the host touched.
-    if (!saved.holdsTextsOf(script)) return;
-    saved.restoreInto(script);
-}
+// Writes back the texts saved from `script` into their own lines. A script that holds none
+// costs one lookup and touches nothing of the host.
+void restoreSavedLines(host::HostAddress script) { saved.restoreInto(script); }
 
 // `code` is the line's command code, already read by the caller.
-void expandScriptLine(host::HostAddress line, host::HostAddress script, std::int32_t index, std::int32_t code) {
-    std::string text = host::lineText(line);
-    saved.save(script, index, line, code, text);
+void expandScriptLine(host::HostAddress line, std::int32_t index, std::int32_t code) {
+    host::LineContent content = host::lineContent(line);
+    saved.save(index, line, code, content.text, content.string);
     host::GameStateLookups lookups;
-    expansion::expandLine(text, lookups);
-    host::setLineText(line, text);
-    saved.noteWritten(std::move(text));
+    expansion::expandLine(content.text, lookups);
+    host::setLineText(line, content.text);
+    saved.noteWritten(std::move(content.text), host::lineString(line));
 }
 
 // Expands the message that starts at `line` (index `lineIndex` of `script`): its own line,
 // then each directly following continuation line. Each text is saved before it is expanded.
 // An EscapeError passes out unchanged, leaving the failing line and those after it as they were.
 void expandMessage(host::HostAddress line, host::HostAddress script, std::int32_t lineIndex) {
-    expandScriptLine(line, script, lineIndex, host::codeShowMessage);
+    saved.startMessage(script);
+    expandScriptLine(line, lineIndex, host::codeShowMessage);
     for (std::int32_t index = lineIndex + 1;; ++index) {
         const host::HostAddress next = host::lineAt(script, index);
         if (next == 0 || host::commandCode(next) != host::codeMessageLine) return;
-        expandScriptLine(next, script, index, host::codeMessageLine);
+        expandScriptLine(next, index, host::codeMessageLine);
     }
 }
 

@@ -7,49 +7,90 @@
 namespace quillfold::plugin {
 namespace {
 
+// An entry keeps the storage of a message of up to this many lines for the next message that
+// takes it, so that a typical message allocates nothing for its list; a longer message's
+// storage goes back when its texts do.
+constexpr std::size_t keptLineCapacity = 16;
+
 // The host may have freed the line and built another record in its place, emptied or
 // filled its text, or given the record another command: then the line is the host's again.
-bool stillAsLeft(const SavedLine& saved) {
-    return host::lineAt(saved.script, saved.index) == saved.line && host::commandCode(saved.line) == saved.code &&
-           host::lineTextIs(saved.line, saved.leftInLine());
+bool stillAsLeft(host::HostAddress script, const SavedLine& saved) {
+    return host::lineAt(script, saved.index) == saved.line && host::commandCode(saved.line) == saved.code &&
+           host::lineHolds(saved.line, saved.leftString, saved.leftInLine());
 }
 
 }  // namespace
 
-void SavedLines::save(host::HostAddress script, std::int32_t index, host::HostAddress line, std::int32_t code,
-                      std::string text) {
-    if (held_.size() >= heldTextLimit) dropOldestOfOtherScripts(script);
-    held_.push_back(SavedLine{script, index, line, code, std::move(text), {}, false});
-    scripts_.addOne(script);
+void SavedLines::startMessage(host::HostAddress script) noexcept {
+    current_ = scripts_.entryOf(script);
+    if (current_ != HeldScripts::noEntry) return;
+    if (scripts_.size() >= heldScriptLimit) giveUpOldest();
+
+    current_ = takeEntry();
+    HeldMessage& message = messages_[current_];
+    message.script = script;
+    message.older = newest_;
+    message.newer = HeldScripts::noEntry;
+    if (newest_ != HeldScripts::noEntry) messages_[newest_].newer = current_;
+    else oldest_ = current_;
+    newest_ = current_;
+    scripts_.insert(script, current_);
 }
 
-void SavedLines::noteWritten(std::string expanded) {
-    SavedLine& latest = held_.back();
+void SavedLines::save(std::int32_t index, host::HostAddress line, std::int32_t code, std::string text,
+                      host::HostAddress readString) {
+    messages_[current_].lines.push_back(SavedLine{index, line, code, std::move(text), readString, {}, false});
+}
+
+void SavedLines::noteWritten(std::string expanded, host::HostAddress writtenString) noexcept {
+    SavedLine& latest = messages_[current_].lines.back();
     latest.expanded = std::move(expanded);
+    latest.leftString = writtenString;
     latest.written = true;
 }
 
-// The texts of `script` are those of the message being expanded right now, all at the end:
-// the restore step has just taken every older one. Dropping one of them would leave its line
-// expanded for good, and their number is bounded by the script's own lines.
-void SavedLines::dropOldestOfOtherScripts(host::HostAddress script) {
-    if (held_.front().script == script) return;
-    scripts_.removeOne(held_.front().script);
-    held_.erase(held_.begin());
-}
-
 void SavedLines::restoreInto(host::HostAddress script) {
-    for (const SavedLine& saved : held_) {
-        if (saved.script == script && stillAsLeft(saved)) host::setLineText(saved.line, saved.text);
+    const std::uint32_t entry = scripts_.entryOf(script);
+    if (entry == HeldScripts::noEntry) return;
+    for (const SavedLine& saved : messages_[entry].lines) {
+        if (stillAsLeft(script, saved)) host::setLineText(saved.line, saved.text);
     }
-    // Erasing keeps the storage, so the next message does not allocate the list anew.
-    std::erase_if(held_, [script](const SavedLine& saved) { return saved.script == script; });
-    scripts_.removeAll(script);
+    releaseEntry(entry);
 }
 
 void SavedLines::clear() noexcept {
-    held_.clear();
+    for (std::uint32_t entry = 0; entry < entriesEverUsed_; ++entry) messages_[entry] = HeldMessage{};
+    entriesEverUsed_ = 0;
+    firstFree_ = oldest_ = newest_ = current_ = HeldScripts::noEntry;
     scripts_.clear();
 }
+
+std::uint32_t SavedLines::takeEntry() noexcept {
+    if (firstFree_ == HeldScripts::noEntry) return entriesEverUsed_++;
+    const std::uint32_t entry = firstFree_;
+    firstFree_ = messages_[entry].older;
+    return entry;
+}
+
+// Unlinks the entry, forgets its texts and its script, and puts it on the free list.
+void SavedLines::releaseEntry(std::uint32_t entry) noexcept {
+    HeldMessage& message = messages_[entry];
+    if (message.older != HeldScripts::noEntry) messages_[message.older].newer = message.newer;
+    else oldest_ = message.newer;
+    if (message.newer != HeldScripts::noEntry) messages_[message.newer].older = message.older;
+    else newest_ = message.older;
+    if (current_ == entry) current_ = HeldScripts::noEntry;
+
+    scripts_.erase(message.script);
+    if (message.lines.capacity() > keptLineCapacity) message.lines = std::vector<SavedLine>();
+    else message.lines.clear();
+    message.script = 0;
+    message.newer = HeldScripts::noEntry;
+    message.older = firstFree_;
+    firstFree_ = entry;
+}
+
+// Gives up the texts of the script announced least recently: its lines keep what they hold.
+void SavedLines::giveUpOldest() noexcept { releaseEntry(oldest_); }
 
 }  // namespace quillfold::plugin

@@ -68,7 +68,9 @@ std::vector<std::string> HookTest::scriptTextsOf(HostAddress script) const {
 
 std::vector<std::string> HookTest::heldTexts() {
     std::vector<std::string> texts;
-    for (const auto& saved : plugin::savedLines().held()) texts.push_back(saved.text);
+    plugin::savedLines().forEachHeld([&texts](HostAddress, const std::vector<plugin::SavedLine>& lines) {
+        for (const auto& saved : lines) texts.push_back(saved.text);
+    });
     return texts;
 }
 

@@ -176,6 +176,8 @@ const ReusedRecord reusedRecords[] = {
     {"PictureCommand", {231, "Picture01"}},
     {"MessageOfTheNewMap", {host::codeShowMessage, "Welcome, \\N[1]"}},
     {"OtherCommandHoldingTheExpandedText", {231, "Gold 350"}},
+    // The same command code and the very text the module left, in a new HostString.
+    {"MessageOfTheNewMapHoldingTheExpandedText", {host::codeShowMessage, "Gold 350"}},
 };
 
 class RecordReusedAfterAMapChange : public Restore, public ::testing::WithParamInterface<ReusedRecord> {};
@@ -217,6 +219,21 @@ TEST_F(Restore, LineEmptiedByTheHostMeanwhileStaysEmptyWhileTheOtherLinesAreRest
     expectCleanRun();
 }
 
+TEST_F(Restore, LineGivenAnEqualTextInANewStringByTheHostKeepsIt) {
+    const HostAddress script = addScript(messageAtSeven());
+    announce(script, 7);
+    ASSERT_EQ(textsOf(script)[8], "Hero: Alex");
+    setTextByHost(script, 8, "Hero: Alex");
+    host.forgetHistory();
+
+    announce(script, 10);
+
+    EXPECT_EQ(textsOf(script)[8], "Hero: Alex");
+    EXPECT_THAT(linesWritten(), ElementsAreArray({lineOf(script, 7), lineOf(script, 9)}));
+    EXPECT_THAT(heldTexts(), IsEmpty());
+    expectCleanRun();
+}
+
 TEST_F(Restore, EmptyLineFilledByTheHostMeanwhileKeepsTheHostsText) {
     const HostAddress script = addScript({{host::codeShowMessage, "Gold \\V[12]"},
                                           {host::codeMessageLine, ""},
@@ -253,58 +270,111 @@ TEST_F(Restore, ScriptShortenedMeanwhileIsNotReadOrWrittenPastItsEnd) {
     expectCleanRun();
 }
 
-TEST_F(Restore, TextsOfOtherScriptsPastTheLimitAreDroppedOldestFirstAndNeverWritten) {
-    constexpr std::size_t limit = plugin::SavedLines::heldTextLimit;
-    std::vector<HostAddress> scripts;
-    for (std::size_t made = 0; made <= limit; ++made) {
-        scripts.push_back(addScript({{host::codeShowMessage, "Gold \\V[12]"}, {codeOtherCommand, "after"}}));
+// A script with a two-line message at 0 and 1, and a command after it.
+const std::vector<ScriptLineSpec> twoLineMessage{
+    {host::codeShowMessage, "Gold \\V[12]"}, {host::codeMessageLine, "Hero \\N[1]"}, {codeOtherCommand, "after"}};
+const std::vector<std::string> twoLineMessageExpanded{"Gold 350", "Hero Alex", "after"};
+
+class HeldScriptBound : public Restore {
+protected:
+    static constexpr std::size_t limit = plugin::SavedLines::heldScriptLimit;
+
+    std::vector<HostAddress> addScripts(std::size_t count) {
+        std::vector<HostAddress> scripts;
+        for (std::size_t made = 0; made < count; ++made) scripts.push_back(addScript(twoLineMessage));
+        return scripts;
     }
+
+    // The script's next command: its texts come back, or, given up, its lines keep their
+    // expansion and nothing but the command code is read.
+    void expectRestoredAtNextCommand(HostAddress script) {
+        announce(script, 2);
+        EXPECT_THAT(textsOf(script), ElementsAreArray(scriptTextsOf(script)));
+    }
+    void expectGivenUpWhole(HostAddress script) {
+        host.forgetHistory();
+        announce(script, 2);
+        EXPECT_EQ(host.memory.accesses(),
+                  (std::vector<simhost::Access>{{simhost::AccessKind::read, lineOf(script, 2) + host::offset::lineCommandCode, 4}}));
+        EXPECT_THAT(textsOf(script), ElementsAreArray(twoLineMessageExpanded));
+    }
+};
+
+TEST_F(HeldScriptBound, ScriptPastTheLimitMakesTheLeastRecentlyAnnouncedGiveUpItsWholeMessage) {
+    const std::vector<HostAddress> scripts = addScripts(limit + 1);
     for (std::size_t shown = 0; shown < limit; ++shown) announce(scripts[shown], 0);
-    ASSERT_EQ(heldTexts().size(), limit);
+    // Announced again, the first script is the most recent one; the second is now the oldest.
+    announce(scripts[0], 0);
+    ASSERT_EQ(plugin::savedLines().heldScriptCount(), limit);
     host.forgetHistory();
 
     announce(scripts[limit], 0);
 
-    EXPECT_EQ(heldTexts().size(), limit);
-    EXPECT_EQ(plugin::savedLines().held().front().script, scripts[1]);
-    EXPECT_EQ(plugin::savedLines().held().back().script, scripts[limit]);
-    EXPECT_THAT(linesWritten(), ElementsAreArray({lineOf(scripts[limit], 0)})) << "dropping writes nothing";
-    host.forgetHistory();
-
-    const HostAddress announced = lineOf(scripts[0], 1);
-    announce(scripts[0], 1);
-    EXPECT_EQ(host.memory.accesses(),
-              (std::vector<simhost::Access>{{simhost::AccessKind::read, announced + host::offset::lineCommandCode, 4}}));
-    EXPECT_EQ(textsOf(scripts[0])[0], "Gold 350") << "its text was given up; the line keeps the expansion";
-
-    announce(scripts[1], 1);
-    EXPECT_EQ(textsOf(scripts[1])[0], "Gold \\V[12]");
-    EXPECT_EQ(heldTexts().size(), limit - 1);
+    EXPECT_EQ(plugin::savedLines().heldScriptCount(), limit);
+    EXPECT_THAT(linesWritten(), ElementsAreArray({lineOf(scripts[limit], 0), lineOf(scripts[limit], 1)}))
+        << "giving up writes nothing";
+    expectGivenUpWhole(scripts[1]);
+    expectRestoredAtNextCommand(scripts[0]);
+    for (std::size_t later = 2; later <= limit; ++later) expectRestoredAtNextCommand(scripts[later]);
+    EXPECT_TRUE(plugin::savedLines().empty());
     expectCleanRun();
 }
 
-// The bound gives up texts of other scripts, never those of the message being shown: its
-// lines would keep their expansion for good.
-TEST_F(Restore, MessageLongerThanTheLimitKeepsAllItsTextsAndGivesUpOtherScriptsFirst) {
-    constexpr std::size_t limit = plugin::SavedLines::heldTextLimit;
-    const HostAddress other = addScript({{host::codeShowMessage, "Other \\V[12]"}, {codeOtherCommand, "after"}});
+// Four times the bound: the scripts announced last get their texts back, each earlier one
+// gave up both its lines, never one of them.
+TEST_F(HeldScriptBound, FourTimesTheLimitKeepsTheLastScriptsAnnounced) {
+    const std::vector<HostAddress> scripts = addScripts(4 * limit);
+    for (const HostAddress script : scripts) announce(script, 0);
+    EXPECT_EQ(plugin::savedLines().heldScriptCount(), limit);
+
+    for (std::size_t at = 0; at < scripts.size(); ++at) {
+        SCOPED_TRACE("script " + std::to_string(at));
+        if (at < 3 * limit) {
+            expectGivenUpWhole(scripts[at]);
+        } else {
+            expectRestoredAtNextCommand(scripts[at]);
+        }
+    }
+    EXPECT_TRUE(plugin::savedLines().empty());
+    expectCleanRun();
+}
+
+// A message longer than any bound is held whole however many scripts come in between, up to
+// the bound; past it, it is given up whole. Then 100,000 scripts go through, more than the
+// held-script table's slots, and every lookup still ends.
+TEST_F(HeldScriptBound, LongMessageIsHeldWholeThroughOtherScriptsAndGivenUpWhole) {
+    constexpr std::int32_t messageLines = 5000;
     std::vector<ScriptLineSpec> lines{{host::codeShowMessage, "First \\V[12]"}};
-    lines.resize(limit + 1, ScriptLineSpec{host::codeMessageLine, "More \\N[1]"});
+    lines.resize(messageLines, ScriptLineSpec{host::codeMessageLine, "More \\N[1]"});
     lines.push_back({codeOtherCommand, "after"});
-    const HostAddress script = addScript(lines);
-    announce(other, 0);
+    const HostAddress longScript = addScript(lines);
+    const HostAddress other = addScript(twoLineMessage);
+    const auto expectAllExpanded = [&] {
+        const std::vector<std::string> texts = textsOf(longScript);
+        EXPECT_EQ(texts.front(), "First 350");
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "More Alex"), messageLines - 1);
+    };
 
-    announce(script, 0);
+    announce(longScript, 0);
+    for (std::size_t shown = 1; shown < limit; ++shown) {
+        announce(other, 0);  // restores and holds it again: one script, announced anew each time
+    }
+    for (const HostAddress script : addScripts(limit - 2)) announce(script, 0);
+    ASSERT_EQ(plugin::savedLines().heldScriptCount(), limit) << "the long message's script is the oldest, still held";
+    expectAllExpanded();
+    announce(longScript, messageLines);
+    EXPECT_THAT(textsOf(longScript), ElementsAreArray(scriptTextsOf(longScript)));
 
-    EXPECT_EQ(heldTexts().size(), limit + 1);
-    EXPECT_EQ(plugin::savedLines().held().front().script, script);
-    EXPECT_EQ(heldTexts().front(), "First \\V[12]");
+    announce(longScript, 0);
+    const std::vector<HostAddress> many = addScripts(100'000);
+    for (const HostAddress script : many) announce(script, 0);
+    EXPECT_EQ(plugin::savedLines().heldScriptCount(), limit);
     host.forgetHistory();
-
-    announce(script, static_cast<std::int32_t>(limit + 1));
-    EXPECT_TRUE(textsOf(script) == scriptTextsOf(script)) << "the first line reads '" << textsOf(script)[0] << "'";
-    EXPECT_THAT(heldTexts(), IsEmpty());
-    expectOnlyOwnTextsRestored();
+    announce(longScript, messageLines);
+    EXPECT_THAT(linesWritten(), IsEmpty()) << "given up whole: not one of its lines is written";
+    expectAllExpanded();
+    for (std::size_t at = many.size() - limit; at < many.size(); ++at) expectRestoredAtNextCommand(many[at]);
+    EXPECT_TRUE(plugin::savedLines().empty());
     expectCleanRun();
 }
 

@@ -25,7 +25,9 @@ namespace quillfold::plugin {
 class HeldScripts {
 public:
     static constexpr std::size_t scriptLimit = 4096;
-    static constexpr std::uint32_t noEntry = std::numeric_limits<std::uint32_t>::max();
+    // Entries are numbered from 1; 0 stands for none, so that the module's state starts in
+    // zero-filled memory, not in the DLL's file.
+    static constexpr std::uint32_t noEntry = 0;
 
     static constexpr std::size_t slotBits = 14;
     static constexpr std::size_t slotCount = std::size_t{1} << slotBits;

@@ -59,14 +59,14 @@ void SavedLines::restoreInto(host::HostAddress script) {
 }
 
 void SavedLines::clear() noexcept {
-    for (std::uint32_t entry = 0; entry < entriesEverUsed_; ++entry) messages_[entry] = HeldMessage{};
-    entriesEverUsed_ = 0;
+    for (std::uint32_t entry = 1; entry <= lastEntryTaken_; ++entry) messages_[entry] = HeldMessage{};
+    lastEntryTaken_ = 0;
     firstFree_ = oldest_ = newest_ = current_ = HeldScripts::noEntry;
     scripts_.clear();
 }
 
 std::uint32_t SavedLines::takeEntry() noexcept {
-    if (firstFree_ == HeldScripts::noEntry) return entriesEverUsed_++;
+    if (firstFree_ == HeldScripts::noEntry) return ++lastEntryTaken_;
     const std::uint32_t entry = firstFree_;
     firstFree_ = messages_[entry].older;
     return entry;

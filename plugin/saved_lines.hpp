@@ -88,7 +88,7 @@ private:
     struct HeldMessage {
         host::HostAddress script = 0;
         std::vector<SavedLine> lines;
-        std::uint32_t older = HeldScripts::noEntry;  // the next free entry, for an entry not in use
+        std::uint32_t older = HeldScripts::noEntry;  // for an entry not in use: the next free entry
         std::uint32_t newer = HeldScripts::noEntry;
     };
 
@@ -96,8 +96,9 @@ private:
     void releaseEntry(std::uint32_t entry) noexcept;
     void giveUpOldest() noexcept;
 
-    std::array<HeldMessage, heldScriptLimit> messages_{};
-    std::uint32_t entriesEverUsed_ = 0;  // the entries past it have never been taken
+    // Entry 0 is none (HeldScripts::noEntry) and never taken.
+    std::array<HeldMessage, heldScriptLimit + 1> messages_{};
+    std::uint32_t lastEntryTaken_ = 0;  // the entries past it have never been taken
     std::uint32_t firstFree_ = HeldScripts::noEntry;
     std::uint32_t oldest_ = HeldScripts::noEntry;
     std::uint32_t newest_ = HeldScripts::noEntry;

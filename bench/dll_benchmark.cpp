@@ -18,6 +18,7 @@
 
 #include "bench/bench_texts.hpp"
 #include "host/host_records.hpp"
+#include "plugin/saved_lines.hpp"
 #include "standin/game_builder.hpp"
 #include "winhost/plugin_module.hpp"
 #include "winhost/windows_host.hpp"
@@ -165,8 +166,8 @@ constexpr int scriptsHeldElsewhere = 64;
 
 // Event scripts that ended on a four-line message and never came back, as after a map
 // change: each leaves its four unexpanded texts held.
-void holdMessagesOfOtherScripts(GameBuilder& game, Callback callback) {
-    for (int made = 0; made < scriptsHeldElsewhere; ++made) {
+void holdMessagesOfOtherScripts(GameBuilder& game, Callback callback, std::size_t scripts) {
+    for (std::size_t made = 0; made < scripts; ++made) {
         const HostAddress script = game.addScript({{host::codeShowMessage, "Gold: \\V[12]"},
                                                {host::codeMessageLine, "Hero: \\N[1]"},
                                                {host::codeMessageLine, "Switch \\b[4]"},
@@ -210,13 +211,24 @@ PairedTimes pairedNanosecondsPerCall(Callback callback, HostAddress line, HostAd
 void runPlainCommandWhileOthersAreHeld(GameBuilder& game, Callback callback, HostAddress script) {
     const HostAddress line = game.lineOf(script, 3);
     const PairedTimes nothingHeld = pairedNanosecondsPerCall(callback, line, script);
-    holdMessagesOfOtherScripts(game, callback);
+    holdMessagesOfOtherScripts(game, callback, scriptsHeldElsewhere);
     const PairedTimes heldElsewhere = pairedNanosecondsPerCall(callback, line, script);
     std::printf("plain command, nothing held:                      %.2f ns per call, baseline %.2f ns, ratio %.2f\n",
                 nothingHeld.callback, nothingHeld.baseline, nothingHeld.callback / nothingHeld.baseline);
     std::printf("plain command, %d other scripts' messages held:   %.2f ns per call, baseline %.2f ns, ratio %.2f\n",
                 scriptsHeldElsewhere, heldElsewhere.callback, heldElsewhere.baseline,
                 heldElsewhere.callback / heldElsewhere.baseline);
+}
+
+// A showing of the typical message while every other script the bound allows holds a message:
+// the restore takes the message's own texts only, so it costs what it costs with none held.
+void measureTypicalMessageBesideHeldScripts(GameBuilder& game, Callback callback) {
+    constexpr std::size_t others = plugin::SavedLines::heldScriptLimit - 1;
+    holdMessagesOfOtherScripts(game, callback, others - scriptsHeldElsewhere);
+    const std::vector<std::string> texts(bench::typicalMessage.begin(), bench::typicalMessage.end());
+    const HostAddress script = makeMessage(game, texts);
+    std::printf("typical message, expand and restore, %zu other scripts' messages held: %.2f us\n", others,
+                microsecondsPerMessage(game, callback, script, texts, 20000));
 }
 
 // The records every lookup reaches, all empty, as in a game just begun.
@@ -256,6 +268,7 @@ void run() {
     measureTypicalMessage(game, callback);
     measureLongLines(game, callback);
     runPlainCommandWhileOthersAreHeld(game, callback, script);
+    measureTypicalMessageBesideHeldScripts(game, callback);
 }
 
 }  // namespace

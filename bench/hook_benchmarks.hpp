@@ -136,11 +136,13 @@ void messagesHeldElsewhere(World& world) {
 }
 
 // The message announced, expanded and shown, then the next command, which writes the four
-// unexpanded texts back: one showing of a typical message.
-template <typename World>
+// unexpanded texts back: one showing of a typical message, while `heldElsewhere` other scripts
+// hold the texts of theirs.
+template <typename World, std::size_t heldElsewhere = 0>
 void typicalMessageShowing(benchmark::State& state) {
     World world;
     plugin::savedLines().clear();
+    holdMessagesOfOtherScripts(world, static_cast<int>(heldElsewhere));
     const host::HostAddress message = world.line(0);
     const host::HostAddress next = world.line(commandAfterMessage);
     const std::size_t allocationsBefore = allocationsSoFar();
@@ -171,6 +173,9 @@ void registerHookBenchmarks(const std::string& host) {
     benchmark::RegisterBenchmark(("common_case/ratio/" + host).c_str(), plainCommandRatio<World, nothingHeld<World>>)
         ->UseManualTime();
     benchmark::RegisterBenchmark(("typical_message/" + host).c_str(), typicalMessageShowing<World>);
+    // The restore takes the message's own texts only, however many other scripts hold theirs.
+    benchmark::RegisterBenchmark(("typical_message/4095_scripts_held_elsewhere/" + host).c_str(),
+                                 typicalMessageShowing<World, plugin::SavedLines::heldScriptLimit - 1>);
     benchmark::RegisterBenchmark(("plain_command/nothing_held/" + host).c_str(),
                                  plainCommandRatio<World, nothingHeld<World>>)
         ->UseManualTime();

@@ -277,9 +277,8 @@ HostAddress GameBuilder::addCatalogEntry(expansion::Catalog catalog, std::int32_
 // ---- Scripts ----
 
 std::string GameBuilder::scriptName(HostAddress script) const {
-    for (std::size_t number = 0; number < scripts_.size(); ++number) {
-        if (scripts_[number] == script) return "script " + std::to_string(number);
-    }
+    const auto found = scriptNumbers_.find(script);
+    if (found != scriptNumbers_.end()) return "script " + std::to_string(found->second);
     fail("the script at " + std::to_string(script) + " was not made by this builder");
 }
 
@@ -297,8 +296,9 @@ HostAddress GameBuilder::newLine(const std::string& name, const ScriptLineSpec& 
 }
 
 HostAddress GameBuilder::addScriptWithoutHolder() {
-    const HostAddress script = newObject(sizeOf<record::EventScript>(), 0, "script " + std::to_string(scripts_.size()));
-    scripts_.push_back(script);
+    const std::size_t number = scriptNumbers_.size();
+    const HostAddress script = newObject(sizeOf<record::EventScript>(), 0, "script " + std::to_string(number));
+    scriptNumbers_.emplace(script, number);
     return script;
 }
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "expansion/game_lookups.hpp"
@@ -141,7 +142,7 @@ private:
     HostObjects& objects_;
     AddressNames& names_;
     HostAddress currentMapEvents_ = 0;
-    std::vector<HostAddress> scripts_;  // in the order made: script N is scripts_[N]
+    std::unordered_map<HostAddress, std::size_t> scriptNumbers_;  // script N is the Nth made, from 0
 };
 
 }  // namespace quillfold::standin

@@ -284,6 +284,47 @@ int fastPathScenario() {
     return checks.exitCode();
 }
 
+// Long play: a message of 4,200 lines, then one-line messages of 100,000 scripts that no
+// command of their own follows, as scripts freed by map changes leave them. Every callback
+// returns, at most the bound's worth of scripts hold texts, and the scripts announced last
+// get their texts back while the long message was given up whole.
+int longPlayScenario() {
+    Checks checks;
+    WindowsHost host;
+    host.log.keepHistory(false);
+    GameBuilder& game = host.game;
+    buildGame(game);
+    constexpr std::int32_t longMessageLines = 4200;
+    std::vector<ScriptLineSpec> lines{{codeShowMessage, "Gold: \\V[12]"}};
+    lines.resize(longMessageLines, ScriptLineSpec{codeMessageLine, "Hero: \\N[1]"});
+    lines.push_back({codeOtherCommand, ""});
+    const HostAddress longScript = game.addScript(lines);
+    PluginModule module;
+
+    checks.expectEqual(announce(module, game, longScript, 0), callbackTrue, "the long message");
+    constexpr std::size_t others = 100'000;
+    constexpr std::size_t heldScriptLimit = 4096;
+    std::vector<HostAddress> scripts;
+    for (std::size_t made = 0; made < others; ++made) {
+        const HostAddress script = game.addScript({{codeShowMessage, "Door: \\b[2]"}, {codeOtherCommand, ""}});
+        scripts.push_back(script);
+        if (announce(module, game, script, 0) != callbackTrue) checks.expect(false, "a one-line message's result");
+    }
+    checks.expectEqual(announce(module, game, longScript, longMessageLines), callbackTrue,
+                       "the long message's next command");
+    checks.expectBytes(textOf(game, longScript, 0), "Gold: 350", "the long message was given up: its first line");
+    checks.expectBytes(textOf(game, longScript, longMessageLines - 1), "Hero: Alex",
+                       "the long message was given up whole: its last line");
+    for (std::size_t at = 0; at < others; ++at) {
+        announce(module, game, scripts[at], 1);
+        const bool held = at >= others - heldScriptLimit;
+        if (textOf(game, scripts[at], 0) != (held ? "Door: \\b[2]" : "Door: 1")) {
+            checks.expect(false, "script " + std::to_string(at) + (held ? " got its text back" : " gave its text up"));
+        }
+    }
+    return checks.exitCode();
+}
+
 struct Scenario {
     const char* name;
     std::function<int()> run;
@@ -313,6 +354,7 @@ const std::vector<Scenario>& scenarios() {
              return dialogScenario({WindowKind::topLevel, false, true, 4, 2, "...at map event 4, page 2, line 6"});
          }},
         {"fast-path", fastPathScenario},
+        {"long-play", longPlayScenario},
     };
     return all;
 }

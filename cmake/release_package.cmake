@@ -1,11 +1,15 @@
 # The release package: `cmake --build --preset windows --target package` writes
 # Quillfold-<version>-win32.zip into the build folder. It holds one folder of that name with
 # Quillfold.dll, quillfold-check.exe, the README for game authors with its picture of the
-# error dialog, LICENSE, CHANGELOG.md and SHA256SUMS, the SHA-256 of every other file of the
-# package.
+# error dialog, the demo game's texts that the README's checker example runs on, LICENSE,
+# CHANGELOG.md and SHA256SUMS, the SHA-256 of every other file of the package.
 #
-# A file joins the package with one install() rule, DESTINATION "."; SHA256SUMS picks it up
-# by itself (cmake/write_checksums.cmake, the last install rule of the top-level CMakeLists.txt).
+# A file joins the package with one install() rule; SHA256SUMS picks it up by itself
+# (cmake/write_checksums.cmake, the last install rule of the top-level CMakeLists.txt).
+#
+# One commit gives one zip, bit for bit: CPack stages the files and makes the zip, and
+# cmake/release_zip.cmake writes it again with fixed modes, order and times. The target
+# quillfold_release_files builds what the zip holds, and nothing more.
 
 # The texts as a game author on Windows reads them: with CR LF line ends, and the README
 # without its parts for those who build Quillfold (cmake/release_texts.cmake).
@@ -25,6 +29,16 @@ install(PROGRAMS $<TARGET_FILE:Quillfold> DESTINATION .)
 install(FILES ${release_texts} DESTINATION .)
 # The README's picture of the error dialog, where its link points.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/dialog.png DESTINATION docs)
+# The texts of the README's quillfold-check example.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/demo-texts DESTINATION docs)
+
+# Every built file the zip holds (scripts/check_reproducible.sh builds no more than this).
+add_custom_target(quillfold_release_files)
+add_dependencies(quillfold_release_files Quillfold quillfold-check quillfold_release_texts)
+
+# The zip's writer, and git for the commit's time, run at packaging time.
+find_program(QUILLFOLD_PYTHON NAMES python3 REQUIRED)
+find_package(Git QUIET)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Quillfold)
@@ -40,4 +54,9 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_VERBATIM_VARIABLES ON)
 # Only the binary package: the sources are the repository.
 set(CPACK_SOURCE_GENERATOR "")
+# CPack's zip, written again with fixed modes, order and times.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release_zip.cmake)
+set(CPACK_QUILLFOLD_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_QUILLFOLD_PYTHON ${QUILLFOLD_PYTHON})
+set(CPACK_QUILLFOLD_GIT "${GIT_EXECUTABLE}")
 include(CPack)

@@ -12,6 +12,9 @@ packages=(
   wine wine32:i386
   xvfb xauth xdotool imagemagick
   locales
+  # The release zip's writer (cmake/write_release_zip.py); the reproducibility check's second
+  # time zone.
+  python3 git tzdata
 )
 
 # The expansion's locale test (tests/expansion/locale_test.cpp) runs under a German locale,

@@ -3,13 +3,16 @@
 # Quillfold.dll, with exactly the exports onEventCommand and linkVersion (undecorated), whose
 # every import is on the allow-list below, no larger than its size goal, whose linkVersion data
 # holds the bytes 02 00 00 00, and whose version resource, read back through Windows' own
-# GetFileVersionInfoA and VerQueryValueA, names the product and the given version.
-# usage: check_dll_file.sh <objdump> <dll> <version> <version reader command...>
+# GetFileVersionInfoA and VerQueryValueA, names the product, the publisher and the given
+# version. The checker that ships beside it gets its own version resource checked too, and
+# both files carry no link time and no compiler ident strings.
+# usage: check_dll_file.sh <objdump> <dll> <checker exe> <version> <version reader command...>
 set -euo pipefail
 objdump=$1
 dll=$2
-version=$3
-shift 3
+checker=$3
+version=$4
+shift 4
 read_version_info=("$@")
 
 # Every function the DLL may import. Each exists in Windows XP SP3. None controls threads,
@@ -44,7 +47,9 @@ size_goal=$((160 * 1024))
 failures=0
 fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 command -v "$objdump" >/dev/null || { echo "FAILED: $objdump is missing (binutils-mingw-w64-i686)" >&2; exit 1; }
-[ -f "$dll" ] || { echo "FAILED: no module at $dll" >&2; exit 1; }
+for file in "$dll" "$checker"; do
+  [ -f "$file" ] || { echo "FAILED: no file at $file" >&2; exit 1; }
+done
 
 headers=$("$objdump" -p "$dll")
 file_header=$("$objdump" -f "$dll")
@@ -102,33 +107,55 @@ done < <("$objdump" -h "$dll" | awk '/^ *[0-9]+ [.]/')
 bytes=$(od -An -tx1 -j "$file_offset" -N4 "$dll" | tr -s ' ' | sed 's/^ //; s/ $//')
 [ "$bytes" = "02 00 00 00" ] || fail "linkVersion holds '$bytes', expected 02 00 00 00"
 
+# What a reproducible build leaves out of both files: the link time (the file header's
+# TimeDateStamp, 4 bytes at 8 past the PE signature, whose offset the DOS header holds at 0x3C)
+# and the compiler's ident strings ("GCC: (GNU) 12-win32").
+for file in "$dll" "$checker"; do
+  pe_offset=$(od -An -tu4 -j 60 -N4 "$file" | tr -d ' ')
+  stamp=$(od -An -tu4 -j $((pe_offset + 8)) -N4 "$file" | tr -d ' ')
+  [ "$stamp" = 0 ] || fail "$(basename "$file") holds the link time $stamp"
+  idents=$(LC_ALL=C grep -a -o 'GCC: (' "$file" | wc -l)
+  [ "$idents" -eq 0 ] || fail "$(basename "$file") holds $idents compiler ident strings"
+done
+
 # The version resource as Windows reads it. The fixed part's numbers have four parts.
 IFS=. read -r major minor patch tweak <<<"$version"
 fixed_version="${major:-0}.${minor:-0}.${patch:-0}.${tweak:-0}"
-version_info=$("${read_version_info[@]}" "$dll" | tr -d '\r') || fail "the version resource cannot be read"
 field() { awk -v name="$1" '$1 == name {sub(/^[^ ]+ ?/, ""); print; exit}' <<<"$version_info"; }
 expect_field() {
   local actual
   actual=$(field "$1")
-  [ "$actual" = "$2" ] || fail "version resource: $1 is '$actual', expected '$2'"
+  [ "$actual" = "$2" ] || fail "$file_name version resource: $1 is '$actual', expected '$2'"
 }
-expect_field Signature FEEF04BD
-expect_field FixedFileVersion "$fixed_version"
-expect_field FixedProductVersion "$fixed_version"
-expect_field FileType 2  # VFT_DLL
-expect_field Translation 040904e4  # U.S. English, Windows-1252
-expect_field ProductName Quillfold
-expect_field FileVersion "$version"
-expect_field ProductVersion "$version"
-expect_field OriginalFilename Quillfold.dll
-[ -n "$(field FileDescription)" ] || fail "version resource: no FileDescription"
-[[ "$(field LegalCopyright)" == "Copyright "*" The Quillfold developers" ]] ||
-  fail "version resource: LegalCopyright is '$(field LegalCopyright)'"
+# usage: check_version_resource <file> <file type> <internal name>
+check_version_resource() {
+  file_name=$(basename "$1")
+  version_info=$("${read_version_info[@]}" "$1" | tr -d '\r') || fail "$file_name: the version resource cannot be read"
+  expect_field Signature FEEF04BD
+  expect_field FixedFileVersion "$fixed_version"
+  expect_field FixedProductVersion "$fixed_version"
+  expect_field FileType "$2"
+  expect_field Translation 040904e4  # U.S. English, Windows-1252
+  expect_field ProductName Quillfold
+  expect_field CompanyName "Quillfold project"
+  expect_field FileVersion "$version"
+  expect_field ProductVersion "$version"
+  expect_field InternalName "$3"
+  expect_field OriginalFilename "$file_name"
+  [ -n "$(field FileDescription)" ] || fail "$file_name version resource: no FileDescription"
+  [[ "$(field LegalCopyright)" == "Copyright "*" The Quillfold developers" ]] ||
+    fail "$file_name version resource: LegalCopyright is '$(field LegalCopyright)'"
+}
+check_version_resource "$checker" 1 quillfold-check  # VFT_APP
+checker_version_info=$version_info
+check_version_resource "$dll" 2 Quillfold  # VFT_DLL
 
 if [ "$failures" -eq 0 ]; then
-  echo "Quillfold.dll: PE32 i386, $dll_size bytes, exports $exports; linkVersion $bytes"
+  echo "Quillfold.dll: PE32 i386, $dll_size bytes, exports $exports; linkVersion $bytes; no link time, no ident strings"
   echo "imports ($import_count):" $imports
   echo "version resource:"
   sed 's/^/  /' <<<"$version_info"
+  echo "quillfold-check.exe: no link time, no ident strings; version resource:"
+  sed 's/^/  /' <<<"$checker_version_info"
 fi
 exit $((failures > 0))

@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr const char* textNames[] = {"ProductName",   "FileDescription", "FileVersion",
-                                     "ProductVersion", "OriginalFilename", "LegalCopyright"};
+constexpr const char* textNames[] = {"ProductName",      "CompanyName",  "FileDescription", "FileVersion",
+                                     "ProductVersion",   "InternalName", "OriginalFilename",
+                                     "LegalCopyright"};
 
 void printFixed(const VS_FIXEDFILEINFO& fixed) {
     std::printf("Signature %08lX\n", static_cast<unsigned long>(fixed.dwSignature));

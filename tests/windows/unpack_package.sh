@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the release zip with CPack from the built tree (as the package target does), unpacks
 # it into a fresh folder and checks it: one folder named after the zip, holding Quillfold.dll,
-# quillfold-check.exe, README.md with docs/dialog.png, LICENSE, CHANGELOG.md and SHA256SUMS,
-# whose lines name every other file of the package exactly once with its SHA-256. Then places the host programs beside the unpacked DLL,
-# so that the scenarios run on the file that ships.
+# quillfold-check.exe, README.md with docs/dialog.png and the demo texts of its checker
+# example, LICENSE, CHANGELOG.md and SHA256SUMS, whose lines name every other file of the
+# package exactly once with its SHA-256. Then places the host programs beside the unpacked
+# DLL, so that the scenarios run on the file that ships.
 # usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <host program>...
 set -euo pipefail
 cpack=$1
@@ -28,7 +29,8 @@ top=$(cd "$unpacked" && ls -A)
 [ "$top" = "$folder" ] || { echo "FAILED: the zip holds '$top', expected the one folder $folder" >&2; exit 1; }
 shipped=$unpacked/$folder
 
-for file in Quillfold.dll quillfold-check.exe README.md docs/dialog.png LICENSE CHANGELOG.md SHA256SUMS; do
+for file in Quillfold.dll quillfold-check.exe README.md docs/dialog.png LICENSE CHANGELOG.md SHA256SUMS \
+    docs/demo-texts/messages.txt docs/demo-texts/de.po docs/demo-texts/state.json; do
   [ -f "$shipped/$file" ] || fail "the package lacks $file"
 done
 [ -f "$shipped/SHA256SUMS" ] || exit 1

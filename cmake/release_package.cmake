@@ -36,8 +36,9 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/demo-texts DESTINATION docs)
 add_custom_target(quillfold_release_files)
 add_dependencies(quillfold_release_files Quillfold quillfold-check quillfold_release_texts)
 
-# The zip's writer, and git for the commit's time, run at packaging time.
-find_program(QUILLFOLD_PYTHON NAMES python3 REQUIRED)
+# The zip's writer, and git for the commit's time, run at packaging time. Building the DLL
+# alone needs neither.
+find_program(QUILLFOLD_PYTHON NAMES python3 python)
 find_package(Git QUIET)
 
 set(CPACK_GENERATOR ZIP)

@@ -114,7 +114,7 @@ for file in "$dll" "$checker"; do
   pe_offset=$(od -An -tu4 -j 60 -N4 "$file" | tr -d ' ')
   stamp=$(od -An -tu4 -j $((pe_offset + 8)) -N4 "$file" | tr -d ' ')
   [ "$stamp" = 0 ] || fail "$(basename "$file") holds the link time $stamp"
-  idents=$(LC_ALL=C grep -a -o 'GCC: (' "$file" | wc -l)
+  idents=$({ LC_ALL=C grep -a -o 'GCC: (' "$file" || true; } | wc -l)
   [ "$idents" -eq 0 ] || fail "$(basename "$file") holds $idents compiler ident strings"
 done
 
@@ -127,7 +127,7 @@ expect_field() {
   actual=$(field "$1")
   [ "$actual" = "$2" ] || fail "$file_name version resource: $1 is '$actual', expected '$2'"
 }
-# usage: check_version_resource <file> <file type> <internal name>
+# usage: check_version_resource <file> <file type> <internal name> <original file name>
 check_version_resource() {
   file_name=$(basename "$1")
   version_info=$("${read_version_info[@]}" "$1" | tr -d '\r') || fail "$file_name: the version resource cannot be read"
@@ -141,14 +141,14 @@ check_version_resource() {
   expect_field FileVersion "$version"
   expect_field ProductVersion "$version"
   expect_field InternalName "$3"
-  expect_field OriginalFilename "$file_name"
+  expect_field OriginalFilename "$4"
   [ -n "$(field FileDescription)" ] || fail "$file_name version resource: no FileDescription"
   [[ "$(field LegalCopyright)" == "Copyright "*" The Quillfold developers" ]] ||
     fail "$file_name version resource: LegalCopyright is '$(field LegalCopyright)'"
 }
-check_version_resource "$checker" 1 quillfold-check  # VFT_APP
+check_version_resource "$checker" 1 quillfold-check quillfold-check.exe  # VFT_APP
 checker_version_info=$version_info
-check_version_resource "$dll" 2 Quillfold  # VFT_DLL
+check_version_resource "$dll" 2 Quillfold Quillfold.dll  # VFT_DLL
 
 if [ "$failures" -eq 0 ]; then
   echo "Quillfold.dll: PE32 i386, $dll_size bytes, exports $exports; linkVersion $bytes; no link time, no ident strings"

@@ -119,6 +119,8 @@ if ! cmp "$first" "$second"; then
 fi
 commit_time=$(git log -1 --format=%ct)
 check_entries "$first" "$commit_time" || fail "the zip's entries are not as built from the commit"
+dll=$work/first/build/Quillfold.dll
+summary="$(basename "$first") ($(stat -c %s "$first") bytes, SHA-256 $(sha256sum "$first" | cut -c1-16)...; Quillfold.dll $(stat -c %s "$dll") bytes)"
 
 # The other two sources of the entries' time, packed again from the first build.
 SOURCE_DATE_EPOCH=1700000000 package "$work/first"
@@ -127,7 +129,5 @@ rm -rf "$work/first/source/.git"
 package "$work/first"
 check_entries "$(the_zip "$work/first")" 0 || fail "outside a checkout, the entries are not dated 1980-01-01"
 
-dll=$work/first/build/Quillfold.dll
 echo "reproducible: two builds in different folders, umasks, time zones and locales give the same" \
-  "$(basename "$first") ($(stat -c %s "$first") bytes, SHA-256 $(sha256sum "$first" | cut -c1-16)...;" \
-  "Quillfold.dll $(stat -c %s "$dll") bytes) in $((SECONDS - start)) s"
+  "$summary in $((SECONDS - start)) s"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of Quillfold: installs what is missing, then the native suite, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, the real 32-bit DLL from the
-# release zip inside the Windows host program under Wine, the check that the DLL builds
-# bit-identically in other folders, and short bounded fuzz runs.
+# release zip inside the Windows host program under Wine, the check that the release zip builds
+# bit-identically in other folders and environments, and short bounded fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,7 +44,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 count_tests xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows -j "$jobs"
 
-# == reproducible: the DLL alone, built twice in other folders, compared byte for byte ==
+# == reproducible: the release zip, built twice in other folders and environments, compared byte for byte ==
 echo "== reproducible =="
 bash scripts/check_reproducible.sh "$jobs"
 

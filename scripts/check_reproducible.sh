@@ -84,8 +84,8 @@ print("every entry agrees; the zips differ in their central directory or comment
 EOF
 }
 
-# usage: check_entries <zip> <epoch>: every entry dated <epoch> in UTC (the zip's two-second
-# steps), files 0644, folders 0755, no extra fields.
+# usage: check_entries <zip> <epoch>: the entries sorted by name, every one dated <epoch> in UTC
+# (the zip's two-second steps), files 0644, folders 0755, no extra fields.
 check_entries() {
   python3 - "$1" "$2" <<'EOF'
 import sys, time, zipfile
@@ -93,6 +93,9 @@ expected = time.gmtime(max(int(sys.argv[2]), 315532800))[:6]
 expected = expected[:5] + (expected[5] // 2 * 2,)
 faults = []
 with zipfile.ZipFile(sys.argv[1]) as archive:
+    names = archive.namelist()
+    if names != sorted(names):
+        faults.append(f"the entries are not sorted by name: {names}")
     for entry in archive.infolist():
         mode = entry.external_attr >> 16
         wanted = 0o40755 if entry.is_dir() else 0o100644

@@ -40,11 +40,11 @@ make_checkout() {
 # usage: build_zip <folder> <umask> <time zone> <locale>; the zip is <folder>/build/*.zip.
 build_zip() {
   local copy=$work/$1
-  make_checkout "$copy/source"
   (
     umask "$2"
     export TZ=$3 LANG=$4
     unset LC_ALL SOURCE_DATE_EPOCH
+    make_checkout "$copy/source"
     cmake -S "$copy/source" -B "$copy/build" -G Ninja --toolchain "$copy/source/cmake/mingw-i686.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DQUILLFOLD_TESTS=OFF >"$copy/configure.log" 2>&1 ||
       { cat "$copy/configure.log" >&2; exit 1; }

@@ -36,10 +36,12 @@ namespace {
 
 bool onEventCommand(quillfold::host::HostAddress line, quillfold::host::HostAddress script, std::int32_t eventId,
                     std::int32_t pageId, std::int32_t lineIndex) {
-    // Runs before every host command, so the common case leaves at once. Inert, the module
-    // reads not even the command code.
-    using quillfold::plugin::inert, quillfold::plugin::nothingToDo;
-    if (!inert && !nothingToDo(line, script)) handleGuarded(line, script, eventId, pageId, lineIndex);
+    // Inert, the module reads not even the command code. Marked unlikely so that the common
+    // case below falls through from this test without a taken branch.
+    if (quillfold::plugin::inert) [[unlikely]]
+        return true;
+    // Runs before every host command, so the common case leaves at once.
+    if (!quillfold::plugin::nothingToDo(line, script)) handleGuarded(line, script, eventId, pageId, lineIndex);
     return true;
 }
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ using Callback = bool (*)(HostAddress line, HostAddress script, std::int32_t eve
                           std::int32_t lineIndex);
 
 constexpr char moduleName[] = "Quillfold.dll";
+constexpr std::int32_t plainCommandCode = 10;  // a command that is no message
 constexpr std::uint32_t pageSize = 4096;
 
 HostAddress addressOf(const void* pointer) {
@@ -109,9 +111,9 @@ struct Announcement {
 
 const Announcement announcements[] = {
     {"a message command", host::codeShowMessage, false},
-    {"a plain command", 10, false},
+    {"a plain command", plainCommandCode, false},
     {"a message command on an unreadable line", host::codeShowMessage, true},
-    {"a plain command on an unreadable line", 10, true},
+    {"a plain command on an unreadable line", plainCommandCode, true},
 };
 
 void loadAnnounceAndUnload(Checks& checks) {
@@ -121,9 +123,10 @@ void loadAnnounceAndUnload(Checks& checks) {
         reinterpret_cast<Callback>(reinterpret_cast<void*>(GetProcAddress(module, "onEventCommand")));
     if (callback == nullptr) fail("the module lacks onEventCommand");
 
-    LineRecords records;
+    const auto heapRecords = std::make_unique<LineRecords>();
+    LineRecords& records = *heapRecords;
     setText(records.message, records.messageText, host::codeShowMessage, "Gold: \\V[12] \\N[1]");
-    setText(records.command, records.commandText, 10, "keep");
+    setText(records.command, records.commandText, plainCommandCode, "keep");
     const std::vector<unsigned char> before = bytesOf(records);
     const HostAddress unreadableScript = noAccessPage() + pageSize / 2;
     const HostAddress unreadableLine = noAccessPage() + pageSize / 2;
@@ -148,6 +151,9 @@ int run() {
     Checks checks;
     for (const host::FixedLocation& fixed : host::fixedLocations) {
         checks.expect(!inOwnImage(fixed.address), std::string(fixed.name) + " lies outside this program's image");
+    }
+    for (const host::HostRoutineAddress& routine : host::routineAddresses) {
+        checks.expect(!inOwnImage(routine.address), std::string(routine.name) + " lies outside this program's image");
     }
     if (GetModuleHandleA(moduleName) != nullptr) fail("the module is loaded before the program loads it");
 

@@ -8,7 +8,6 @@
 
 #include "hook_fixture.hpp"
 #include "host/host_layout.hpp"
-#include "host/host_records.hpp"
 #include "plugin/exports.hpp"
 
 namespace quillfold::testing {
@@ -58,7 +57,6 @@ protected:
         const simhost::SimulatedHost complete;
         plugin::attachToHost();
     }
-
 };
 
 class MissingImagePart : public ModuleLoadedOutsideHost, public ::testing::WithParamInterface<MissingPart> {};

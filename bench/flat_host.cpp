@@ -153,6 +153,10 @@ namespace {
 bench::FlatHost& flat() { return bench::FlatHost::current(); }
 }  // namespace
 
+// The flat memory spans the host's whole image, and its routines are served here.
+bool isImageWord(HostAddress) { return true; }
+bool isImageCode(HostAddress) { return true; }
+
 std::uint32_t readWord(HostAddress address) { return flat().memory.word(address); }
 void writeWord(HostAddress address, std::uint32_t value) { flat().memory.setWord(address, value); }
 std::uint8_t readByte(HostAddress address) { return flat().memory.byte(address); }

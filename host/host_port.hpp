@@ -10,6 +10,12 @@
 
 namespace quillfold::host::port {
 
+// Whether the host's image is in this process: whether `address` starts a readable word, or
+// executable code, of the process's own executable image. Asked before any fixed location
+// is read, so that the module reads nothing in a process that is not the host.
+bool isImageWord(HostAddress address);
+bool isImageCode(HostAddress address);
+
 // Host memory, little-endian words.
 std::uint32_t readWord(HostAddress address);
 void writeWord(HostAddress address, std::uint32_t value);

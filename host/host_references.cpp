@@ -7,15 +7,28 @@ namespace {
 
 HostReferences captured;
 
+bool hostImagePresent() {
+    for (const FixedLocation& fixed : fixedLocations) {
+        if (!port::isImageWord(fixed.address)) return false;
+    }
+    for (const HostRoutineAddress& routine : routineAddresses) {
+        if (!port::isImageCode(routine.address)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-void captureHostReferences() {
+bool captureHostReferences() {
+    captured = {};
+    if (!hostImagePresent()) return false;
     captured.gameState = port::readWord(location::gameState);
     captured.actorList = port::readWord(location::actorList);
     captured.databaseActors = port::readWord(location::databaseActors);
     captured.currentMap = port::readWord(location::currentMap);
     captured.playerCharacter = port::readWord(location::playerCharacter);
     captured.dialogGate = port::readWord(location::dialogGate);
+    return true;
 }
 
 const HostReferences& hostReferences() { return captured; }

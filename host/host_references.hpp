@@ -15,8 +15,12 @@ struct HostReferences {
     HostAddress dialogGate = 0;
 };
 
-// Reads the six load-time fixed locations. Runs while the module loads, before any callback.
-void captureHostReferences();
+// Reads the six load-time fixed locations once the host's image is found in this process, and
+// returns whether it was; otherwise reads nothing of the host and holds no reference. The
+// image is there when every fixed location is a readable word of the process's executable
+// image and every fixed routine address executable code of it. Runs while the module loads,
+// before any callback.
+bool captureHostReferences();
 
 const HostReferences& hostReferences();
 

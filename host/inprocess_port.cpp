@@ -36,7 +36,46 @@ std::uint32_t callHost(HostAddress routine, std::uint32_t first, std::uint32_t s
 // The slot that host routines fill for the module; the module's calls never overlap.
 std::uint32_t moduleSlotCell = 0;
 
+constexpr DWORD executableProtections =
+    PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+constexpr DWORD readableProtections = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                                      PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+
+// The span of the process's executable image, [begin, end), from its PE header: the host's
+// fixed locations and routines lie in it, as the image places them.
+struct AddressSpan {
+    std::uint64_t begin;
+    std::uint64_t end;
+};
+
+AddressSpan mainImage() {
+    const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleA(nullptr));
+    if (base == nullptr) return {0, 0};
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+    const std::uint64_t begin = addressOf(base);
+    return {begin, begin + headers->OptionalHeader.SizeOfImage};
+}
+
+// Whether [address, address + size) lies in the executable image and in one region of
+// committed pages whose protection is one of `accepted`; a guard page does not count, as
+// touching it would raise an exception.
+bool isImageMemory(HostAddress address, std::uint32_t size, DWORD accepted) {
+    const AddressSpan image = mainImage();
+    const std::uint64_t end = std::uint64_t{address} + size;
+    if (address < image.begin || end > image.end) return false;
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(at<const void*>(address), &region, sizeof region) == 0) return false;
+    const std::uint64_t regionEnd = std::uint64_t{addressOf(region.BaseAddress)} + region.RegionSize;
+    return region.State == MEM_COMMIT && (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)) == 0 &&
+           (region.Protect & accepted) != 0 && end <= regionEnd;
+}
+
 }  // namespace
+
+bool isImageWord(HostAddress address) { return isImageMemory(address, sizeof(std::uint32_t), readableProtections); }
+
+bool isImageCode(HostAddress address) { return isImageMemory(address, 1, executableProtections); }
 
 std::uint32_t readWord(HostAddress address) {
     std::uint32_t word;

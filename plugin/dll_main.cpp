@@ -1,14 +1,15 @@
 #include <windows.h>
 
-#include "host/host_references.hpp"
+#include "plugin/exports.hpp"
 #include "plugin/unwind_tables.hpp"
 
-// The host variables are located while the DLL loads, before the host can call back.
+// The host variables are located while the DLL loads, before the host can call back; in any
+// other process the module stays inert.
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
     if (reason == DLL_PROCESS_ATTACH) {
         DisableThreadLibraryCalls(instance);
         quillfold::plugin::registerOwnUnwindTables(instance);
-        quillfold::host::captureHostReferences();
+        quillfold::plugin::attachToHost();
     } else if (reason == DLL_PROCESS_DETACH) {
         quillfold::plugin::deregisterOwnUnwindTables();
     }

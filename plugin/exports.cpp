@@ -1,6 +1,19 @@
 #include "plugin/exports.hpp"
 
+#include "host/host_references.hpp"
 #include "plugin/message_hook.hpp"
+
+namespace quillfold::plugin {
+namespace {
+
+// Set while the module loads, when the process holds no host image to bind to.
+bool inert = false;
+
+}  // namespace
+
+void attachToHost() { inert = !host::captureHostReferences(); }
+
+}  // namespace quillfold::plugin
 
 extern "C" {
 
@@ -23,6 +36,10 @@ namespace {
 
 bool onEventCommand(quillfold::host::HostAddress line, quillfold::host::HostAddress script, std::int32_t eventId,
                     std::int32_t pageId, std::int32_t lineIndex) {
+    // Inert, the module reads not even the command code. Marked unlikely so that the common
+    // case below falls through from this test without a taken branch.
+    if (quillfold::plugin::inert) [[unlikely]]
+        return true;
     // Runs before every host command, so the common case leaves at once.
     if (!quillfold::plugin::nothingToDo(line, script)) handleGuarded(line, script, eventId, pageId, lineIndex);
     return true;

@@ -15,3 +15,11 @@ bool onEventCommand(quillfold::host::HostAddress line, quillfold::host::HostAddr
 // The interface version the loader reads: the four bytes 02 00 00 00.
 extern const std::uint32_t linkVersion;
 }
+
+namespace quillfold::plugin {
+
+// Binds the module to the host while it loads, before any callback. In a process without the
+// host's image the module stays inert: each callback returns true and touches nothing.
+void attachToHost();
+
+}  // namespace quillfold::plugin

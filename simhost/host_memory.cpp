@@ -39,6 +39,7 @@ struct SimulatedMemory::Page {
 
 SimulatedMemory::SimulatedMemory() {
     for (const host::FixedLocation& fixed : host::fixedLocations) map(fixed.address, sizeof(HostAddress));
+    for (const host::HostRoutineAddress& routine : host::routineAddresses) map(routine.address, 1);
 }
 
 SimulatedMemory::~SimulatedMemory() = default;

@@ -32,7 +32,8 @@ public:
     static constexpr HostAddress blockRegionStart = 0x10000000;
     static constexpr HostAddress blockRegionEnd = 0x7FF00000;
 
-    // Maps a word at every fixed location of the host's image.
+    // Maps a word at every fixed location of the host's image and a byte at the entry of each
+    // of its routines; unmapping one makes a process without the host's image.
     SimulatedMemory();
     ~SimulatedMemory() override;
     SimulatedMemory(const SimulatedMemory&) = delete;
@@ -48,6 +49,7 @@ public:
     void setByte(HostAddress address, std::uint8_t value) override;
 
     void map(HostAddress address, std::uint32_t size);  // zeroed
+    void unmap(HostAddress address, std::uint32_t size);
     [[nodiscard]] bool isMapped(HostAddress address, std::uint32_t size = 1) const;
     [[nodiscard]] bool isLiveBlock(HostAddress block) const;
     void copyBytes(HostAddress from, HostAddress to, std::uint32_t count);  // mapped ranges only
@@ -70,7 +72,6 @@ private:
     struct Page;
     Page* pageFor(HostAddress address) const;
     Page& mappedPage(HostAddress address);
-    void unmap(HostAddress address, std::uint32_t size);
     void record(AccessKind kind, HostAddress address, std::uint32_t size);
 
     std::unordered_map<std::uint32_t, std::unique_ptr<Page>> pages_;  // pages are never dropped

@@ -13,6 +13,10 @@ standin::ScriptedWindows& windows() { return simhost::SimulatedHost::current().w
 
 }  // namespace
 
+// The simulation has no protections: what is mapped is there. Asking is no access.
+bool isImageWord(HostAddress address) { return memory().isMapped(address, sizeof(HostAddress)); }
+bool isImageCode(HostAddress address) { return memory().isMapped(address); }
+
 std::uint32_t readWord(HostAddress address) { return memory().portReadWord(address); }
 void writeWord(HostAddress address, std::uint32_t value) { memory().portWriteWord(address, value); }
 std::uint8_t readByte(HostAddress address) { return memory().portReadByte(address); }

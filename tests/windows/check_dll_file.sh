@@ -20,8 +20,9 @@ read_version_info=("$@")
 # function cannot come in unseen (the posix thread model's runtime brought SuspendThread,
 # GetThreadContext, OpenProcess, DuplicateHandle and GetTickCount64).
 allowed_imports=(
-  # The module's own: DllMain, and the error dialog over the game window.
-  KERNEL32.DLL!DisableThreadLibraryCalls
+  # The module's own: DllMain with its test that the process holds the host's image, and the
+  # error dialog over the game window.
+  KERNEL32.DLL!DisableThreadLibraryCalls KERNEL32.DLL!GetModuleHandleA KERNEL32.DLL!VirtualQuery
   USER32.DLL!MessageBoxA USER32.DLL!GetWindowLongA USER32.DLL!GetAncestor USER32.DLL!IsWindow
   USER32.DLL!PostMessageA
   # The static C runtime: heap, byte strings, start-up and exit.
@@ -35,7 +36,7 @@ allowed_imports=(
   KERNEL32.DLL!LeaveCriticalSection KERNEL32.DLL!DeleteCriticalSection
   # C++ exceptions: the unwinder's tables (registered with a shared libgcc if the process has
   # one loaded), its locks and the per-thread exception state.
-  KERNEL32.DLL!GetModuleHandleA KERNEL32.DLL!LoadLibraryA KERNEL32.DLL!GetProcAddress
+  KERNEL32.DLL!LoadLibraryA KERNEL32.DLL!GetProcAddress
   KERNEL32.DLL!FreeLibrary
   KERNEL32.DLL!CreateSemaphoreW KERNEL32.DLL!ReleaseSemaphore KERNEL32.DLL!WaitForSingleObject
   KERNEL32.DLL!CloseHandle KERNEL32.DLL!GetCurrentThreadId

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/host_layout.hpp"
+#include "host/host_port.hpp"
 #include "host/host_records.hpp"
 #include "standin/game_builder.hpp"
 #include "tests/windows/box_watch.hpp"
@@ -325,6 +326,31 @@ int longPlayScenario() {
     return checks.exitCode();
 }
 
+// The host program places the host's fixed addresses inside its own executable image, as the
+// interpreter does: the port's load test, asked here in the same process, finds each of them,
+// and the module loaded after it is bound.
+int hostImageScenario() {
+    Checks checks;
+    WindowsHost host;
+    GameBuilder& game = host.game;
+    buildGame(game);
+    for (const host::FixedLocation& fixed : host::fixedLocations) {
+        checks.expect(host::port::isImageWord(fixed.address),
+                      std::string(fixed.name) + " is a readable word of the program's image");
+    }
+    for (const host::HostRoutineAddress& routine : host::routineAddresses) {
+        checks.expect(host::port::isImageCode(routine.address),
+                      std::string(routine.name) + " is executable code of the program's image");
+    }
+    const HostAddress script = game.addScript({{codeShowMessage, "Gold: \\V[12]"}, {codeOtherCommand, ""}});
+    PluginModule module;
+    checks.expectEqual(announce(module, game, script, 0), callbackTrue, announceWhat("result", 0));
+    checks.expectBytes(textOf(game, script, 0), "Gold: 350", "the message expanded by the bound module");
+    checks.expectEqual(announce(module, game, script, 1), callbackTrue, announceWhat("result", 1));
+    checks.expectBytes(textOf(game, script, 0), "Gold: \\V[12]", "the message restored");
+    return checks.exitCode();
+}
+
 struct Scenario {
     const char* name;
     std::function<int()> run;
@@ -355,6 +381,7 @@ const std::vector<Scenario>& scenarios() {
          }},
         {"fast-path", fastPathScenario},
         {"long-play", longPlayScenario},
+        {"host-image", hostImageScenario},
     };
     return all;
 }

@@ -3,9 +3,9 @@
 # it into a fresh folder and checks it: one folder named after the zip, holding Quillfold.dll,
 # quillfold-check.exe, README.md with docs/dialog.png and the demo texts of its checker
 # example, LICENSE, CHANGELOG.md and SHA256SUMS, whose lines name every other file of the
-# package exactly once with its SHA-256. Then places the host programs beside the unpacked
+# package exactly once with its SHA-256. Then places the test programs beside the unpacked
 # DLL, so that the scenarios run on the file that ships.
-# usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <host program>...
+# usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <test program>...
 set -euo pipefail
 cpack=$1
 config=$2

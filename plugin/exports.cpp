@@ -11,7 +11,13 @@ bool inert = false;
 
 }  // namespace
 
-void attachToHost() { inert = !host::captureHostReferences(); }
+void attachToHost() {
+    inert = !host::captureHostReferences();
+    // The common path then finds every script perhaps holding texts and leaves each callback
+    // to the guarded path, which an inert module leaves at once: the common path itself needs
+    // no test of its own for it.
+    if (inert) savedLines().sendEveryScriptToTheGuardedPath();
+}
 
 }  // namespace quillfold::plugin
 
@@ -26,6 +32,8 @@ namespace {
 // cold: the expansion inlined into it would then be optimised for size, a fifth slower.
 [[gnu::noinline]] void handleGuarded(quillfold::host::HostAddress line, quillfold::host::HostAddress script,
                                      std::int32_t eventId, std::int32_t pageId, std::int32_t lineIndex) noexcept {
+    // Inert, the module reads not even the command code.
+    if (quillfold::plugin::inert) return;
     try {
         quillfold::plugin::handleEventCommand(line, script, eventId, pageId, lineIndex);
     } catch (...) {
@@ -36,10 +44,6 @@ namespace {
 
 bool onEventCommand(quillfold::host::HostAddress line, quillfold::host::HostAddress script, std::int32_t eventId,
                     std::int32_t pageId, std::int32_t lineIndex) {
-    // Inert, the module reads not even the command code. Marked unlikely so that the common
-    // case below falls through from this test without a taken branch.
-    if (quillfold::plugin::inert) [[unlikely]]
-        return true;
     // Runs before every host command, so the common case leaves at once.
     if (!quillfold::plugin::nothingToDo(line, script)) handleGuarded(line, script, eventId, pageId, lineIndex);
     return true;

@@ -58,6 +58,8 @@ public:
     void insert(host::HostAddress script, std::uint32_t entry) noexcept;
     void erase(host::HostAddress script) noexcept;
     void clear() noexcept;
+    // Until cleared, mayContain answers true for every script; nothing is inserted meanwhile.
+    void answerMayContainForEveryScript() noexcept { heldByFilterSlot_.fill(1); }
 
 private:
     // A script is a host record, never at address 0.

@@ -68,6 +68,9 @@ public:
 
     void clear() noexcept;
 
+    // Until cleared, mayHoldTextsOf answers true for every script, and holds no text.
+    void sendEveryScriptToTheGuardedPath() noexcept { scripts_.answerMayContainForEveryScript(); }
+
     [[nodiscard]] bool empty() const noexcept { return scripts_.size() == 0; }
     [[nodiscard]] std::size_t heldScriptCount() const noexcept { return scripts_.size(); }
     [[nodiscard]] std::size_t heldTextCount() const noexcept {

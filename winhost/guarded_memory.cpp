@@ -1,11 +1,9 @@
-// Pages protected with PAGE_NOACCESS, and an unhandled-exception filter that turns a fault into
-// a failing exit code, so that nothing waits for a crash dialog.
+// Pages protected with PAGE_NOACCESS.
 
 #include "winhost/guarded_memory.hpp"
 
 #include <windows.h>
 
-#include <cstdio>
 
 namespace quillfold::winhost {
 namespace {
@@ -23,18 +21,6 @@ void forbid(HostAddress page) {
     if (VirtualProtect(pointerAt<void*>(page), pageSize, PAGE_NOACCESS, &previous) == 0) fail("PAGE_NOACCESS refused");
 }
 
-LONG WINAPI reportFault(EXCEPTION_POINTERS* fault) {
-    const EXCEPTION_RECORD& record = *fault->ExceptionRecord;
-    std::fprintf(stderr, "winhost: exception %08lX at %p", record.ExceptionCode, record.ExceptionAddress);
-    if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
-        std::fprintf(stderr, " (%s of address %08lX)", record.ExceptionInformation[0] != 0 ? "write" : "read",
-                     static_cast<unsigned long>(record.ExceptionInformation[1]));
-    }
-    std::fprintf(stderr, "\n");
-    std::fflush(stderr);
-    ExitProcess(3);
-}
-
 }  // namespace
 
 HostAddress noAccessAddress() {
@@ -50,9 +36,5 @@ HostAddress bytesBeforeNoAccess(std::uint32_t readableBytes) {
     return pages + pageSize - readableBytes;
 }
 
-void reportFaultsAndExit() {
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    SetUnhandledExceptionFilter(reportFault);
-}
 
 }  // namespace quillfold::winhost

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "winhost/fault_report.hpp"
 #include "winhost/host_image.hpp"
 
 namespace quillfold::winhost {
@@ -14,8 +15,5 @@ HostAddress noAccessAddress();
 // Room for `readableBytes` bytes that end exactly where a no-access page begins: a record
 // placed there can be read up to that many bytes and not one byte further.
 HostAddress bytesBeforeNoAccess(std::uint32_t readableBytes);
-
-// Ends the process with a message, instead of a crash dialog, when an access faults.
-void reportFaultsAndExit();
 
 }  // namespace quillfold::winhost

@@ -18,6 +18,7 @@
 #include "host/host_layout.hpp"
 #include "host/host_records.hpp"
 #include "tests/windows/checks.hpp"
+#include "winhost/fault_report.hpp"
 
 namespace quillfold::windows_tests {
 namespace {
@@ -44,18 +45,6 @@ Pointer pointerAt(HostAddress address) {
     std::fprintf(stderr, "FAILED: %s\n", reason.c_str());
     std::fflush(stderr);
     ExitProcess(2);
-}
-
-LONG WINAPI reportFault(EXCEPTION_POINTERS* fault) {
-    const EXCEPTION_RECORD& record = *fault->ExceptionRecord;
-    std::fprintf(stderr, "FAILED: exception %08lX at %p", record.ExceptionCode, record.ExceptionAddress);
-    if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
-        std::fprintf(stderr, " (%s of address %08lX)", record.ExceptionInformation[0] != 0 ? "write" : "read",
-                     static_cast<unsigned long>(record.ExceptionInformation[1]));
-    }
-    std::fprintf(stderr, "\n");
-    std::fflush(stderr);
-    ExitProcess(3);
 }
 
 // Pages of this process that fault on any access.
@@ -146,8 +135,7 @@ void loadAnnounceAndUnload(Checks& checks) {
 }
 
 int run() {
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    SetUnhandledExceptionFilter(reportFault);
+    quillfold::winhost::reportFaultsAndExit();
     Checks checks;
     for (const host::FixedLocation& fixed : host::fixedLocations) {
         checks.expect(!inOwnImage(fixed.address), std::string(fixed.name) + " lies outside this program's image");

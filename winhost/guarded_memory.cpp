@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-
 namespace quillfold::winhost {
 namespace {
 

@@ -49,12 +49,19 @@ const std::string reportedText =
     "An error has occured:\r\nError occured while parsing text!\n\xBB"
     "Missing closing bracket \xBB]\xAB!\xAB\r\n...at map event 4, page 1, line 1.\r\nContinue game?";
 
-void buildGame(standin::GameBuilder& game) {
-    game.openDialogGate();
-    game.setGameWindow(0);
-    game.setVariable(12, 350);
-    game.addActor({1, "Alex", "Hero"});
-}
+// The stand-in host with a small game and one script holding the malformed message.
+struct MessageGame {
+    MessageGame() {
+        host.game.openDialogGate();
+        host.game.setGameWindow(0);
+        host.game.setVariable(12, 350);
+        host.game.addActor({1, "Alex", "Hero"});
+        script = host.game.addScript(malformedMessage);
+    }
+
+    WindowsHost host;
+    HostAddress script = 0;
+};
 
 // A DLL of the other runtimes' folder, loaded with that folder searched for what it needs.
 class OtherDll {
@@ -114,12 +121,10 @@ void throwerRound(Checks& checks, const OtherDll& thrower, const std::string& wh
 int sharedRuntimeBefore() {
     Checks checks;
     const OtherDll runtime(sharedRuntime);
-    WindowsHost host;
-    buildGame(host.game);
-    const HostAddress script = host.game.addScript(malformedMessage);
-    auto module = loadModule(host);
+    MessageGame game;
+    auto module = loadModule(game.host);
     for (int round = 1; round <= 3; ++round) {
-        malformedMessageRound(checks, host, *module, script, "round " + std::to_string(round));
+        malformedMessageRound(checks, game.host, *module, game.script, "round " + std::to_string(round));
     }
     module->unload();
     return checks.exitCode();
@@ -127,16 +132,14 @@ int sharedRuntimeBefore() {
 
 int sharedRuntimeAfter() {
     Checks checks;
-    WindowsHost host;
-    buildGame(host.game);
-    const HostAddress script = host.game.addScript(malformedMessage);
-    auto module = loadModule(host);
-    malformedMessageRound(checks, host, *module, script, "before the shared runtime came");
+    MessageGame game;
+    auto module = loadModule(game.host);
+    malformedMessageRound(checks, game.host, *module, game.script, "before the shared runtime came");
     {
         const OtherDll runtime(sharedRuntime);
-        malformedMessageRound(checks, host, *module, script, "with the shared runtime loaded");
+        malformedMessageRound(checks, game.host, *module, game.script, "with the shared runtime loaded");
     }
-    malformedMessageRound(checks, host, *module, script, "after the shared runtime went");
+    malformedMessageRound(checks, game.host, *module, game.script, "after the shared runtime went");
     module->unload();
     return checks.exitCode();
 }
@@ -149,14 +152,12 @@ int otherThrowers() {
     Checks checks;
     const OtherDll withOwn(throwerWithOwnRuntime);
     const OtherDll onShared(throwerOnSharedRuntime);
-    WindowsHost host;
-    buildGame(host.game);
-    const HostAddress script = host.game.addScript(malformedMessage);
-    auto module = loadModule(host);
+    MessageGame game;
+    auto module = loadModule(game.host);
     for (int round = 1; round <= 2; ++round) {
         const std::string when = "round " + std::to_string(round);
         throwerRound(checks, onShared, when + ", thrower on the shared runtime");
-        malformedMessageRound(checks, host, *module, script, when);
+        malformedMessageRound(checks, game.host, *module, game.script, when);
         throwerRound(checks, withOwn, when + ", thrower with its own runtime");
     }
     module->unload();
@@ -178,20 +179,19 @@ int secondCopy() {
     Checks checks;
     const OtherDll runtime(sharedRuntime);
     const std::string copyPath = copyOfModule();
-    WindowsHost host;
-    buildGame(host.game);
-    const HostAddress first = host.game.addScript(malformedMessage);
-    const HostAddress second = host.game.addScript(malformedMessage);
-    auto module = loadModule(host);
-    auto copy = loadModule(host, copyPath.c_str());
+    MessageGame game;
+    const HostAddress first = game.script;
+    const HostAddress second = game.host.game.addScript(malformedMessage);
+    auto module = loadModule(game.host);
+    auto copy = loadModule(game.host, copyPath.c_str());
     checks.expect(copy->handle() != module->handle(), "the copy is a module of its own");
     for (int round = 1; round <= 2; ++round) {
         const std::string when = "round " + std::to_string(round);
-        malformedMessageRound(checks, host, *module, first, when + ", first copy");
-        malformedMessageRound(checks, host, *copy, second, when + ", second copy");
+        malformedMessageRound(checks, game.host, *module, first, when + ", first copy");
+        malformedMessageRound(checks, game.host, *copy, second, when + ", second copy");
     }
     copy->unload();
-    malformedMessageRound(checks, host, *module, first, "after the second copy went");
+    malformedMessageRound(checks, game.host, *module, first, "after the second copy went");
     module->unload();
     DeleteFileA(copyPath.c_str());
     return checks.exitCode();

@@ -1,5 +1,6 @@
 #include "standin/allocation_sweep.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -45,20 +46,22 @@ AllocationCase messageCase(const char* name, const std::vector<std::string>& tex
 struct Run {
     std::size_t allocations = 0;
     std::uint8_t result = 0;
-    std::vector<std::string> before;        // the texts before the callback that may fail
-    std::vector<std::string> after;         // after it
-    std::vector<std::string> restored;      // after the next command
+    std::vector<std::string> before;         // the texts before the callback that may fail
+    std::vector<std::string> after;          // after it
+    std::vector<std::string> restored;       // after the next command
     std::vector<std::string> expandedAgain;  // after the message once more, without failure
     std::vector<std::string> restoredAgain;  // after the command after it
-    std::vector<std::pair<std::int32_t, std::string>> textsSet;  // by the callback: line index (-1: none), text
-    std::vector<MessageBoxCall> boxes;        // of the callback
-    std::vector<PostedMessage> posted;        // of the callback
-    std::vector<MessageBoxCall> boxesAgain;   // of the message once more
-    std::size_t liveAtStart = 0;
-    std::size_t liveAfter = 0;
-    std::size_t liveRestored = 0;
-    std::size_t liveAtEnd = 0;
-    std::vector<std::string> complaints;
+    // Each text the callback set: the index of the line whose text slot it went into (-1 for
+    // a slot that is no line's text) and the text.
+    std::vector<std::pair<std::int32_t, std::string>> textsSet;
+    std::vector<MessageBoxCall> boxes;       // of the callback
+    std::vector<PostedMessage> posted;       // of the callback
+    std::vector<MessageBoxCall> boxesAgain;  // of the message once more
+    std::size_t liveAtStart = 0;             // host strings alive, before anything ran
+    std::size_t liveAfter = 0;               // after the callback
+    std::size_t liveRestored = 0;            // after the next command
+    std::size_t liveAtEnd = 0;               // after the command after the message once more
+    std::vector<std::string> complaints;     // of the host, at the end
 };
 
 // A text as a failure names it: long lines are cut.
@@ -70,7 +73,9 @@ std::string shown(const std::string& text) {
 
 std::vector<std::string> textsOf(GameBuilder& game, HostAddress script) {
     std::vector<std::string> texts;
-    for (std::int32_t index = 0; index < game.lineCount(script); ++index) texts.push_back(game.lineText(game.lineOf(script, index)));
+    for (std::int32_t index = 0; index < game.lineCount(script); ++index) {
+        texts.push_back(game.lineText(game.lineOf(script, index)));
+    }
     return texts;
 }
 
@@ -126,13 +131,12 @@ Run runOnce(const AllocationCase& sweep, AllocationFailure failure, const StandI
     return run;
 }
 
+bool sameBox(const MessageBoxCall& a, const MessageBoxCall& b) {
+    return a.owner == b.owner && a.text == b.text && a.caption == b.caption && a.type == b.type;
+}
+
 bool sameBoxes(const std::vector<MessageBoxCall>& a, const std::vector<MessageBoxCall>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].owner != b[i].owner || a[i].text != b[i].text || a[i].caption != b[i].caption || a[i].type != b[i].type)
-            return false;
-    }
-    return true;
+    return std::ranges::equal(a, b, sameBox);
 }
 
 // The expectations of the header, of a run against the run without failure.
@@ -188,7 +192,8 @@ void checkRun(const AllocationCase& sweep, AllocationFailure failure, const Run&
     check.expectEqual(run.liveAfter, run.liveAtStart, "host strings alive after the callback");
 
     // A box comes up whole or not at all, and its answer No brings the close request with it.
-    check.expect(run.boxes.empty() || sameBoxes(run.boxes, clean.boxes), "the box differs from the one without failure");
+    check.expect(run.boxes.empty() || sameBoxes(run.boxes, clean.boxes),
+                 "the box differs from the one without failure");
     check.expectEqual(run.posted.size(), run.boxes.size(), "close requests after the box's answer No");
 
     check.expectTexts(run.restored, sweep.failInRestore ? clean.after : clean.before, "after the next command");

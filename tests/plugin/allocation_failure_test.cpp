@@ -29,10 +29,11 @@ public:
     standin::ScriptedWindows& windows() override { return host_.windows; }
     standin::HostCallLog& calls() override { return host_.calls; }
 
-    // As the module does while it loads; it holds no text then.
+    // As the module is when it has just been loaded: no text held, and no storage kept from
+    // an earlier run, so that the allocations that make it are among those that fail.
     void loadModule() override {
         host::captureHostReferences();
-        plugin::savedLines().clear();
+        plugin::savedLines() = plugin::SavedLines();
     }
 
     std::uint8_t announce(host::HostAddress line, host::HostAddress script, std::int32_t eventId,
@@ -47,7 +48,9 @@ public:
 
     [[nodiscard]] std::vector<std::string> hostComplaints() const override {
         std::vector<std::string> complaints = host_.routines.misuses();
-        if (!host_.memory.faults().empty()) complaints.push_back("accesses to unmapped memory: " + simhost::describe(host_.memory.faults()));
+        if (!host_.memory.faults().empty()) {
+            complaints.push_back("accesses to unmapped memory: " + simhost::describe(host_.memory.faults()));
+        }
         if (host_.memory.word(simhost::SimulatedHost::moduleSlotAddress) != 0)
             complaints.push_back("the module's own slot left holding a string");
         return complaints;

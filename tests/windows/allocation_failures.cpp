@@ -25,12 +25,16 @@ namespace {
 // The run under way, named when the process ends in the middle of it.
 std::string runUnderWay;
 
-void nameTheRun() {
-    if (!runUnderWay.empty()) std::fprintf(stderr, "allocation failures: while running %s\n", runUnderWay.c_str());
+void nameTheRun(const char* ending) {
+    if (runUnderWay.empty()) return;
+    std::fprintf(stderr, "allocation failures: %s while running %s\n", ending, runUnderWay.c_str());
 }
 
+void nameTheRunOnExit() { nameTheRun("the process ended"); }
+
+// abort(), from the module's runtime or this program's, ends the process with code 3.
 extern "C" void nameTheRunOnAbort(int) {
-    nameTheRun();
+    nameTheRun("aborted");
     std::_Exit(3);
 }
 
@@ -74,7 +78,7 @@ private:
 };
 
 int run(const standin::AllocationCase& sweep) {
-    std::atexit(nameTheRun);
+    std::atexit(nameTheRunOnExit);
     std::signal(SIGABRT, nameTheRunOnAbort);
     int failures = 0;
     for (const bool persistent : {false, true}) {

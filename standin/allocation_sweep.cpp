@@ -225,7 +225,10 @@ SweepOutcome sweepAllocationFailures(const AllocationCase& sweep, bool persisten
     const Run clean = runOnce(sweep, {}, makeStandIn);
     outcome.allocations = clean.allocations;
     checkRun(sweep, {}, clean, clean, outcome.failures);
-    for (std::size_t first = 1; first <= clean.allocations + 1; ++first) {
+    std::vector<std::size_t> failing;
+    for (std::size_t first = 1; first <= clean.allocations + 1; ++first) failing.push_back(first);
+    if (clean.allocations > 0) failing.push_back(4 * clean.allocations);  // far past the count
+    for (const std::size_t first : failing) {
         const AllocationFailure failure{first, persistent};
         checkRun(sweep, failure, runOnce(sweep, failure, makeStandIn), clean, outcome.failures);
         ++outcome.runs;

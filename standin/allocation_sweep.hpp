@@ -1,9 +1,9 @@
 #pragma once
 
 // Failed allocations inside the module, injected one by one: for a callback that allocates M
-// times, the Nth allocation of the module is made to fail, for every N from 1 to M + 1 (the
-// last run fails nothing), in a fresh stand-in each time. Each run is held against a run
-// without failure:
+// times, the Nth allocation of the module is made to fail, for every N from 1 to M + 1 and for
+// 4M (the runs past M fail nothing), in a fresh stand-in each time. Each run is held against a
+// run without failure:
 // - the callback returns true;
 // - every line holds the text it had before the callback or the text the run without failure
 //   left there, never anything else, and every text the module sets into a line is one of
@@ -59,14 +59,15 @@ struct AllocationCase {
 
 struct SweepOutcome {
     std::size_t allocations = 0;        // of the failing callback, counted in the run without failure
-    std::size_t runs = 0;               // runs with a failure, the one past the count included
+    std::size_t runs = 0;               // runs with a failure, those past the count included
     std::vector<std::string> failures;  // each names the case, the failing allocation and what broke
 };
 
 using StandInMaker = std::function<std::unique_ptr<FaultableStandIn>()>;
 
-// Runs the case once without failure, then once for each allocation it counted and once past
-// it; with `persistent`, every allocation from the failing one on fails.
+// Runs the case once without failure, then once for each allocation it counted, once for the
+// one after the last and once for four times the count; with `persistent`, every allocation
+// from the failing one on fails.
 [[nodiscard]] SweepOutcome sweepAllocationFailures(const AllocationCase& sweep, bool persistent,
                                                    const StandInMaker& makeStandIn);
 

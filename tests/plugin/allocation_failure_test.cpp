@@ -87,7 +87,6 @@ class AllocationFailure : public ::testing::TestWithParam<Sweep> {};
 TEST_P(AllocationFailure, LeavesEveryLineWholeAndTheNextMessageAsWithoutFailure) {
     const standin::SweepOutcome outcome = sweep(GetParam());
     std::printf("%s: %zu allocations, %zu runs\n", GetParam().allocationCase->name, outcome.allocations, outcome.runs);
-    EXPECT_EQ(outcome.runs, outcome.allocations + 1);
     EXPECT_THAT(outcome.failures, IsEmpty());
 }
 

@@ -46,6 +46,7 @@ AllocationCase messageCase(const char* name, const std::vector<std::string>& tex
 struct Run {
     std::size_t allocations = 0;
     std::uint8_t result = 0;
+    bool othersReturnedTrue = true;  // every callback around the one that may fail
     std::vector<std::string> before;         // the texts before the callback that may fail
     std::vector<std::string> after;          // after it
     std::vector<std::string> restored;       // after the next command
@@ -92,11 +93,14 @@ Run runOnce(const AllocationCase& sweep, AllocationFailure failure, const StandI
     buildGame(game, standIn->windows());
     const HostAddress script = game.addScript(sweep.lines);
     standIn->loadModule();
-    const auto announce = [&](std::int32_t index) {
+    Run run;
+    const auto announceOnce = [&](std::int32_t index) {
         return standIn->announce(game.lineOf(script, index), script, 1, 1, index);
     };
+    const auto announce = [&](std::int32_t index) {
+        if (announceOnce(index) != 1) run.othersReturnedTrue = false;
+    };
 
-    Run run;
     run.liveAtStart = game.objects().liveHostStrings();
     if (sweep.failInRestore) announce(0);
     const std::int32_t failing = sweep.failInRestore ? sweep.nextCommand : 0;
@@ -105,7 +109,7 @@ Run runOnce(const AllocationCase& sweep, AllocationFailure failure, const StandI
     standIn->windows().forgetHistory();
 
     standIn->injectAllocationFailure(failure);
-    run.result = announce(failing);
+    run.result = announceOnce(failing);
     run.allocations = standIn->endAllocationFailure();
 
     run.after = textsOf(game, script);
@@ -177,6 +181,7 @@ void checkRun(const AllocationCase& sweep, AllocationFailure failure, const Run&
               std::vector<std::string>& failures) {
     RunCheck check(sweep, failure, failures);
     check.expect(run.result == 1, "the callback returned " + std::to_string(run.result));
+    check.expect(run.othersReturnedTrue, "a callback without failure returned false");
     for (std::size_t index = 0; index < run.after.size(); ++index) {
         const std::string& text = run.after[index];
         check.expect(text == run.before[index] || text == clean.after[index],

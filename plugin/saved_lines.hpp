@@ -66,6 +66,7 @@ public:
     // forgets them all. Costs time in proportion to the texts of `script` alone.
     void restoreInto(host::HostAddress script);
 
+    // As at load: nothing held, and no storage kept from earlier messages.
     void clear() noexcept;
 
     // Until cleared, mayHoldTextsOf answers true for every script, and holds no text.

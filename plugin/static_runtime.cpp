@@ -12,6 +12,13 @@
 //   with VirtualProtect and report failures on stderr. The DLL is linked with
 //   --disable-auto-import and --disable-runtime-pseudo-reloc, so it has no pseudo-relocation.
 //
+// - The per-thread exception state (eh_globals), which the runtime makes for a thread at its
+//   first throw, in emulated thread-local storage: three allocations, and the runtime aborts
+//   the process when one of them fails. The module throws only inside a callback, and catches
+//   every exception before the callback returns; callbacks never overlap. So one state of the
+//   DLL's own serves every thread: it holds nothing between two callbacks, and nothing needs
+//   to be allocated for it.
+//
 // The linker takes a member of a static library only for a symbol that no object of the DLL
 // defines, so the definitions below stand in for those members, in this DLL only. Should the
 // DLL ever need another symbol of one of those members, the member comes in and the link fails
@@ -20,6 +27,8 @@
 // Nothing the host can see changes. No exception leaves onEventCommand: the boundary catches
 // every exception the library throws, whatever its type, and nothing in the module catches the
 // library's types by name. The terminate handler is never reached for that reason.
+
+#include <cxxabi.h>
 
 #include <cstdlib>
 #include <exception>
@@ -69,6 +78,24 @@ void __throw_overflow_error(const char* message) { failCheck(message); }
 void __throw_underflow_error(const char* message) { failCheck(message); }
 
 }  // namespace std
+
+namespace __cxxabiv1 {
+
+// The exception state of the runtime's exception handling: the chain of exceptions caught and
+// not yet finished, and the count of those thrown and not yet caught.
+struct __cxa_eh_globals {
+    void* caughtExceptions;
+    unsigned int uncaughtExceptions;
+};
+
+namespace {
+__cxa_eh_globals exceptionState;
+}  // namespace
+
+extern "C" __cxa_eh_globals* __cxa_get_globals() noexcept { return &exceptionState; }
+extern "C" __cxa_eh_globals* __cxa_get_globals_fast() noexcept { return &exceptionState; }
+
+}  // namespace __cxxabiv1
 
 // The start-up code calls this before DllMain; with no pseudo-relocation there is nothing to do.
 extern "C" void _pei386_runtime_relocator() {}

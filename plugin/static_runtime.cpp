@@ -1,5 +1,6 @@
 // The DLL carries its C++ runtime inside itself, so that it needs no MinGW DLL beside it. Linked
-// statically, three helpers of that runtime would bring far more than themselves:
+// statically, three helpers of that runtime would bring far more than themselves, and a fourth
+// can end the game:
 //
 // - The default terminate handler prints the type of the active exception, demangled, to
 //   stderr. It brings the demangler and the C library's formatted output, with its locale
@@ -11,7 +12,6 @@
 // - The start-up code's pass over pseudo-relocations, which would unprotect pages of the image
 //   with VirtualProtect and report failures on stderr. The DLL is linked with
 //   --disable-auto-import and --disable-runtime-pseudo-reloc, so it has no pseudo-relocation.
-//
 // - The per-thread exception state (eh_globals), which the runtime makes for a thread at its
 //   first throw, in emulated thread-local storage: three allocations, and the runtime aborts
 //   the process when one of them fails. The module throws only inside a callback, and catches

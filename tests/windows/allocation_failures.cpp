@@ -2,8 +2,11 @@
 // on the command line (standin/allocation_sweep.hpp), first with the Nth allocation failing
 // alone, then with every allocation from the Nth on failing. Each run of a case has a new
 // stand-in host and a freshly loaded module, its allocation and user-interface imports routed
-// to this program. Exit code 0 when every expectation held; a misuse of a host routine or a
-// crash ends the process with another code, naming the run.
+// to this program. A DLL named after the case (another runtime, as another plug-in brings it)
+// is loaded before everything else. Exit code 0 when every expectation held; a misuse of a
+// host routine or a crash ends the process with another code, naming the run.
+
+#include <windows.h>
 
 #include <csignal>
 #include <cstdio>
@@ -100,10 +103,17 @@ int run(const standin::AllocationCase& sweep) {
 }  // namespace quillfold::windows_tests
 
 int main(int argc, char** argv) {
-    for (const auto& sweep : quillfold::standin::allocationCases()) {
-        if (argc == 2 && std::strcmp(sweep.name, argv[1]) == 0) return quillfold::windows_tests::run(sweep);
+    // Another runtime in the process first, as another plug-in brings it.
+    if (argc == 3 && LoadLibraryExA(argv[2], nullptr, LOAD_WITH_ALTERED_SEARCH_PATH) == nullptr) {
+        std::fprintf(stderr, "cannot load %s: error %lu\n", argv[2], GetLastError());
+        return 2;
     }
-    std::fprintf(stderr, "usage: quillfold_allocation_failures <case>; cases:");
+    for (const auto& sweep : quillfold::standin::allocationCases()) {
+        if ((argc == 2 || argc == 3) && std::strcmp(sweep.name, argv[1]) == 0) {
+            return quillfold::windows_tests::run(sweep);
+        }
+    }
+    std::fprintf(stderr, "usage: quillfold_allocation_failures <case> [<DLL loaded before the module>]; cases:");
     for (const auto& sweep : quillfold::standin::allocationCases()) std::fprintf(stderr, " %s", sweep.name);
     std::fprintf(stderr, "\n");
     return 2;

@@ -12,6 +12,7 @@ packages=(
   wine wine32:i386
   xvfb xauth xdotool imagemagick
   locales
+  gettext  # msgfmt, msgcat and msgunfmt: quillfold-check's PO reading is tested against them
 )
 
 # The expansion's locale test (tests/expansion/locale_test.cpp) runs under a German locale,

@@ -47,14 +47,14 @@ TEST_F(CheckRun, ReportsAnErrorInGccFormWithTheLineAndACaretUnderTheBackslash) {
     EXPECT_EQ(out_, texts + ":2:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\n"
                             "   2 | Broken: \\V[3\n"
                             "     |         ^\n"
-                            "1 error, 0 warnings\n");
+                            "1 file, 2 messages: 1 error, 0 warnings\n");
 }
 
 TEST_F(CheckRun, ExitStatusTellsCleanFindingsAndUsageOrFileErrors) {
     const std::string clean = file("clean.txt", "Gold: \\V[12]\n");
     const std::string warned = file("warned.txt", "\\B[4]\n");
     EXPECT_EQ(run({clean}), exitClean);
-    EXPECT_EQ(out_, "");
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings\n");  // a clean run, too, ends with its summary
     EXPECT_EQ(run({warned}), exitClean);
     EXPECT_EQ(run({"--werror", warned}), exitFindings);
     EXPECT_EQ(run({}), exitUsage);
@@ -93,7 +93,7 @@ TEST_F(CheckRun, ComparePairsLinesAndNamesBothSidesOfAChangedMissingOrAddedEscap
 
     const std::string shorter = file("short.txt", "Gold: \\V[12]\n");
     EXPECT_EQ(run({"--compare", original, shorter}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(shorter + ": error: 1 lines, but " + original + " has 4"));
+    EXPECT_THAT(out_, HasSubstr(shorter + ":1:1: error: 1 line, but " + original + " has 4"));
 }
 
 TEST_F(CheckRun, APoEntryIsComparedWithItsOriginalAtTheFilePositionsOfItsStrings) {
@@ -121,16 +121,16 @@ TEST_F(CheckRun, WithAStatePrintsEachMessageAsThePlayerSeesItAndTheDialogOfABrok
                                    " \"switches\": {\"4\": true}}");
     const std::string texts = file("texts.txt", "Gold: \\V[12]\\nHero: \\N[1] \\b[4]\nBroken: \\V[3\n");
     EXPECT_EQ(run({"--state", state, texts}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(texts + ":1: the player sees:\n"
+    EXPECT_THAT(out_, HasSubstr("[" + texts + ", line 1] the player sees:\n"
                                         "  | Gold: 350\n"
                                         "  | Hero: Zo\xC3\xAB 1\n"));
-    EXPECT_THAT(out_, HasSubstr(texts + ":2: the game shows this dialog:\n"
+    EXPECT_THAT(out_, HasSubstr("[" + texts + ", line 2] the game shows this dialog:\n"
                                         "  | An error has occured:\n"
                                         "  | Error occured while parsing text!\n"
                                         "  | \xC2\xBBMissing closing bracket \xC2\xBB]\xC2\xAB!\xC2\xAB\n"
                                         "  | ...at an unknown or battle event, line 2.\n"
                                         "  | Continue game?\n" +
-                                texts + ":2: the player sees:\n"
+                                "[" + texts + ", line 2] the player sees:\n"
                                         "  | Broken: \\V[3\n"));
 }
 

@@ -56,6 +56,26 @@ constexpr CodePage codePages[] = {
     {"us-ascii", "usascii ascii ansix3.41968 ansix341968 iso646us cp20127 20127", nullptr, 0, false},
 };
 
+// Where iconv's table and Windows' code page give a byte different meanings, the table says
+// which holds, so that both builds read it alike: the later ISO 8859-7 and -8 editions and
+// KOI8-U as RFC 2319 has it, and Windows' current code page 1255. Zero: undefined.
+struct Override {
+    const char* page;
+    unsigned char byte;
+    char32_t codePoint;
+};
+constexpr Override overrides[] = {
+    {"windows-1255", 0xCA, 0x05BA},
+    {"iso-8859-7", 0xA1, 0x2018}, {"iso-8859-7", 0xA2, 0x2019}, {"iso-8859-7", 0xA4, 0x20AC},
+    {"iso-8859-7", 0xA5, 0x20AF}, {"iso-8859-7", 0xAA, 0x037A},
+    {"iso-8859-8", 0xAF, 0x00AF}, {"iso-8859-8", 0xFD, 0x200E}, {"iso-8859-8", 0xFE, 0x200F},
+    {"koi8-u", 0xAE, 0x255D}, {"koi8-u", 0xBE, 0x256C},
+};
+
+// The Private Use Area: what Windows gives for a double-byte code page's user-defined
+// characters, and iconv mostly leaves undefined. Both builds take it for undefined.
+bool isPrivateUse(char32_t codePoint) { return codePoint >= 0xE000 && codePoint <= 0xF8FF; }
+
 std::string normalisedName(std::string_view name) {
     std::string normalised;
     for (const char byte : name) {
@@ -257,10 +277,16 @@ std::unique_ptr<TextEncoding> TextEncoding::named(std::string_view name) {
     bool doubleByte = false;
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
         const char single = static_cast<char>(byte);
-        const Decoded decoded = system.decode(&single, 1);
+        Decoded decoded = system.decode(&single, 1);
+        for (const Override& override : overrides) {
+            if (override.byte == byte && std::string_view(override.page) == page->name) {
+                decoded = {false, override.codePoint == 0 ? std::nullopt : std::optional<char32_t>(override.codePoint)};
+            }
+        }
         if (decoded.incomplete) {
             encoding->lead_[byte] = doubleByte = true;
-        } else if (decoded.codePoint && (page->c1Controls || !isC1(*decoded.codePoint))) {
+        } else if (decoded.codePoint && (page->c1Controls || !isC1(*decoded.codePoint)) &&
+                   !isPrivateUse(*decoded.codePoint)) {
             encoding->single_[byte] = *decoded.codePoint;
             encoding->reverse_.emplace(*decoded.codePoint, static_cast<std::uint16_t>(byte));
         }
@@ -269,13 +295,17 @@ std::unique_ptr<TextEncoding> TextEncoding::named(std::string_view name) {
         encoding->pairs_.assign(128 * 256, none);
         for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
             if (!encoding->lead_[lead]) continue;
+            bool defined = false;
             for (unsigned trail = 0; trail <= 0xFF; ++trail) {
                 const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 const Decoded decoded = system.decode(pair, 2);
-                if (!decoded.codePoint) continue;
+                if (!decoded.codePoint || isPrivateUse(*decoded.codePoint)) continue;
+                defined = true;
                 encoding->pairs_[(lead - 0x80) * 256 + trail] = *decoded.codePoint;
                 encoding->reverse_.emplace(*decoded.codePoint, static_cast<std::uint16_t>(lead * 256 + trail));
             }
+            // A lead byte of user-defined characters only leads to nothing defined.
+            if (!defined) encoding->lead_[lead] = false;
         }
     }
     return encoding;

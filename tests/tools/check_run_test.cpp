@@ -261,6 +261,7 @@ TEST_F(CheckRun, ADashReadsStandardInputAsPlainText) {
     settings.standardInput = &input;
     EXPECT_EQ(run({"-"}, settings), exitFindings);
     EXPECT_THAT(out_, HasSubstr("<stdin>:1:6: error: Pointing to zero or below"));
+    EXPECT_THAT(out_, HasSubstr("<stdin>:1:6: note: the escape's number is missing, 0 or negative"));
 }
 
 TEST_F(CheckRun, HelpAndVersionGoToStandardOutput) {

@@ -148,6 +148,10 @@ public:
             diagnostic.notes.push_back("every backslash starts an escape, here " + quoted(shown(at, 2)) +
                                        "; there is no way to write a literal backslash");
         }
+        if (error.kind() == EscapeError::Kind::pointingToZeroOrBelow) {
+            diagnostic.notes.push_back("the escape's number is missing, 0 or negative; the game counts variables, "
+                                       "switches, actors and entries from 1");
+        }
         noteBringer(diagnostic, origin);
         check_.diagnostics.push_back(std::move(diagnostic));
     }

@@ -7,6 +7,7 @@
 set -euo pipefail
 entries=$1 folder=$2 exe=$3 native=${4:-}
 mkdir -p "$folder"
+export WINEPREFIX=${WINEPREFIX:-$folder/wineprefix} WINEDEBUG=-all
 po=$folder/bench-$entries.po
 if [ ! -s "$po" ]; then
   awk -v entries="$entries" 'BEGIN {

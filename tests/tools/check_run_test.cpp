@@ -312,5 +312,24 @@ TEST_F(CheckRun, JsonFormatWritesOneArrayOfFindings) {
     EXPECT_THAT(out_, Not(HasSubstr("1 error")));
 }
 
+TEST_F(CheckRun, ADoubledEscapeIsNamedInPlainWords) {
+    const std::string original = file("en.txt", "Ring \\b[4]\nBell \\b[4] \\b[4]\n");
+    const std::string translated = file("de.txt", "Glocke \\b[4] \\b[4]\nKlingel \\b[4]\n");
+    EXPECT_EQ(run({"--compare", original, translated}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(translated + ":1:14: error: the translation has '\\b[4]' twice where the original has "
+                                             "it once"));
+    EXPECT_THAT(out_, HasSubstr(translated + ":2:1: error: the translation has '\\b[4]' once where the original has "
+                                             "it twice"));
+}
+
+TEST_F(CheckRun, AUtf16TextFileGetsAHint) {
+    const std::string texts = file("texts.txt", std::string("\xFF\xFE" "G\0o\0l\0d\0", 10));
+    EXPECT_EQ(run({texts}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: error: the file is UTF-16"));
+    const std::string marked = file("marked.txt", "\xEF\xBB\xBFGold\n");
+    EXPECT_EQ(run({marked}), exitClean);
+    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file begins with a UTF-8 byte order mark"));
+}
+
 }  // namespace
 }  // namespace quillfold::check

@@ -225,7 +225,7 @@ struct MessageCheck {
         std::vector<PlacedEscape> placed;
         for (std::size_t index = 0; index < lines.size(); ++index) {
             for (const WrittenEscape& escape : lines[index].escapes) {
-                placed.push_back({escape, sources[index].positionOf(escape.column)});
+                placed.push_back({escape, index, &sources[index]});
             }
         }
         return placed;
@@ -251,7 +251,7 @@ public:
             return;
         }
         text.reserve(string.bytes.size());
-        walk([&](std::size_t decodedOffset, std::optional<char32_t> missing, std::size_t /*gameLength*/) {
+        walk([&](std::size_t decodedOffset, std::optional<char32_t> missing, std::size_t /*gameLength*/, bool /*run*/) {
             if (!missing) return false;
             Unrepresentable& seen = unrepresentable[*missing];
             if (seen.count++ == 0) seen.first = string_.positionOf(decodedOffset);
@@ -264,9 +264,10 @@ public:
         std::size_t gameOffset = 0;
         std::optional<SourcePosition> found;
         std::string scratch;
-        walkInto(scratch, [&](std::size_t decodedOffset, std::optional<char32_t>, std::size_t gameLength) {
+        walkInto(scratch, [&](std::size_t decodedOffset, std::optional<char32_t>, std::size_t gameLength, bool run) {
             if (offset < gameOffset + gameLength) {
-                found = string_.positionOf(decodedOffset);
+                // in a run of ASCII bytes, byte for byte; in a character, at its first byte
+                found = string_.positionOf(decodedOffset + (run ? offset - gameOffset : 0));
                 return true;
             }
             gameOffset += gameLength;
@@ -284,8 +285,9 @@ private:
     }
 
     // Converts the string character by character into `out`, telling `visit` each
-    // character's decoded offset, its code point when the game has no form for it, and the
-    // length of its game form; `visit` returns true to stop.
+    // character's decoded offset, its code point when the game has no form for it, the length
+    // of its game form, and whether it is a run of ASCII bytes, which stay as they are;
+    // `visit` returns true to stop.
     template <typename Visit>
     void walkInto(std::string& out, Visit visit) const {
         const std::string_view bytes = string_.bytes;
@@ -296,8 +298,13 @@ private:
             std::size_t length = 1;
             std::optional<char32_t> missing;
             if (byte < 0x80) {
-                out += static_cast<char>(byte);
-            } else if ((length = from_->characterLength(bytes.substr(offset))) == 0) {
+                while (offset + length < bytes.size() && static_cast<unsigned char>(bytes[offset + length]) < 0x80) ++length;
+                out.append(bytes.substr(offset, length));
+                if (visit(offset, missing, length, true)) return;
+                offset += length;
+                continue;
+            }
+            if ((length = from_->characterLength(bytes.substr(offset))) == 0) {
                 length = 1;  // a byte a C escape made, no character of the charset: kept as it is
                 out += static_cast<char>(byte);
             } else {
@@ -307,7 +314,7 @@ private:
                     out += '?';
                 }
             }
-            if (visit(offset, missing, out.size() - before)) return;
+            if (visit(offset, missing, out.size() - before, false)) return;
             offset += length;
         }
     }
@@ -502,12 +509,12 @@ private:
         for (const EscapeDifference& difference : compareEscapes(originalEscapes, translatedEscapes)) {
             if (difference.original && difference.translated) {
                 const std::string& shown = difference.translated->escape.shown;
-                finding(translatedFile, difference.translated->position, "error",
+                finding(translatedFile, difference.translated->position(), "error",
                         "the translation has '" + shown + "' where the original has '" +
-                            difference.original->escape.shown + "' (" + place(originalFile, difference.original->position) +
+                            difference.original->escape.shown + "' (" + place(originalFile, difference.original->position()) +
                             ")",
                         true, shown);
-                finding(originalFile, difference.original->position, "note",
+                finding(originalFile, difference.original->position(), "note",
                         "the original's '" + difference.original->escape.shown + "'", true, difference.original->escape.shown);
                 continue;
             }
@@ -516,24 +523,24 @@ private:
             const std::size_t inTranslation = count(translatedEscapes, escape.escape.key);
             if (inOriginal > 0 && inTranslation > 0) {
                 // The same escape, as often as it is not: a doubled or a dropped repetition.
-                const SourcePosition at = difference.translated ? difference.translated->position : translationStart;
+                const SourcePosition at = difference.translated ? difference.translated->position() : translationStart;
                 finding(translatedFile, at, "error",
                         "the translation has '" + escape.escape.shown + "' " + timesText(inTranslation) +
                             " where the original has it " + timesText(inOriginal) + " (" +
-                            place(originalFile, difference.original ? difference.original->position
-                                                                    : original.sources.front().start) +
+                            place(originalFile, difference.original ? difference.original->position()
+                                                                    : original.sources.front().startPosition()) +
                             ")",
                         true, escape.escape.shown);
             } else if (difference.original) {
                 finding(translatedFile, translationStart, "error",
                         "the translation lacks the original's '" + escape.escape.shown + "' (" +
-                            place(originalFile, escape.position) + ")",
+                            place(originalFile, escape.position()) + ")",
                         true, escape.escape.shown);
-                finding(originalFile, escape.position, "note", "the original's '" + escape.escape.shown + "'", true,
+                finding(originalFile, escape.position(), "note", "the original's '" + escape.escape.shown + "'", true,
                         escape.escape.shown);
             } else {
-                const SourcePosition originalStart = original.sources.front().start;
-                finding(translatedFile, escape.position, "error",
+                const SourcePosition originalStart = original.sources.front().startPosition();
+                finding(translatedFile, escape.position(), "error",
                         "the translation adds '" + escape.escape.shown + "', which the original does not have (" +
                             place(originalFile, originalStart) + ")",
                         true, escape.escape.shown);
@@ -590,7 +597,7 @@ private:
     // without the FILE:LINE: form, which editors take for a finding.
     void preview(const InputFile& file, const MessageCheck& check) {
         if (json_) return;
-        const SourcePosition start = check.sources.front().start;
+        const SourcePosition start = check.sources.front().startPosition();
         const std::string where = "[" + file.name + ", line " + std::to_string(start.line) + "] ";
         if (check.failed()) {
             const std::string report =

@@ -262,6 +262,14 @@ struct PoReader::Lexer {
             file_.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
         bool closed = false;
         while (at < rest.size()) {
+            // A run of plain ASCII bytes at once.
+            std::size_t run = at;
+            while (run < rest.size() && rest[run] != '"' && rest[run] != '\\' && static_cast<unsigned char>(rest[run]) < 0x80) {
+                ++run;
+            }
+            bytes.append(rest.substr(at, run - at));
+            at = run;
+            if (at >= rest.size()) break;
             if (rest[at] == '"') {
                 closed = true;
                 break;

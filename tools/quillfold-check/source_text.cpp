@@ -22,10 +22,11 @@ std::vector<SourceText> messageLines(const SourceText& text) {
         const std::size_t end = text.text.find('\n', begin);
         SourceText line;
         line.text = text.text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-        line.start = begin == 0 ? text.start : text.positionOf(begin);
+        line.start = text.start;
         if (text.locator != nullptr) {
             line.locator = text.locator;
             line.base = text.base + begin;
+            line.startFromLocator = begin != 0 || text.startFromLocator;
         } else {
             line.start = {text.start.line, text.start.column + begin};
         }

@@ -29,6 +29,11 @@ struct SourceText {
     SourcePosition start;                  // where the text begins in the file, also when empty
     const TextLocator* locator = nullptr;  // for the bytes of a larger text, from `base`
     std::size_t base = 0;
+    bool startFromLocator = false;  // `start` is the locator's place of `base`, found when asked
+
+    [[nodiscard]] SourcePosition startPosition() const {
+        return startFromLocator ? locator->positionOf(base) : start;
+    }
 
     [[nodiscard]] SourcePosition positionOf(std::size_t offset) const {
         if (locator != nullptr) return locator->positionOf(base + offset);

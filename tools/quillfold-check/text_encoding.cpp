@@ -1,5 +1,6 @@
 #include "tools/quillfold-check/text_encoding.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -361,6 +362,7 @@ bool TextEncoding::encode(char32_t codePoint, std::string& out) const {
 
 std::vector<ShownCharacter> TextEncoding::characters(std::string_view text) const {
     std::vector<ShownCharacter> shown;
+    shown.reserve(text.size());
     std::size_t offset = 0;
     while (offset < text.size()) {
         const auto byte = static_cast<unsigned char>(text[offset]);
@@ -386,6 +388,10 @@ std::vector<ShownCharacter> TextEncoding::characters(std::string_view text) cons
 }
 
 std::string TextEncoding::toUtf8(std::string_view text) const {
+    // Most text is printable ASCII, the same in every code page of the table.
+    if (std::all_of(text.begin(), text.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; })) {
+        return std::string(text);
+    }
     std::string out;
     for (const ShownCharacter& character : characters(text)) out += character.utf8;
     return out;

@@ -29,6 +29,7 @@ measure() {
   read -r seconds kilobytes <"$folder/time.txt"
   printf '| %s | %s s | %s MB |\n' "$name" "$seconds" "$((kilobytes / 1024))"
 }
+wine "$exe" --version >/dev/null 2>&1  # Wine's prefix and server up before the measured run
 echo "$(du -m "$po" | cut -f1) MB, $entries entries"
 echo "| Run | Time | Peak memory |"
 echo "|---|---|---|"

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace quillfold::check {
@@ -304,12 +305,17 @@ TEST_F(CheckRun, NoLineButAFindingBeginsWithFileAndLine) {
 TEST_F(CheckRun, JsonFormatWritesOneArrayOfFindings) {
     const std::string texts = file("texts.txt", "Gold: \\V[12]\nBroken: \\V[3\n");
     EXPECT_EQ(run({"--format=json", texts}), exitFindings);
-    EXPECT_EQ(out_.front(), '[');
-    EXPECT_THAT(out_, HasSubstr("\"severity\": \"error\""));
-    EXPECT_THAT(out_, HasSubstr("\"line\": 2"));
-    EXPECT_THAT(out_, HasSubstr("\"column\": 9"));
-    EXPECT_THAT(out_, HasSubstr("\"file\": \"" + texts + "\""));
-    EXPECT_THAT(out_, Not(HasSubstr("1 error")));
+    const nlohmann::json findings = nlohmann::json::parse(out_);  // nothing but the array
+    ASSERT_TRUE(findings.is_array());
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0], nlohmann::json({{"file", texts},
+                                           {"line", 2},
+                                           {"column", 9},
+                                           {"severity", "error"},
+                                           {"message", "Missing closing bracket \xC2\xBB]\xC2\xAB!"},
+                                           {"escape", "\\V[3"}}));
+    EXPECT_EQ(run({"--format=json", file("clean.txt", "Gold\n")}), exitClean);
+    EXPECT_EQ(nlohmann::json::parse(out_), nlohmann::json::array());
 }
 
 TEST_F(CheckRun, ADoubledEscapeIsNamedInPlainWords) {

@@ -488,7 +488,7 @@ private:
             for (const Diagnostic& diagnostic : check.lines.back().diagnostics) {
                 const SourcePosition position = source.positionOf(diagnostic.column);
                 const bool error = diagnostic.severity == Diagnostic::Severity::error;
-                finding(file, position, error ? "error" : "warning", diagnostic.message, true);
+                finding(file, position, error ? "error" : "warning", diagnostic.message, true, diagnostic.escape);
                 for (const std::string& note : diagnostic.notes) finding(file, position, "note", note, false);
             }
         }

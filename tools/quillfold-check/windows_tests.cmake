@@ -32,6 +32,10 @@ add_test(NAME windows.check.folder
 add_test(NAME windows.check.same-findings-as-native
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/encoding_transcripts.sh ${CMAKE_CURRENT_BINARY_DIR}/transcripts
           ${QUILLFOLD_NATIVE_TRANSCRIPTS}/quillfold-check -- ${check_program})
+# In a console: wide output whatever its code page, and the wait for Enter in a console of its own.
+add_test(NAME windows.check.console
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console_tests.sh ${PROJECT_SOURCE_DIR}/docs/demo-texts
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillfold-check>)
 set_tests_properties(windows.check.demo-texts windows.check.shift-jis windows.check.version windows.check.wildcards
-  windows.check.folder windows.check.same-findings-as-native PROPERTIES
+  windows.check.folder windows.check.same-findings-as-native windows.check.console PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)

@@ -551,7 +551,6 @@ struct PoReader::Lexer {
         if (word == "domain") {
             into_ = startString(scratch_, token);
             state_ = State::idle;
-            domain_ = true;
             return true;
         }
         if (word == "msgctxt") {
@@ -620,8 +619,7 @@ struct PoReader::Lexer {
         return true;
     }
 
-    PoString scratch_;
-    bool domain_ = false;
+    PoString scratch_;  // a domain's name, read and dropped
 };
 
 PoReader::PoReader(std::string_view file) : lexer_(std::make_unique<Lexer>(*this, file)) {}

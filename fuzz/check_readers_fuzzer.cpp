@@ -1,7 +1,9 @@
-// Fuzzes the readers of quillfold-check over arbitrary bytes: the input is read as a PO file,
-// as a game state and as lines of text, and each line is checked. Checks what must hold:
+// Fuzzes the readers of quillfold-check over arbitrary bytes: the input is read as a PO file
+// (as it is, and after a header naming one of the charsets of the table, chosen by the first
+// byte), as a game state and as lines of text in one of those code pages, and each line is
+// checked. Checks what must hold:
 // - nothing but a GameStateError leaves the state reader, and nothing at all the others;
-// - every byte of a PO string has its file position, inside the file;
+// - every byte of a PO string is traced back to a place inside the file;
 // - every finding of a line lies inside the line;
 // - the line the check shows is the one the module's expansion gives.
 
@@ -12,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "expansion/escape_error.hpp"
 #include "expansion/expand_line.hpp"
@@ -44,20 +47,21 @@ const GameState& fuzzState() {
     return state;
 }
 
-void checkPositions(const SourceText& text, std::size_t lineCount) {
-    if (text.positions.size() != text.text.size()) fail("a PO string byte without a position");
-    for (const SourcePosition& position : text.positions) {
-        if (position.line < 1 || position.line > lineCount) fail("a PO string byte outside the file");
+void checkPositions(const PoString& text, const std::vector<std::string_view>& lines) {
+    for (std::size_t offset = 0; offset <= text.bytes.size(); ++offset) {
+        const SourcePosition position = text.positionOf(offset);
+        if (position.line < 1 || position.line > lines.size()) fail("a PO string byte outside the file");
+        if (position.column > lines[position.line - 1].size()) fail("a PO string byte outside its line");
     }
 }
 
 void readAsPo(std::string_view input) {
-    const std::size_t lineCount = fileLines(input).size();
+    const std::vector<std::string_view> lines = fileLines(input);
     for (const PoEntry& entry : readPoFile(input).entries) {
-        checkPositions(entry.original, lineCount);
-        if (entry.context) checkPositions(*entry.context, lineCount);
-        if (entry.originalPlural) checkPositions(*entry.originalPlural, lineCount);
-        for (const SourceText& translation : entry.translations) checkPositions(translation, lineCount);
+        checkPositions(entry.original, lines);
+        if (entry.context) checkPositions(*entry.context, lines);
+        if (entry.originalPlural) checkPositions(*entry.originalPlural, lines);
+        for (const PoString& translation : entry.translations) checkPositions(translation, lines);
     }
 }
 
@@ -90,20 +94,31 @@ void checkAsLine(std::string_view line, const TextEncoding& encoding, const Game
     if (check.shown != expandedByModule(line, lookups)) fail("the shown line differs from the module's expansion");
 }
 
+constexpr const char* charsets[] = {"windows-1252", "shift_jis", "gbk", "big5", "euc-kr", "utf-8", "koi8-r",
+                                    "iso-8859-5", "windows-1251"};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::unique_ptr<TextEncoding> windows1252 = TextEncoding::named("windows-1252");
-    static const std::unique_ptr<TextEncoding> shiftJis = TextEncoding::named("shift_jis");
-    if (!windows1252 || !shiftJis) fail("the system lacks the code pages of the fuzz target");
+    static const std::vector<std::unique_ptr<TextEncoding>> encodings = [] {
+        std::vector<std::unique_ptr<TextEncoding>> made;
+        for (const char* name : charsets) {
+            made.push_back(TextEncoding::named(name));
+            if (!made.back()) fail("the system lacks a code page of the fuzz target");
+        }
+        return made;
+    }();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t choice = size > 0 ? data[0] % std::size(charsets) : 0;
 
     readAsPo(input);
-    readAsState(input, *windows1252);
-    const bool doubleByte = size > 0 && (data[0] & 1) != 0;
+    const std::string withHeader = std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") +
+                                   charsets[choice] + "\\n\"\n\n" + std::string(input);
+    readAsPo(withHeader);
+    readAsState(input, *encodings[0]);
     for (const std::string_view line : fileLines(input)) {
-        checkAsLine(line, doubleByte ? *shiftJis : *windows1252, nullptr);
-        checkAsLine(line, *windows1252, &fuzzState());
+        checkAsLine(line, *encodings[choice], nullptr);
+        checkAsLine(line, *encodings[0], &fuzzState());
     }
     return 0;
 }

@@ -137,6 +137,14 @@ CHECK = {
     "state": '{"variables": {"12": 350, "3": -2}, "switches": {"4": true}, "actors": {"1": {"name": "Alex", '
              '"title": "Knight"}}, "mapEvents": {"5": "Old Well"}, "catalogues": {"A": {"2": {"name": "Potion", '
              '"description": "Heals"}}, "F": {"0": {}}}}',
+    # Shift_JIS strings whose characters end in 0x5C, a lead byte before the quote, plural forms
+    "po-cp932": 'msgid ""\nmsgstr ""\n"Content-Type: text/plain; charset=CP932\\n"\n"Plural-Forms: nplurals=1;\\n"\n\n'
+                'msgid "Show \\\\V[1]"\nmsgstr "\x95\\\x8e\xa6 \\\\V[1]"\n\nmsgid "one"\nmsgid_plural "\\\\V[2]"\n'
+                'msgstr[0] "\x83\\\\V[2]"\n\nmsgid "x"\nmsgstr "\x95"\n\nmsgid "y"\nmsgstr "\x85\x40"\n',
+    # what msgfmt rejects: a missing msgstr, a duplicate, plural mismatches, an open string, a BOM
+    "po-faults": '\xef\xbb\xbfmsgid "a"\n\nmsgid "b"\nmsgstr "1"\nmsgid "b"\nmsgstr "2"\nmsgid "c"\n'
+                 'msgid_plural "cs"\nmsgstr "x"\nmsgid "d"\nmsgstr[0] "y"\nmsgid"e"msgstr [0]"z"\n#| msgid "p"\n'
+                 '#, fuzzy\nmsgid "f\\x41\\101\\004"\nmsgstr "\n#~ msgid "o"\ndomain "d"\n',
     "lines": "\\B[4] \\n[1] \\V[12 gold] \\V[600000000] \\V[99999999999]\nC:\\Games\\Save] \\V[3 \\C[2]x\n"
              "\\N[3] \\N[5] \\N[6] \\D[5]\\E[1]\n\x95\\\\V[2]\x81\n\\[1]",
 }

@@ -15,6 +15,7 @@ packages=(
   # The release zip's writer (cmake/write_release_zip.py); the reproducibility check's second
   # time zone.
   python3 git tzdata
+  gettext  # msgfmt, msgcat and msgunfmt: quillfold-check's PO reading is tested against them
 )
 
 # The expansion's locale test (tests/expansion/locale_test.cpp) runs under a German locale,

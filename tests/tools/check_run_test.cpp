@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace quillfold::check {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class CheckRun : public ::testing::Test {
 protected:
@@ -27,10 +29,10 @@ protected:
         return path.string();
     }
 
-    int run(std::vector<std::string> arguments) {
+    int run(std::vector<std::string> arguments, const RunSettings& settings = {}) {
         std::ostringstream out;
         std::ostringstream errors;
-        const int status = runCheck(arguments, out, errors);
+        const int status = runCheck(arguments, out, errors, settings);
         out_ = out.str();
         errors_ = errors.str();
         return status;
@@ -47,14 +49,14 @@ TEST_F(CheckRun, ReportsAnErrorInGccFormWithTheLineAndACaretUnderTheBackslash) {
     EXPECT_EQ(out_, texts + ":2:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\n"
                             "   2 | Broken: \\V[3\n"
                             "     |         ^\n"
-                            "1 error, 0 warnings\n");
+                            "1 file, 2 messages: 1 error, 0 warnings\n");
 }
 
 TEST_F(CheckRun, ExitStatusTellsCleanFindingsAndUsageOrFileErrors) {
     const std::string clean = file("clean.txt", "Gold: \\V[12]\n");
     const std::string warned = file("warned.txt", "\\B[4]\n");
     EXPECT_EQ(run({clean}), exitClean);
-    EXPECT_EQ(out_, "");
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings\n");  // a clean run, too, ends with its summary
     EXPECT_EQ(run({warned}), exitClean);
     EXPECT_EQ(run({"--werror", warned}), exitFindings);
     EXPECT_EQ(run({}), exitUsage);
@@ -93,7 +95,7 @@ TEST_F(CheckRun, ComparePairsLinesAndNamesBothSidesOfAChangedMissingOrAddedEscap
 
     const std::string shorter = file("short.txt", "Gold: \\V[12]\n");
     EXPECT_EQ(run({"--compare", original, shorter}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(shorter + ": error: 1 lines, but " + original + " has 4"));
+    EXPECT_THAT(out_, HasSubstr(shorter + ":1:1: error: 1 line, but " + original + " has 4"));
 }
 
 TEST_F(CheckRun, APoEntryIsComparedWithItsOriginalAtTheFilePositionsOfItsStrings) {
@@ -121,17 +123,218 @@ TEST_F(CheckRun, WithAStatePrintsEachMessageAsThePlayerSeesItAndTheDialogOfABrok
                                    " \"switches\": {\"4\": true}}");
     const std::string texts = file("texts.txt", "Gold: \\V[12]\\nHero: \\N[1] \\b[4]\nBroken: \\V[3\n");
     EXPECT_EQ(run({"--state", state, texts}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(texts + ":1: the player sees:\n"
+    EXPECT_THAT(out_, HasSubstr("[" + texts + ", line 1] the player sees:\n"
                                         "  | Gold: 350\n"
                                         "  | Hero: Zo\xC3\xAB 1\n"));
-    EXPECT_THAT(out_, HasSubstr(texts + ":2: the game shows this dialog:\n"
+    EXPECT_THAT(out_, HasSubstr("[" + texts + ", line 2] the game shows this dialog:\n"
                                         "  | An error has occured:\n"
                                         "  | Error occured while parsing text!\n"
                                         "  | \xC2\xBBMissing closing bracket \xC2\xBB]\xC2\xAB!\xC2\xAB\n"
                                         "  | ...at an unknown or battle event, line 2.\n"
                                         "  | Continue game?\n" +
-                                texts + ":2: the player sees:\n"
+                                "[" + texts + ", line 2] the player sees:\n"
                                         "  | Broken: \\V[3\n"));
+}
+
+constexpr std::string_view utf8Header =
+    "msgid \"\"\n"
+    "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\n";
+
+TEST_F(CheckRun, AShiftJisPoFileIsReadInItsCharactersSoThatATrailByteIsNoEscape) {
+    // 表 is 0x95 0x5C: read byte by byte, its second byte would start a C escape "\\V".
+    const std::string po = file("ja.po",
+                                "msgid \"\"\n"
+                                "msgstr \"Content-Type: text/plain; charset=CP932\\n\"\n"
+                                "\n"
+                                "msgid \"Show \\\\V[1]\"\n"
+                                "msgstr \"\x95\x5C\x8E\xA6 \\\\V[1]\"\n");
+    run({"--encoding", "shift_jis", po});
+    EXPECT_THAT(out_, Not(HasSubstr("control sequence")));
+    EXPECT_THAT(out_, Not(HasSubstr("lacks")));
+    // the game itself scans bytes: the character's 0x5C is flagged, at its place in the file
+    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the character '\xE8\xA1\xA8' ends in the byte 0x5C"));
+}
+
+TEST_F(CheckRun, WhatMsgfmtRejectsIsAnErrorWithFileAndLine) {
+    const std::string po = file("de.po", std::string(utf8Header) +
+                                             "msgid \"a\"\n"
+                                             "\n"
+                                             "msgid \"b\"\n"
+                                             "msgstr \"B\"\n"
+                                             "\n"
+                                             "msgid \"b\"\n"
+                                             "msgstr \"C\"\n"
+                                             "\n"
+                                             "msgid \"x\"\n"
+                                             "msgstr \"\xE9\"\n");
+    EXPECT_EQ(run({po}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(po + ":4:1: error: missing 'msgstr' section"));
+    EXPECT_THAT(out_, HasSubstr(po + ":9:1: error: duplicate message definition"));
+    EXPECT_THAT(out_, HasSubstr(po + ":13:9: error: invalid multibyte sequence"));
+}
+
+TEST_F(CheckRun, WithOnePluralFormMsgstr0IsComparedWithMsgidPlural) {
+    const std::string japanese = file("ja.po",
+                                      "msgid \"\"\n"
+                                      "msgstr \"\"\n"
+                                      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                      "\"Plural-Forms: nplurals=1; plural=0;\\n\"\n"
+                                      "\n"
+                                      "msgid \"one item\"\n"
+                                      "msgid_plural \"\\\\V[1] items\"\n"
+                                      "msgstr[0] \"\\\\V[1] \xE5\x80\x8B\"\n");
+    EXPECT_EQ(run({"--encoding", "utf-8", japanese}), exitClean);
+    EXPECT_THAT(out_, Not(HasSubstr("adds")));
+
+    const std::string german = file("de.po",
+                                    "msgid \"\"\n"
+                                    "msgstr \"\"\n"
+                                    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                    "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n"
+                                    "\n"
+                                    "msgid \"one item\"\n"
+                                    "msgid_plural \"\\\\V[1] items\"\n"
+                                    "msgstr[0] \"ein Ding\"\n"
+                                    "msgstr[1] \"\\\\V[1] Dinge\"\n");
+    EXPECT_EQ(run({german}), exitClean);
+}
+
+TEST_F(CheckRun, FuzzyEntriesAreCheckedForErrorsButNotComparedAndAreCounted) {
+    const std::string po = file("de.po", std::string(utf8Header) +
+                                             "#, fuzzy\n"
+                                             "msgid \"Gold \\\\V[12]\"\n"
+                                             "msgstr \"Gold \\\\V[13]\"\n"
+                                             "\n"
+                                             "#, fuzzy\n"
+                                             "msgid \"Broken\"\n"
+                                             "msgstr \"Kaputt \\\\V[3\"\n");
+    EXPECT_EQ(run({po}), exitFindings);
+    EXPECT_THAT(out_, Not(HasSubstr("where the original has")));
+    EXPECT_THAT(out_, HasSubstr(po + ":10:16: error: Missing closing bracket"));
+    EXPECT_THAT(out_, HasSubstr("1 file, 2 messages: 1 error, 0 warnings, 2 fuzzy entries not compared\n"));
+}
+
+TEST_F(CheckRun, CompareIsForPlainTextAndRefusesAPoFile) {
+    const std::string po = file("de.po", std::string(utf8Header));
+    const std::string text = file("en.txt", "Gold\n");
+    EXPECT_EQ(run({"--compare", text, po}), exitUsage);
+    EXPECT_THAT(errors_, HasSubstr("a PO file carries its own originals"));
+}
+
+TEST_F(CheckRun, AFolderOrAMissingFileIsNamedWithExitStatus2) {
+    EXPECT_EQ(run({folder_.string()}), exitUsage);
+    EXPECT_THAT(errors_, HasSubstr("cannot read '" + folder_.string() + "': it is a folder, not a file"));
+    const std::string missing = (folder_ / "missing.po").string();
+    EXPECT_EQ(run({missing}), exitUsage);
+    EXPECT_THAT(errors_, HasSubstr("cannot read '" + missing + "': no such file"));
+}
+
+TEST_F(CheckRun, ExtensionsAreMatchedWithoutRegardToCaseAndPoOrTextForceTheFormat) {
+    const std::string upper = file("EN.PO", std::string(utf8Header) + "msgid \"a \\\\V[1]\"\nmsgstr \"b\"\n");
+    EXPECT_EQ(run({upper}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr("lacks the original's '\\V[1]'"));
+    run({"--text", upper});  // as lines of text, not as entries
+    EXPECT_THAT(out_, Not(HasSubstr("lacks")));
+
+    const std::string named = file("texts.dat", std::string(utf8Header) + "msgid \"a \\\\V[1]\"\nmsgstr \"b\"\n");
+    EXPECT_EQ(run({"--po", named}), exitFindings);
+    EXPECT_EQ(run({"--po", "--text", named}), exitUsage);
+}
+
+TEST_F(CheckRun, WildcardsAreExpandedWhereTheSystemLeavesThemToTheProgram) {
+    file("a.po", std::string(utf8Header) + "msgid \"x\"\nmsgstr \"y\"\n");
+    file("B.PO", std::string(utf8Header) + "msgid \"x\"\nmsgstr \"y\"\n");
+    file("c.txt", "x\n");
+    const std::string pattern = (folder_ / "*.po").string();
+    RunSettings windows;
+    windows.expandWildcards = true;
+    EXPECT_EQ(run({pattern}, windows), exitClean);
+    EXPECT_THAT(out_, HasSubstr("2 files, 2 messages"));
+    EXPECT_EQ(run({(folder_ / "*.none").string()}, windows), exitUsage);
+    EXPECT_THAT(errors_, HasSubstr("no file matches"));
+    EXPECT_EQ(run({pattern}), exitUsage);  // a shell that expands wildcards leaves none
+}
+
+TEST_F(CheckRun, ADashReadsStandardInputAsPlainText) {
+    std::istringstream input("Gold \\V[0]\n");
+    RunSettings settings;
+    settings.standardInput = &input;
+    EXPECT_EQ(run({"-"}, settings), exitFindings);
+    EXPECT_THAT(out_, HasSubstr("<stdin>:1:6: error: Pointing to zero or below"));
+    EXPECT_THAT(out_, HasSubstr("<stdin>:1:6: note: the escape's number is missing, 0 or negative"));
+}
+
+TEST_F(CheckRun, HelpAndVersionGoToStandardOutput) {
+    EXPECT_EQ(run({"--help"}), exitClean);
+    EXPECT_THAT(out_, HasSubstr("usage: quillfold-check"));
+    EXPECT_THAT(out_, HasSubstr("shift_jis"));
+    EXPECT_EQ(errors_, "");
+    EXPECT_EQ(run({"--version"}), exitClean);
+    EXPECT_EQ(out_, "quillfold-check " QUILLFOLD_EXPECTED_VERSION "\n");
+}
+
+TEST_F(CheckRun, ACharacterWithNoFormInTheGamesCodePageIsReportedOncePerFile) {
+    const std::string po = file("ru.po", std::string(utf8Header) +
+                                             "msgid \"Fire\"\n"
+                                             "msgstr \"\xD0\x9E\xD0\xB3\xD0\xBE\xD0\xBD\xD1\x8C\"\n"
+                                             "\n"
+                                             "msgid \"Water\"\n"
+                                             "msgstr \"\xD0\x92\xD0\xBE\xD0\xB4\xD0\xB0\"\n");
+    EXPECT_EQ(run({po}), exitClean);
+    // о (U+043E) twice, first in "Огонь" at byte column 13
+    EXPECT_THAT(out_, HasSubstr(po + ":5:13: warning: '\xD0\xBE' has no form in windows-1252, the game's code page "
+                                     "(twice in this file, first here)"));
+    EXPECT_THAT(out_, HasSubstr("--encoding"));
+    EXPECT_THAT(out_, HasSubstr("0 errors, 8 warnings"));  // О г о н ь В д а: each letter once
+    EXPECT_EQ(run({"--encoding", "windows-1251", po}), exitClean);
+    EXPECT_THAT(out_, HasSubstr("0 errors, 0 warnings"));
+}
+
+TEST_F(CheckRun, NoLineButAFindingBeginsWithFileAndLine) {
+    const std::string state = file("state.json", "{\"variables\": {\"12\": 350}}");
+    const std::string texts = file("texts.txt", "Gold: \\V[12]\nBroken: \\V[3\n");
+    run({"--state", state, texts});
+    std::istringstream lines(out_);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(texts + ":", 0) != 0) continue;
+        EXPECT_THAT(line, ::testing::MatchesRegex(".*:[0-9]+:[0-9]+: (error|warning|note): .*")) << line;
+    }
+}
+
+TEST_F(CheckRun, JsonFormatWritesOneArrayOfFindings) {
+    const std::string texts = file("texts.txt", "Gold: \\V[12]\nBroken: \\V[3\n");
+    EXPECT_EQ(run({"--format=json", texts}), exitFindings);
+    const nlohmann::json findings = nlohmann::json::parse(out_);  // nothing but the array
+    ASSERT_TRUE(findings.is_array());
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0], nlohmann::json({{"file", texts},
+                                           {"line", 2},
+                                           {"column", 9},
+                                           {"severity", "error"},
+                                           {"message", "Missing closing bracket \xC2\xBB]\xC2\xAB!"},
+                                           {"escape", "\\V[3"}}));
+    EXPECT_EQ(run({"--format=json", file("clean.txt", "Gold\n")}), exitClean);
+    EXPECT_EQ(nlohmann::json::parse(out_), nlohmann::json::array());
+}
+
+TEST_F(CheckRun, ADoubledEscapeIsNamedInPlainWords) {
+    const std::string original = file("en.txt", "Ring \\b[4]\nBell \\b[4] \\b[4]\n");
+    const std::string translated = file("de.txt", "Glocke \\b[4] \\b[4]\nKlingel \\b[4]\n");
+    EXPECT_EQ(run({"--compare", original, translated}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(translated + ":1:14: error: the translation has '\\b[4]' twice where the original has "
+                                             "it once"));
+    EXPECT_THAT(out_, HasSubstr(translated + ":2:1: error: the translation has '\\b[4]' once where the original has "
+                                             "it twice"));
+}
+
+TEST_F(CheckRun, AUtf16TextFileGetsAHint) {
+    const std::string texts = file("texts.txt", std::string("\xFF\xFE" "G\0o\0l\0d\0", 10));
+    EXPECT_EQ(run({texts}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: error: the file is UTF-16"));
+    const std::string marked = file("marked.txt", "\xEF\xBB\xBFGold\n");
+    EXPECT_EQ(run({marked}), exitClean);
+    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file begins with a UTF-8 byte order mark"));
 }
 
 }  // namespace

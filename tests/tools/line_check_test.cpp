@@ -85,7 +85,8 @@ TEST(LineCheck, ErrorsExplainAPathAndTheActorNameCode) {
     EXPECT_THAT(checked("C:\\Games").diagnostics.at(0).notes,
                 ::testing::ElementsAre(HasSubstr("there is no way to write a literal backslash")));
     EXPECT_THAT(checked("Note\\n[tip]").diagnostics.at(0).notes,
-                ::testing::ElementsAre(HasSubstr("'\\n' followed by '[' is the actor-name code")));
+                ::testing::ElementsAre(HasSubstr("'\\n' followed by '[' is the actor-name code"),
+                                       HasSubstr("the escape's number is missing, 0 or negative")));
 }
 
 TEST(LineCheck, AnEscapeThatCameInWithAValueIsFoundAtTheEscapeThatBroughtIt) {

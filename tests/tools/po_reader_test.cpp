@@ -6,6 +6,8 @@
 namespace quillfold::check {
 namespace {
 
+using ::testing::HasSubstr;
+
 constexpr std::string_view sample =
     "# translator comment\n"
     "msgid \"\"\n"
@@ -38,48 +40,139 @@ TEST(PoReader, ReadsEntriesWithContextPluralsMultiLineStringsAndCEscapes) {
     EXPECT_EQ(shop.line, 8u);
     EXPECT_TRUE(shop.fuzzy);
     ASSERT_TRUE(shop.context);
-    EXPECT_EQ(shop.context->text, "shop");
-    EXPECT_EQ(shop.original.text, "Gold: \\V[12]\nHero: \\N[1]");
+    EXPECT_EQ(shop.context->bytes, "shop");
+    EXPECT_EQ(shop.original.bytes, "Gold: \\V[12]\nHero: \\N[1]");
     ASSERT_EQ(shop.translations.size(), 1u);
-    EXPECT_EQ(shop.translations[0].text, "Gold: \\V[12]\nAB\t\"q\"");
+    EXPECT_EQ(shop.translations[0].bytes, "Gold: \\V[12]\nAB\t\"q\"");
 
     const PoEntry& plural = po.entries[2];
     EXPECT_FALSE(plural.fuzzy);
     ASSERT_EQ(plural.translations.size(), 2u);
-    EXPECT_EQ(plural.originalOf(0).text, "one \\b[4]");
-    EXPECT_EQ(plural.originalOf(1).text, "many \\b[4]");
-    EXPECT_EQ(plural.translations[1].text, "viele \\b[4]");
+    EXPECT_EQ(plural.original.bytes, "one \\b[4]");
+    ASSERT_TRUE(plural.originalPlural);
+    EXPECT_EQ(plural.originalPlural->bytes, "many \\b[4]");
+    EXPECT_EQ(plural.translations[1].bytes, "viele \\b[4]");
 }
 
-TEST(PoReader, EachByteKnowsItsLineAndTheColumnOfItsEscapeSequence) {
+TEST(PoReader, EachByteIsTracedBackToItsLineAndTheColumnOfItsEscapeSequence) {
     const PoFile po = readPoFile(sample);
-    const SourceText& translation = po.entries[1].translations[0];
-    EXPECT_EQ(translation.start.line, 11u);  // the empty first piece gives no position
+    const PoString& translation = po.entries[1].translations[0];
+    EXPECT_EQ(translation.start().line, 10u);  // the empty first piece
     // "Gold: \\V[12]" on line 11: the backslash the game sees is the first of the two in the file
-    EXPECT_EQ(translation.positions[6].line, 11u);
-    EXPECT_EQ(translation.positions[6].column, 7u);
-    EXPECT_EQ(translation.positions[7].column, 9u);
+    EXPECT_EQ(translation.positionOf(6).line, 11u);
+    EXPECT_EQ(translation.positionOf(6).column, 7u);
+    EXPECT_EQ(translation.positionOf(7).column, 9u);
     // "\101" on line 12 after two blanks and the quote
-    const std::size_t letterA = translation.text.find('A');
-    EXPECT_EQ(translation.positions[letterA].line, 12u);
-    EXPECT_EQ(translation.positions[letterA].column, 3u);
-    EXPECT_EQ(translation.positions[letterA + 1].column, 7u);
+    const std::size_t letterA = translation.bytes.find('A');
+    EXPECT_EQ(translation.positionOf(letterA).line, 12u);
+    EXPECT_EQ(translation.positionOf(letterA).column, 3u);
+    EXPECT_EQ(translation.positionOf(letterA + 1).column, 7u);
+    // the end: the closing quote of the last piece
+    EXPECT_EQ(translation.positionOf(translation.bytes.size()).line, 12u);
 }
 
-TEST(PoReader, ReportsAndSkipsLinesItCannotRead) {
+std::vector<std::size_t> problemLines(const PoFile& po) {
+    std::vector<std::size_t> lines;
+    for (const PoProblem& problem : po.problems) lines.push_back(problem.position.line);
+    return lines;
+}
+
+TEST(PoReader, ReportsWhatGettextCannotReadAndReadsOn) {
     const PoFile po = readPoFile(
         "msgid \"a\"\n"
         "msgstr \"open\n"
         "msgid \"b\"\n"
         "msgstr \"\\q\"\n"
         "bogus \"x\"\n"
-        "\"stray\"\n"
         "msgid \"c\"\n"
         "msgstr \"ok\" tail\n");
-    std::vector<std::size_t> lines;
-    for (const PoProblem& problem : po.problems) lines.push_back(problem.position.line);
-    EXPECT_THAT(lines, ::testing::ElementsAre(2u, 4u, 5u, 6u, 8u));
-    EXPECT_EQ(po.entries.size(), 3u);
+    EXPECT_THAT(problemLines(po), ::testing::ElementsAre(2u, 4u, 5u, 7u));
+    // the entry before a syntax error and the one it is in are dropped with it
+    ASSERT_EQ(po.entries.size(), 1u);
+    EXPECT_EQ(po.entries[0].translations[0].bytes, "open");
+}
+
+TEST(PoReader, AcceptsTheSyntaxGettextAccepts) {
+    const PoFile po = readPoFile(
+        "msgid\"x\"msgstr\"y\"\n"
+        "msgid \"one\" msgid_plural \"many\"\n"
+        "msgstr [0] \"a\" \"b\"\n"
+        "msgstr[ 1 ]\"c\"\n");
+    EXPECT_TRUE(po.problems.empty());
+    ASSERT_EQ(po.entries.size(), 2u);
+    EXPECT_EQ(po.entries[0].translations[0].bytes, "y");
+    ASSERT_EQ(po.entries[1].translations.size(), 2u);
+    EXPECT_EQ(po.entries[1].translations[0].bytes, "ab");
+}
+
+TEST(PoReader, ReportsWhatMsgfmtRejectsAsFatal) {
+    const auto problems = [](std::string_view file) {
+        std::vector<std::string> messages;
+        for (const PoProblem& problem : readPoFile(file).problems) messages.push_back(problem.message);
+        return messages;
+    };
+    using ::testing::ElementsAre;
+    EXPECT_THAT(problems("msgid \"x\"\n\nmsgid \"y\"\nmsgstr \"\"\n"), ElementsAre(HasSubstr("missing 'msgstr'")));
+    EXPECT_THAT(problems("msgid \"x\"\nmsgstr \"a\"\n\nmsgid \"x\"\nmsgstr \"b\"\n"),
+                ElementsAre(HasSubstr("duplicate message definition")));
+    EXPECT_TRUE(problems("msgctxt \"c\"\nmsgid \"x\"\nmsgstr \"a\"\n\nmsgid \"x\"\nmsgstr \"b\"\n").empty());
+    EXPECT_THAT(problems("msgid \"x\"\nmsgid_plural \"xs\"\nmsgstr \"a\"\n"), ElementsAre(HasSubstr("msgid_plural")));
+    EXPECT_THAT(problems("msgid \"x\"\nmsgstr[0] \"a\"\n"), ElementsAre(HasSubstr("missing 'msgid_plural'")));
+    EXPECT_THAT(problems("msgid \"x\"\nmsgstr \"a\n"), ElementsAre(HasSubstr("end-of-line within string")));
+    EXPECT_THAT(problems("msgid \"x\"\nmsgstr \"a"), ElementsAre(HasSubstr("end-of-file within string")));
+}
+
+TEST(PoReader, ReadsStringsInCharactersOfTheHeadersCharset) {
+    // 0x95 0x5C is one Shift_JIS character: its second byte is no backslash, and "\\V[1]" stays.
+    const PoFile po = readPoFile(
+        "msgid \"\"\n"
+        "msgstr \"Content-Type: text/plain; charset=CP932\\n\"\n"
+        "\n"
+        "msgid \"Show \\\\V[1]\"\n"
+        "msgstr \"\x95\x5C\x8E\xA6 \\\\V[1]\"\n");
+    EXPECT_TRUE(po.problems.empty());
+    ASSERT_EQ(po.entries.size(), 2u);
+    EXPECT_EQ(po.entries[1].translations[0].bytes, "\x95\x5C\x8E\xA6 \\V[1]");
+    EXPECT_EQ(po.entries[1].translations[0].positionOf(5).column, 13u);
+}
+
+TEST(PoReader, BytesThatAreNoCharacterOfTheCharsetAreErrors) {
+    const PoFile utf8 = readPoFile(
+        "msgid \"\"\n"
+        "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+        "\n"
+        "msgid \"x\"\n"
+        "msgstr \"\xE9t\xC3\xA9\"\n");
+    ASSERT_EQ(utf8.problems.size(), 1u);
+    EXPECT_THAT(utf8.problems[0].message, HasSubstr("invalid multibyte sequence"));
+    EXPECT_EQ(utf8.problems[0].position.line, 5u);
+    EXPECT_EQ(utf8.problems[0].position.column, 8u);
+    const PoFile shiftJis = readPoFile(
+        "msgid \"\"\n"
+        "msgstr \"Content-Type: text/plain; charset=shift_jis\\n\"\n"
+        "\n"
+        "msgid \"x\"\n"
+        "msgstr \"\x85\x40\"\n");
+    EXPECT_THAT(problemLines(shiftJis), ::testing::ElementsAre(5u));
+}
+
+TEST(PoReader, AByteOrderMarkIsReadOverWithAWarning) {
+    const PoFile po = readPoFile("\xEF\xBB\xBFmsgid \"x\"\nmsgstr \"y\"\n");
+    ASSERT_EQ(po.problems.size(), 1u);
+    EXPECT_EQ(po.problems[0].severity, PoProblem::Severity::warning);
+    ASSERT_EQ(po.entries.size(), 1u);
+    EXPECT_EQ(po.entries[0].original.bytes, "x");
+}
+
+TEST(PoReader, GivesTheNumberOfPluralFormsAndLeavesObsoleteEntriesOut) {
+    const PoFile po = readPoFile(
+        "msgid \"\"\n"
+        "msgstr \"Plural-Forms: nplurals=1; plural=0;\\n\"\n"
+        "\n"
+        "#~ msgid \"old\"\n"
+        "#~ msgstr \"alt\"\n");
+    EXPECT_EQ(po.pluralCount, 1u);
+    EXPECT_EQ(po.entries.size(), 1u);
 }
 
 }  // namespace

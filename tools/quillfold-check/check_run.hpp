@@ -11,8 +11,17 @@ inline constexpr int exitClean = 0;
 inline constexpr int exitFindings = 1;  // errors, or warnings under --werror
 inline constexpr int exitUsage = 2;     // a usage error or a file that cannot be read
 
-// Runs quillfold-check with `arguments` (without the program name): findings and previews go
-// to `out`, usage and file errors to `errors`. Returns the exit status.
-int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
+// What the run takes from the system it runs on.
+struct RunSettings {
+    // Windows' shells hand wildcards over as written: the program expands them itself.
+    bool expandWildcards = false;
+    std::istream* standardInput = nullptr;  // the file '-'; none: '-' cannot be read
+};
+
+// Runs quillfold-check with `arguments` (without the program name, paths in UTF-8): findings,
+// previews and the summary go to `out`, usage and file errors to `errors`. Returns the exit
+// status; it never throws.
+int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
+             const RunSettings& settings = {});
 
 }  // namespace quillfold::check

@@ -139,7 +139,10 @@ public:
     void explainError(const EscapeError& error) {
         const std::size_t at = found_;
         const Origin origin = origins_[at];
-        Diagnostic diagnostic{Diagnostic::Severity::error, origin.column, fixedTextToUtf8(error.text()), {}};
+        Diagnostic diagnostic{Diagnostic::Severity::error, origin.column, fixedTextToUtf8(error.text()), {}, {}};
+        // the escape up to its ']', or as far as the line goes
+        const std::size_t closing = model_.find(']', at);
+        diagnostic.escape = shown(at, closing == std::string::npos ? model_.size() - at : closing + 1 - at);
         const char codeLetter = byteAt(at + 1);
         const char opening = byteAt(at + 2);
         if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && codeLetter == 'n' && opening == '[') {
@@ -147,6 +150,10 @@ public:
         } else if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && opening != '[') {
             diagnostic.notes.push_back("every backslash starts an escape, here " + quoted(shown(at, 2)) +
                                        "; there is no way to write a literal backslash");
+        }
+        if (error.kind() == EscapeError::Kind::pointingToZeroOrBelow) {
+            diagnostic.notes.push_back("the escape's number is missing, 0 or negative; the game counts variables, "
+                                       "switches, actors and entries from 1");
         }
         noteBringer(diagnostic, origin);
         check_.diagnostics.push_back(std::move(diagnostic));
@@ -169,14 +176,15 @@ private:
     void warn(std::size_t backslashAt, Warning kind, std::string message) {
         const Origin origin = origins_[backslashAt];
         if (!warned_.insert({origin.column, origin.broughtBy, kind}).second) return;
-        Diagnostic diagnostic{Diagnostic::Severity::warning, origin.column, std::move(message), {}};
+        Diagnostic diagnostic{Diagnostic::Severity::warning, origin.column, std::move(message), {}, escape_};
         noteBringer(diagnostic, origin);
         check_.diagnostics.push_back(std::move(diagnostic));
     }
 
     void explain(std::size_t at, char codeLetter, std::uint32_t consumed, const std::optional<Lookup>& lookup,
                  std::size_t valueLength) {
-        const std::string escape = quoted(shown(at, consumed + 3));
+        escape_ = shown(at, consumed + 3);
+        const std::string escape = quoted(escape_);
         const std::string_view numberText = std::string_view(model_).substr(at + 3, consumed - 1);
         const std::int32_t id = expansion::readEscapeNumber(numberText);
         const std::string idText = std::to_string(id);
@@ -270,6 +278,7 @@ private:
     std::vector<Origin> origins_;
     std::vector<std::string> bringers_;  // escapes whose value was spliced in, UTF-8
     std::size_t found_ = 0;
+    std::string escape_;  // the escape being explained, UTF-8
     std::set<std::tuple<std::size_t, std::size_t, Warning>> warned_;
     std::set<std::size_t> writtenColumns_;
 };
@@ -284,7 +293,8 @@ void flagBackslashTrailBytes(std::string_view line, const TextEncoding& encoding
                 {Diagnostic::Severity::warning, position,
                  "the character " + quoted(encoding.toUtf8(line.substr(position, 2))) +
                      " ends in the byte 0x5C, which the game reads as a backslash that starts an escape",
-                 {}});
+                 {},
+                 encoding.toUtf8(line.substr(position, 2))});
         }
         ++position;
     }

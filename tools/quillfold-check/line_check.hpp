@@ -20,6 +20,7 @@ struct Diagnostic {
     std::size_t column = 0;
     std::string message;             // UTF-8
     std::vector<std::string> notes;  // UTF-8, shown at the same column
+    std::string escape;              // UTF-8: the escape (or character) it is about, as written
 };
 
 // An escape of the line as written that evaluates to a value or to nothing (every escape

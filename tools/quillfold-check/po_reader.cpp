@@ -7,6 +7,9 @@ namespace {
 
 bool isBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\f' || byte == '\v'; }
 bool isOctal(char byte) { return byte >= '0' && byte <= '7'; }
+bool isWordByte(char byte) {
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '_';
+}
 
 int hexValue(char byte) {
     if (byte >= '0' && byte <= '9') return byte - '0';
@@ -15,7 +18,7 @@ int hexValue(char byte) {
     return -1;
 }
 
-// The byte a one-letter C escape stands for, or -1.
+// The byte a one-letter C escape stands for, or -1: the ones gettext knows.
 int simpleEscape(char letter) {
     switch (letter) {
         case 'n': return '\n';
@@ -27,230 +30,618 @@ int simpleEscape(char letter) {
         case 'v': return '\v';
         case '\\': return '\\';
         case '"': return '"';
-        case '\'': return '\'';
-        case '?': return '?';
         default: return -1;
     }
 }
 
-class PoParser {
-public:
-    explicit PoParser(std::string_view file) : lines_(fileLines(file)) {}
+// What one step through the inside of a string met.
+enum class Step { character, escape, invalidCharacter, invalidEscape };
 
-    PoFile parse() {
-        for (std::size_t index = 0; index < lines_.size(); ++index) parseLine(index + 1, lines_[index]);
-        finishEntry();
-        readCharset();
-        return std::move(result_);
-    }
-
-private:
-    enum class Target { none, context, original, originalPlural, translation };
-
-    void problem(std::size_t line, std::size_t column, std::string message) {
-        result_.problems.push_back({{line, column}, std::move(message)});
-    }
-
-    void parseLine(std::size_t lineNumber, std::string_view line) {
-        std::size_t column = 0;
-        while (column < line.size() && isBlank(line[column])) ++column;
-        if (column == line.size()) return;
-        if (line[column] == '#') {
-            comment(line.substr(column));
-            return;
-        }
-        if (line[column] == '"') {
-            SourceText* const into = targetText();
-            if (into == nullptr) {
-                problem(lineNumber, column, "a string with no keyword before it");
-                return;
-            }
-            readString(lineNumber, line, column, *into);
-            return;
-        }
-        keyword(lineNumber, line, column);
-    }
-
-    void comment(std::string_view line) {
-        if (started_ && !entry_.translations.empty()) finishEntry();
-        target_ = Target::none;
-        if (line.rfind("#,", 0) == 0 && line.find("fuzzy") != std::string_view::npos) pendingFuzzy_ = true;
-    }
-
-    void keyword(std::size_t lineNumber, std::string_view line, std::size_t column) {
-        target_ = Target::none;  // a string after a line that cannot be read belongs to nothing
-        std::size_t end = column;
-        while (end < line.size() && ((line[end] >= 'a' && line[end] <= 'z') || line[end] == '_')) ++end;
-        const std::string_view word = line.substr(column, end - column);
-        std::size_t pluralIndex = 0;
-        bool indexed = false;
-        if (end < line.size() && line[end] == '[') {
-            const char* const first = line.data() + end + 1;
-            const auto [last, error] = std::from_chars(first, line.data() + line.size(), pluralIndex);
-            const std::size_t close = static_cast<std::size_t>(last - line.data());
-            if (error != std::errc() || close >= line.size() || line[close] != ']' || pluralIndex > 99) {
-                problem(lineNumber, end, "a plural index is a number from 0 to 99 in brackets");
-                return;
-            }
-            indexed = true;
-            end = close + 1;
-        }
-        std::size_t quote = end;
-        while (quote < line.size() && isBlank(line[quote])) ++quote;
-        if (quote == end || quote >= line.size() || line[quote] != '"') {
-            problem(lineNumber, column, "expected a keyword followed by a string");
-            return;
-        }
-        SourceText* const into = startField(lineNumber, word, indexed, pluralIndex);
-        if (into == nullptr) {
-            problem(lineNumber, column, "unknown keyword '" + std::string(word) + "'");
-            return;
-        }
-        readString(lineNumber, line, quote, *into);
-    }
-
-    SourceText* startField(std::size_t lineNumber, std::string_view word, bool indexed, std::size_t pluralIndex) {
-        if (word == "msgctxt" && !indexed) {
-            startEntry(lineNumber);
-            target_ = Target::context;
-            entry_.context.emplace();
-        } else if (word == "msgid" && !indexed) {
-            if (!started_ || hasOriginal_) startEntry(lineNumber);
-            hasOriginal_ = true;
-            target_ = Target::original;
-        } else if (word == "msgid_plural" && !indexed && started_) {
-            target_ = Target::originalPlural;
-            entry_.originalPlural.emplace();
-        } else if (word == "msgstr" && started_) {
-            if (entry_.translations.size() <= pluralIndex) entry_.translations.resize(pluralIndex + 1);
-            target_ = Target::translation;
-            translationIndex_ = pluralIndex;
-        } else {
-            return nullptr;
-        }
-        SourceText* const into = targetText();
-        into->text.clear();
-        into->positions.clear();
-        return into;
-    }
-
-    SourceText* targetText() {
-        switch (target_) {
-            case Target::context: return &*entry_.context;
-            case Target::original: return &entry_.original;
-            case Target::originalPlural: return &*entry_.originalPlural;
-            case Target::translation: return &entry_.translations[translationIndex_];
-            case Target::none: return nullptr;
-        }
-        return nullptr;
-    }
-
-    void startEntry(std::size_t lineNumber) {
-        finishEntry();
-        started_ = true;
-        entry_.line = lineNumber;
-        entry_.fuzzy = pendingFuzzy_;
-        pendingFuzzy_ = false;
-    }
-
-    void finishEntry() {
-        if (started_) {
-            if (hasOriginal_) {
-                result_.entries.push_back(std::move(entry_));
-            } else {
-                problem(entry_.line, 0, "an entry without msgid");
+// Decodes the character or C escape at `at` of a string's inside, appending its bytes to
+// `out`, and moves past it. The reader and the search for a place share it, so that both cut
+// the string alike.
+Step decodeStep(std::string_view raw, std::size_t& at, const TextEncoding* charset, std::string& out) {
+    const char byte = raw[at];
+    if (byte != '\\') {
+        std::size_t length = 1;
+        Step step = Step::character;
+        if (charset != nullptr && static_cast<unsigned char>(byte) >= 0x80) {
+            length = charset->characterLength(raw.substr(at));
+            if (length == 0) {
+                length = 1;
+                step = Step::invalidCharacter;
             }
         }
-        entry_ = PoEntry{};
-        started_ = false;
-        hasOriginal_ = false;
-        target_ = Target::none;
+        out.append(raw.substr(at, length));
+        at += length;
+        return step;
     }
-
-    // Reads the string whose opening quote is at `quote`, appending its bytes to `into`.
-    void readString(std::size_t lineNumber, std::string_view line, std::size_t quote, SourceText& into) {
-        if (into.positions.empty() && into.text.empty()) into.start = {lineNumber, quote + 1};
-        std::size_t at = quote + 1;
-        while (at < line.size() && line[at] != '"') {
-            const SourcePosition position{lineNumber, at};
-            if (line[at] != '\\') {
-                into.append(line[at++], position);
-                continue;
-            }
-            if (!readEscape(line, at, into, position)) return;
-        }
-        if (at >= line.size()) {
-            problem(lineNumber, quote, "the string has no closing quote");
-            return;
-        }
-        for (++at; at < line.size(); ++at) {
-            if (!isBlank(line[at])) {
-                problem(lineNumber, at, "text after the string's closing quote");
-                return;
-            }
-        }
+    if (at + 1 >= raw.size()) {
+        ++at;
+        return Step::invalidEscape;
     }
-
-    // A C escape at `at`: appends its byte and moves past it, or reports it.
-    bool readEscape(std::string_view line, std::size_t& at, SourceText& into, SourcePosition position) {
-        if (at + 1 >= line.size()) {
-            problem(position.line, at, "the string has no closing quote");
-            return false;
-        }
-        const char letter = line[at + 1];
-        if (const int byte = simpleEscape(letter); byte >= 0) {
-            into.append(static_cast<char>(byte), position);
-            at += 2;
-            return true;
-        }
-        if (isOctal(letter)) {
-            int value = 0;
-            std::size_t digits = at + 1;
-            for (; digits < line.size() && digits < at + 4 && isOctal(line[digits]); ++digits) {
-                value = value * 8 + (line[digits] - '0');
-            }
-            into.append(static_cast<char>(value & 0xFF), position);
-            at = digits;
-            return true;
-        }
-        if (letter == 'x' && at + 2 < line.size() && hexValue(line[at + 2]) >= 0) {
-            int value = hexValue(line[at + 2]);
-            std::size_t digits = at + 3;
-            if (digits < line.size() && hexValue(line[digits]) >= 0) value = value * 16 + hexValue(line[digits++]);
-            into.append(static_cast<char>(value), position);
-            at = digits;
-            return true;
-        }
-        problem(position.line, at, "unknown escape sequence in the string (a backslash is written \\\\)");
-        return false;
+    const char letter = raw[at + 1];
+    if (const int value = simpleEscape(letter); value >= 0) {
+        out += static_cast<char>(value);
+        at += 2;
+        return Step::escape;
     }
-
-    void readCharset() {
-        for (const PoEntry& entry : result_.entries) {
-            if (!entry.isHeader() || entry.translations.empty()) continue;
-            const std::string& header = entry.translations.front().text;
-            const std::size_t found = header.find("charset=");
-            if (found == std::string::npos) return;
-            const std::size_t start = found + 8;
-            std::size_t end = start;
-            while (end < header.size() && !isBlank(header[end]) && header[end] != '\n' && header[end] != ';') ++end;
-            result_.charset = header.substr(start, end - start);
-            return;
-        }
+    if (isOctal(letter)) {
+        int value = 0;
+        std::size_t digit = at + 1;
+        for (; digit < raw.size() && digit < at + 4 && isOctal(raw[digit]); ++digit) value = value * 8 + (raw[digit] - '0');
+        out += static_cast<char>(value & 0xFF);
+        at = digit;
+        return Step::escape;
     }
+    if (letter == 'x' && at + 2 < raw.size() && hexValue(raw[at + 2]) >= 0) {
+        unsigned value = 0;
+        std::size_t digit = at + 2;
+        for (; digit < raw.size() && hexValue(raw[digit]) >= 0; ++digit) {
+            value = (value * 16 + static_cast<unsigned>(hexValue(raw[digit]))) & 0xFFFFu;
+        }
+        out += static_cast<char>(value & 0xFF);
+        at = digit;
+        return Step::escape;
+    }
+    ++at;  // the backslash is dropped; the letter is read as it stands
+    return Step::invalidEscape;
+}
 
-    std::vector<std::string_view> lines_;
-    PoFile result_;
-    PoEntry entry_;
-    bool started_ = false;
-    bool hasOriginal_ = false;
-    bool pendingFuzzy_ = false;
-    Target target_ = Target::none;
-    std::size_t translationIndex_ = 0;
-};
+std::string headerField(std::string_view header, std::string_view key) {
+    const std::size_t found = header.find(key);
+    if (found == std::string_view::npos) return {};
+    std::size_t start = found + key.size();
+    while (start < header.size() && isBlank(header[start])) ++start;
+    std::size_t end = start;
+    while (end < header.size() && !isBlank(header[end]) && header[end] != '\n' && header[end] != ';') ++end;
+    return std::string(header.substr(start, end - start));
+}
 
 }  // namespace
 
-PoFile readPoFile(std::string_view file) { return PoParser(file).parse(); }
+SourcePosition PoString::positionOf(std::size_t offset) const {
+    if (pieces.empty()) return keyword;
+    std::string scratch;
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+        const Piece& piece = pieces[index];
+        const std::size_t end = index + 1 < pieces.size() ? pieces[index + 1].offset : bytes.size();
+        if (offset >= end && index + 1 < pieces.size()) continue;
+        std::size_t at = 0;
+        std::size_t decoded = piece.offset;
+        while (at < piece.raw.size()) {
+            const std::size_t before = at;
+            scratch.clear();
+            decodeStep(piece.raw, at, charset.get(), scratch);
+            if (offset < decoded + scratch.size()) return {piece.at.line, piece.at.column + before};
+            decoded += scratch.size();
+        }
+        return {piece.at.line, piece.at.column + piece.raw.size()};
+    }
+    return keyword;
+}
+
+struct PoReader::Lexer {
+    enum class Kind { end, comment, keyword, open, close, number, string, other };
+    struct Token {
+        Kind kind = Kind::end;
+        SourcePosition position;
+        std::string_view text;  // a comment's or keyword's text
+        std::size_t number = 0;
+        bool obsolete = false;
+    };
+
+    enum class State { idle, afterContext, afterOriginal, afterPlural, inTranslation, inPluralForms };
+
+    Lexer(PoReader& reader, std::string_view file) : reader_(reader), file_(file) {}
+
+    PoReader& reader_;
+    std::string_view file_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+    std::size_t lineStart_ = 0;
+    bool obsoleteLine_ = false;
+    bool started_ = false;
+    std::optional<Token> pending_;
+    std::vector<PoProblem>* problems_ = nullptr;
+
+    // The entry being read.
+    State state_ = State::idle;
+    bool skipping_ = false;   // after a syntax error, up to the next msgctxt or msgid
+    bool needString_ = false;  // a keyword was read, its first string not yet
+    PoEntry entry_;
+    bool entryObsolete_ = false;
+    PoString* into_ = nullptr;
+    std::size_t lastIndex_ = 0;
+    bool pendingFuzzy_ = false;
+    bool previousSeen_ = false;
+
+    SourcePosition here() const { return {line_, at_ - lineStart_}; }
+
+    void problem(SourcePosition position, std::string message, PoProblem::Severity severity = PoProblem::Severity::error) {
+        problems_->push_back({severity, position, std::move(message)});
+    }
+
+    void begin() {
+        started_ = true;
+        if (file_.substr(0, 3) == "\xEF\xBB\xBF") {
+            problem({1, 0},
+                    "the file begins with a byte order mark (BOM), which gettext's msgfmt refuses; it is read without "
+                    "it, but save the file as UTF-8 without BOM",
+                    PoProblem::Severity::warning);
+            at_ = 3;
+        } else if (file_.substr(0, 2) == "\xFF\xFE" || file_.substr(0, 2) == "\xFE\xFF") {
+            problem({1, 0}, "the file is UTF-16, which gettext does not read; save it as UTF-8");
+            at_ = file_.size();
+        }
+    }
+
+    void newLine() {
+        ++line_;
+        lineStart_ = at_;
+        obsoleteLine_ = false;
+    }
+
+    Token lex() {
+        while (at_ < file_.size()) {
+            const char byte = file_[at_];
+            if (byte == '\n') {
+                ++at_;
+                newLine();
+                continue;
+            }
+            if (isBlank(byte)) {
+                ++at_;
+                continue;
+            }
+            Token token;
+            token.position = here();
+            token.obsolete = obsoleteLine_;
+            if (byte == '#') {
+                if (at_ + 1 < file_.size() && file_[at_ + 1] == '~' &&
+                    !(at_ + 2 < file_.size() && file_[at_ + 2] == '|')) {
+                    at_ += 2;  // an obsolete entry's line: read as tokens
+                    obsoleteLine_ = true;
+                    continue;
+                }
+                const std::size_t end = file_.find('\n', at_);
+                token.kind = Kind::comment;
+                token.text = file_.substr(at_, end == std::string_view::npos ? std::string_view::npos : end - at_);
+                at_ += token.text.size();
+                return token;
+            }
+            if (byte == '"') {
+                token.kind = Kind::string;
+                return token;  // its inside is read by readString, in the charset known by then
+            }
+            if (byte == '[' || byte == ']') {
+                token.kind = byte == '[' ? Kind::open : Kind::close;
+                ++at_;
+                return token;
+            }
+            if (byte >= '0' && byte <= '9') {
+                std::size_t end = at_;
+                while (end < file_.size() && isWordByte(file_[end])) ++end;
+                token.kind = Kind::number;
+                token.text = file_.substr(at_, end - at_);
+                const auto [last, error] = std::from_chars(file_.data() + at_, file_.data() + end, token.number);
+                if (error != std::errc() || last != file_.data() + end) token.kind = Kind::other;
+                at_ = end;
+                return token;
+            }
+            if (isWordByte(byte)) {
+                std::size_t end = at_;
+                while (end < file_.size() && isWordByte(file_[end])) ++end;
+                token.kind = Kind::keyword;
+                token.text = file_.substr(at_, end - at_);
+                at_ = end;
+                return token;
+            }
+            token.kind = Kind::other;
+            ++at_;
+            return token;
+        }
+        Token end;
+        end.position = here();
+        return end;
+    }
+
+    // Reads the string whose opening quote is at the lexer's place, appending it to `into`
+    // (or dropping it).
+    void readString(PoString* into) {
+        const SourcePosition quote = here();
+        ++at_;
+        const std::size_t start = at_;
+        const TextEncoding* const charset = reader_.charset_.get();
+        std::string bytes;
+        std::size_t end = start;
+        // Find the closing quote by characters of the charset, reporting what cannot be read.
+        std::size_t at = 0;
+        const std::size_t lineEnd = file_.find('\n', start);
+        const std::string_view rest =
+            file_.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
+        bool closed = false;
+        while (at < rest.size()) {
+            // A run of plain ASCII bytes at once.
+            std::size_t run = at;
+            while (run < rest.size() && rest[run] != '"' && rest[run] != '\\' && static_cast<unsigned char>(rest[run]) < 0x80) {
+                ++run;
+            }
+            bytes.append(rest.substr(at, run - at));
+            at = run;
+            if (at >= rest.size()) break;
+            if (rest[at] == '"') {
+                closed = true;
+                break;
+            }
+            const std::size_t before = at;
+            const Step step = decodeStep(rest, at, charset, bytes);
+            if (step == Step::invalidCharacter) {
+                problem({line_, start - lineStart_ + before},
+                        "invalid multibyte sequence: the byte " + hexText(rest[before]) + " is no character of " +
+                            (reader_.charsetName_.empty() ? std::string("the charset") : reader_.charsetName_));
+            } else if (step == Step::invalidEscape) {
+                problem({line_, start - lineStart_ + before},
+                        "invalid control sequence: gettext knows \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", octal "
+                        "\\NNN and hex \\xNN (to put a backslash into the text, write \\\\)");
+            }
+        }
+        end = start + at;
+        if (!closed) {
+            problem(quote, lineEnd == std::string_view::npos && start + at >= file_.size()
+                               ? "end-of-file within string: the string has no closing quote"
+                               : "end-of-line within string: the string has no closing quote");
+            at_ = end;
+        } else {
+            at_ = end + 1;
+        }
+        if (into == nullptr) return;
+        into->pieces.push_back({file_.substr(start, end - start), {line_, start - lineStart_}, into->bytes.size()});
+        into->bytes += bytes;
+    }
+
+    static std::string hexText(char byte) {
+        static constexpr char digits[] = "0123456789ABCDEF";
+        const auto value = static_cast<unsigned char>(byte);
+        return std::string("0x") + digits[value >> 4] + digits[value & 15];
+    }
+
+    void syntaxError(SourcePosition position, std::string message) {
+        problem(position, "syntax error: " + message);
+        dropEntry();
+        skipping_ = true;
+    }
+
+    void dropEntry() {
+        entry_ = PoEntry{};
+        state_ = State::idle;
+        into_ = nullptr;
+        needString_ = false;
+    }
+
+    void startEntry(const Token& token) {
+        entry_ = PoEntry{};
+        entry_.line = token.position.line;
+        entry_.fuzzy = pendingFuzzy_;
+        entryObsolete_ = token.obsolete;
+        pendingFuzzy_ = false;
+        previousSeen_ = false;
+    }
+
+    PoString* startString(PoString& string, const Token& token) {
+        string = PoString{};
+        string.keyword = token.position;
+        string.charset = reader_.charset_;
+        needString_ = true;
+        return &string;
+    }
+
+    void noteComment(const Token& token) {
+        const std::string_view text = token.text;
+        // gettext reads the previous msgid (#|) as part of the entry: only its own lines may
+        // stand between it and the entry's keyword.
+        if (text.substr(0, 2) == "#|") {
+            previousSeen_ = true;
+        } else if (previousSeen_) {
+            problem(token.position, "syntax error: the previous msgid (#|) belongs right before the entry's msgctxt "
+                                    "or msgid; put other comments before it");
+            previousSeen_ = false;
+        }
+        if (text.substr(0, 2) != "#,") return;
+        std::string_view flags = text.substr(2);
+        while (!flags.empty()) {
+            const std::size_t comma = flags.find(',');
+            std::string_view flag = flags.substr(0, comma);
+            while (!flag.empty() && isBlank(flag.front())) flag.remove_prefix(1);
+            while (!flag.empty() && isBlank(flag.back())) flag.remove_suffix(1);
+            if (flag == "fuzzy") pendingFuzzy_ = true;
+            if (comma == std::string_view::npos) break;
+            flags.remove_prefix(comma + 1);
+        }
+    }
+
+    // Ends the entry being read when a token that cannot continue it comes. True when a
+    // complete entry is ready in entry_.
+    bool endEntry(SourcePosition at) {
+        switch (state_) {
+            case State::idle: return false;
+            case State::afterContext:
+                problem(at, "syntax error: msgctxt needs a msgid after it");
+                dropEntry();
+                return false;
+            case State::afterOriginal:
+                problem({entry_.line, 0}, "missing 'msgstr' section: the entry has no translation, not even an empty one");
+                dropEntry();
+                return false;
+            case State::afterPlural:
+                problem({entry_.line, 0}, "missing 'msgstr[]' section: msgid_plural needs msgstr[0], msgstr[1], ...");
+                dropEntry();
+                return false;
+            case State::inTranslation:
+            case State::inPluralForms: break;
+        }
+        state_ = State::idle;
+        into_ = nullptr;
+        if (entryObsolete_) {
+            entry_ = PoEntry{};
+            return false;
+        }
+        return finishEntry();
+    }
+
+    bool finishEntry() {
+        const auto checkSeparator = [&](const PoString& string) {
+            if (string.bytes.find('\x04') != std::string::npos) {
+                problem(string.start(), "context separator <EOT> within string: gettext does not allow the byte 0x04");
+            }
+        };
+        if (entry_.context) checkSeparator(*entry_.context);
+        checkSeparator(entry_.original);
+        if (entry_.originalPlural) checkSeparator(*entry_.originalPlural);
+        for (const PoString& translation : entry_.translations) checkSeparator(translation);
+
+        std::string key = entry_.context ? entry_.context->bytes + '\x04' : std::string();
+        key += entry_.original.bytes;
+        const auto [first, inserted] = reader_.seen_.emplace(std::move(key), entry_.line);
+        if (!inserted) {
+            problem({entry_.line, 0}, "duplicate message definition: the same " +
+                                          std::string(entry_.context ? "msgctxt and msgid" : "msgid") + " as on line " +
+                                          std::to_string(first->second));
+            return false;
+        }
+        if (entry_.isHeader()) {
+            readHeader();
+        } else if (!entry_.fuzzy) {
+            checkLineBreaks();
+        }
+        return true;
+    }
+
+    // msgfmt's test: the original and its translations all begin, and all end, with a line
+    // feed or none of them.
+    void checkLineBreaks() {
+        bool translated = false;
+        for (const PoString& translation : entry_.translations) translated = translated || !translation.bytes.empty();
+        if (!translated) return;
+        const std::string& original = entry_.original.bytes;
+        const auto check = [&](const PoString& other, const char* name) {
+            const std::string& text = other.bytes;
+            const bool beginsOriginal = !original.empty() && original.front() == '\n';
+            const bool endsOriginal = !original.empty() && original.back() == '\n';
+            if (beginsOriginal != (!text.empty() && text.front() == '\n')) {
+                problem(other.start(), std::string("'msgid' and '") + name + "' entries do not both begin with '\\n'");
+            }
+            if (endsOriginal != (!text.empty() && text.back() == '\n')) {
+                problem(other.start(), std::string("'msgid' and '") + name + "' entries do not both end with '\\n'");
+            }
+        };
+        if (entry_.originalPlural) check(*entry_.originalPlural, "msgid_plural");
+        for (std::size_t index = 0; index < entry_.translations.size(); ++index) {
+            const std::string name = entry_.originalPlural ? "msgstr[" + std::to_string(index) + "]" : "msgstr";
+            check(entry_.translations[index], name.c_str());
+        }
+    }
+
+    void readHeader() {
+        if (entry_.translations.empty()) return;
+        const std::string& header = entry_.translations.front().bytes;
+        std::string name = headerField(header, "charset=");
+        const std::string plurals = headerField(header, "nplurals=");
+        unsigned count = 0;
+        if (!plurals.empty()) std::from_chars(plurals.data(), plurals.data() + plurals.size(), count);
+        reader_.pluralCount_ = count;
+        if (name == "CHARSET") name.clear();  // a template's placeholder
+        reader_.charsetName_ = name;
+        reader_.charset_.reset();
+        if (name.empty()) return;
+        reader_.charset_ = TextEncoding::named(name);
+        if (!reader_.charset_) {
+            problem(entry_.translations.front().start(),
+                    "the header's charset '" + name + "' is none that quillfold-check knows; the strings are read as " +
+                        "bytes of the game's code page",
+                    PoProblem::Severity::warning);
+        }
+    }
+
+    // Reads tokens up to the end of the next entry.
+    bool next(PoEntry& entry) {
+        if (!started_) begin();
+        while (true) {
+            const Token token = pending_ ? *pending_ : lex();
+            pending_.reset();
+            if (token.kind == Kind::string) {
+                if (skipping_ || into_ == nullptr) {
+                    readString(nullptr);
+                    if (!skipping_) syntaxError(token.position, "a string with no keyword before it");
+                    continue;
+                }
+                readString(into_);
+                needString_ = false;
+                continue;
+            }
+            if (needString_) {
+                const std::string after = state_ == State::afterContext    ? "msgctxt"
+                                          : state_ == State::afterOriginal ? "msgid"
+                                          : state_ == State::afterPlural   ? "msgid_plural"
+                                                                           : "msgstr";
+                syntaxError(token.position, after + " needs a string after it");
+                if (token.kind != Kind::keyword) continue;
+            }
+            if (token.kind == Kind::end) {
+                if (endEntry(token.position)) {
+                    entry = std::move(entry_);
+                    entry_ = PoEntry{};
+                    return true;
+                }
+                return false;
+            }
+            if (token.kind == Kind::comment) {
+                if (state_ == State::inTranslation || state_ == State::inPluralForms) {
+                    pending_ = token;
+                    if (endEntry(token.position)) {
+                        entry = std::move(entry_);
+                        entry_ = PoEntry{};
+                        return true;
+                    }
+                    continue;
+                }
+                if (state_ != State::idle) {
+                    endEntry(token.position);
+                    problem(token.position, "syntax error: a comment inside an entry");
+                }
+                noteComment(token);
+                continue;
+            }
+            if (token.kind != Kind::keyword) {
+                if (!skipping_) {
+                    syntaxError(token.position, token.kind == Kind::open || token.kind == Kind::close
+                                                    ? "a bracket belongs after msgstr, as in msgstr[0]"
+                                                    : "unexpected '" + std::string(1, file_[at_ - 1]) + "'");
+                }
+                continue;
+            }
+            const std::string_view word = token.text;
+            const bool known = word == "msgctxt" || word == "msgid" || word == "msgid_plural" || word == "msgstr" ||
+                               word == "domain";
+            if (!known) {
+                if (!skipping_) syntaxError(token.position, "keyword \"" + std::string(word) + "\" unknown");
+                continue;
+            }
+            if (skipping_ && word != "msgctxt" && word != "msgid" && word != "domain") continue;
+            skipping_ = false;
+            if (word == "msgctxt" || word == "domain" || (word == "msgid" && state_ != State::afterContext)) {
+                if (state_ == State::inTranslation || state_ == State::inPluralForms) {
+                    pending_ = token;
+                    if (endEntry(token.position)) {
+                        entry = std::move(entry_);
+                        entry_ = PoEntry{};
+                        return true;
+                    }
+                    continue;
+                }
+                endEntry(token.position);
+            }
+            if (!handleKeyword(token)) syntaxError(token.position, "'" + std::string(word) + "' does not belong here");
+        }
+    }
+
+    // A keyword in the middle of an entry, or the one that starts it.
+    bool handleKeyword(const Token& token) {
+        const std::string_view word = token.text;
+        if (word == "domain") {
+            into_ = startString(scratch_, token);
+            state_ = State::idle;
+            return true;
+        }
+        if (word == "msgctxt") {
+            startEntry(token);
+            into_ = startString(entry_.context.emplace(), token);
+            state_ = State::afterContext;
+            return true;
+        }
+        if (word == "msgid") {
+            if (state_ == State::idle) startEntry(token);
+            if (state_ != State::idle && state_ != State::afterContext) return false;
+            into_ = startString(entry_.original, token);
+            state_ = State::afterOriginal;
+            return true;
+        }
+        if (word == "msgid_plural") {
+            if (state_ != State::afterOriginal) return false;
+            into_ = startString(entry_.originalPlural.emplace(), token);
+            state_ = State::afterPlural;
+            return true;
+        }
+        // msgstr, plain or with an index
+        const Token next = lex();
+        if (next.kind != Kind::open) {
+            pending_ = next;
+            if (state_ == State::afterPlural) {
+                problem(token.position, "syntax error: an entry with msgid_plural needs msgstr[0], msgstr[1], ..., "
+                                        "not a plain msgstr");
+                dropEntry();
+                skipping_ = true;
+                return true;
+            }
+            if (state_ != State::afterOriginal) return false;
+            entry_.translations.emplace_back();
+            into_ = startString(entry_.translations.back(), token);
+            state_ = State::inTranslation;
+            return true;
+        }
+        const Token number = lex();
+        const Token close = number.kind == Kind::number ? lex() : number;
+        if (number.kind != Kind::number || close.kind != Kind::close) {
+            if (close.kind == Kind::string) pending_ = close;
+            problem(token.position, "syntax error: a plural form's index is a number in brackets, as in msgstr[0]");
+            dropEntry();
+            skipping_ = true;
+            return true;
+        }
+        if (state_ == State::afterOriginal) {
+            problem({entry_.line, 0}, "missing 'msgid_plural' section: msgstr[" + std::to_string(number.number) +
+                                          "] needs msgid_plural before it");
+            dropEntry();
+            skipping_ = true;
+            return true;
+        }
+        if (state_ == State::afterPlural) {
+            if (number.number != 0) problem(token.position, "first plural form has nonzero index");
+        } else if (state_ == State::inPluralForms) {
+            if (number.number != lastIndex_ + 1) problem(token.position, "plural form has wrong index");
+        } else {
+            return false;
+        }
+        lastIndex_ = number.number;
+        entry_.translations.emplace_back();
+        into_ = startString(entry_.translations.back(), token);
+        state_ = State::inPluralForms;
+        return true;
+    }
+
+    PoString scratch_;  // a domain's name, read and dropped
+};
+
+PoReader::PoReader(std::string_view file) : lexer_(std::make_unique<Lexer>(*this, file)) {}
+PoReader::~PoReader() = default;
+
+bool PoReader::next(PoEntry& entry, std::vector<PoProblem>& problems) {
+    lexer_->problems_ = &problems;
+    return lexer_->next(entry);
+}
+
+PoFile readPoFile(std::string_view file) {
+    PoFile po;
+    PoReader reader(file);
+    PoEntry entry;
+    while (reader.next(entry, po.problems)) {
+        po.entries.push_back(std::move(entry));
+        if (po.entries.back().isHeader()) {
+            po.charset = reader.charsetName();
+            po.pluralCount = reader.pluralCount();
+        }
+    }
+    return po;
+}
 
 }  // namespace quillfold::check

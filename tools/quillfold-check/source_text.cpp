@@ -16,15 +16,23 @@ std::vector<std::string_view> fileLines(std::string_view file) {
 }
 
 std::vector<SourceText> messageLines(const SourceText& text) {
-    std::vector<SourceText> lines(1);
-    lines.back().start = text.start;
-    for (std::size_t offset = 0; offset < text.text.size(); ++offset) {
-        if (text.text[offset] == '\n') {
-            lines.emplace_back();
-            lines.back().start = text.positionOf(offset + 1);
-            continue;
+    std::vector<SourceText> lines;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = text.text.find('\n', begin);
+        SourceText line;
+        line.text = text.text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+        line.start = text.start;
+        if (text.locator != nullptr) {
+            line.locator = text.locator;
+            line.base = text.base + begin;
+            line.startFromLocator = begin != 0 || text.startFromLocator;
+        } else {
+            line.start = {text.start.line, text.start.column + begin};
         }
-        lines.back().append(text.text[offset], text.positions[offset]);
+        lines.push_back(std::move(line));
+        if (end == std::string::npos) break;
+        begin = end + 1;
     }
     return lines;
 }

@@ -13,19 +13,31 @@ struct SourcePosition {
     std::size_t column = 0;
 };
 
-// Game text read from a file, with the file position of each of its bytes (for a byte that a
-// C escape of a PO string stands for, the position of that escape's backslash).
+// Maps the offsets of a text to the places in the file its bytes come from. It is asked only
+// for the places of findings, so that a text costs no memory per byte for them.
+class TextLocator {
+public:
+    virtual ~TextLocator() = default;
+    // The place of the byte at `offset`; at the text's end, the place just after it.
+    [[nodiscard]] virtual SourcePosition positionOf(std::size_t offset) const = 0;
+};
+
+// Game text read from a file: its bytes in the game's code page, and where they come from.
+// Without a locator the text stands byte for byte on one line of the file, from `start`.
 struct SourceText {
     std::string text;
-    std::vector<SourcePosition> positions;  // one per byte of `text`
-    SourcePosition start;                   // where the text begins in the file, also when empty
+    SourcePosition start;                  // where the text begins in the file, also when empty
+    const TextLocator* locator = nullptr;  // for the bytes of a larger text, from `base`
+    std::size_t base = 0;
+    bool startFromLocator = false;  // `start` is the locator's place of `base`, found when asked
+
+    [[nodiscard]] SourcePosition startPosition() const {
+        return startFromLocator ? locator->positionOf(base) : start;
+    }
 
     [[nodiscard]] SourcePosition positionOf(std::size_t offset) const {
-        return offset < positions.size() ? positions[offset] : positions.empty() ? start : positions.back();
-    }
-    void append(char byte, SourcePosition position) {
-        text += byte;
-        positions.push_back(position);
+        if (locator != nullptr) return locator->positionOf(base + offset);
+        return {start.line, start.column + offset};
     }
 };
 

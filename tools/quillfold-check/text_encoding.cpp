@@ -1,5 +1,7 @@
 #include "tools/quillfold-check/text_encoding.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -13,13 +15,91 @@
 namespace quillfold::check {
 namespace {
 
+// One code page of the table: its canonical name, the other names it is known by (written
+// as they are compared: lower case, without '-', '_', '.' and blanks), the name of iconv's
+// table and the number of Windows' code page.
+struct CodePage {
+    const char* name;
+    const char* aliases;  // separated by blanks
+    const char* iconvName;
+    unsigned windowsCodePage;
+    bool c1Controls;  // bytes 0x80 to 0x9F are the C1 controls (ISO 8859), not undefined
+};
+
+constexpr CodePage codePages[] = {
+    {"utf-8", "utf8 cp65001 65001", "UTF-8", 65001, false},
+    {"windows-1250", "windows1250 cp1250 1250 xcp1250", "CP1250", 1250, false},
+    {"windows-1251", "windows1251 cp1251 1251 xcp1251", "CP1251", 1251, false},
+    {"windows-1252", "windows1252 cp1252 1252 xcp1252", "CP1252", 1252, false},
+    {"windows-1253", "windows1253 cp1253 1253", "CP1253", 1253, false},
+    {"windows-1254", "windows1254 cp1254 1254", "CP1254", 1254, false},
+    {"windows-1255", "windows1255 cp1255 1255", "CP1255", 1255, false},
+    {"windows-1256", "windows1256 cp1256 1256", "CP1256", 1256, false},
+    {"windows-1257", "windows1257 cp1257 1257", "CP1257", 1257, false},
+    {"windows-1258", "windows1258 cp1258 1258", "CP1258", 1258, false},
+    {"shift_jis", "shiftjis sjis cp932 932 windows932 windows31j mskanji xsjis csshiftjis", "CP932", 932, false},
+    {"gbk", "gbk cp936 936 windows936 gb2312 euccn xgbk", "CP936", 936, false},
+    {"big5", "big5 cp950 950 windows950 csbig5", "CP950", 950, false},
+    {"euc-kr", "euckr cp949 949 windows949 uhc ksc56011987 ksc5601 cseuckr", "CP949", 949, false},
+    {"iso-8859-1", "iso88591 latin1 l1 iso885911987 cp28591 28591", "ISO-8859-1", 28591, true},
+    {"iso-8859-2", "iso88592 latin2 l2 cp28592 28592", "ISO-8859-2", 28592, true},
+    {"iso-8859-3", "iso88593 latin3 l3 cp28593 28593", "ISO-8859-3", 28593, true},
+    {"iso-8859-4", "iso88594 latin4 l4 cp28594 28594", "ISO-8859-4", 28594, true},
+    {"iso-8859-5", "iso88595 cyrillic cp28595 28595", "ISO-8859-5", 28595, true},
+    {"iso-8859-6", "iso88596 arabic cp28596 28596", "ISO-8859-6", 28596, true},
+    {"iso-8859-7", "iso88597 greek cp28597 28597", "ISO-8859-7", 28597, true},
+    {"iso-8859-8", "iso88598 hebrew cp28598 28598", "ISO-8859-8", 28598, true},
+    {"iso-8859-9", "iso88599 latin5 l5 cp28599 28599", "ISO-8859-9", 28599, true},
+    {"iso-8859-13", "iso885913 latin7 l7 cp28603 28603", "ISO-8859-13", 28603, true},
+    {"iso-8859-15", "iso885915 latin9 l9 cp28605 28605", "ISO-8859-15", 28605, true},
+    {"koi8-r", "koi8r cp20866 20866", "KOI8-R", 20866, false},
+    {"koi8-u", "koi8u cp21866 21866", "KOI8-U", 21866, false},
+    {"us-ascii", "usascii ascii ansix3.41968 ansix341968 iso646us cp20127 20127", nullptr, 0, false},
+};
+
+// Where iconv's table and Windows' code page give a byte different meanings, the table says
+// which holds, so that both builds read it alike: the later ISO 8859-7 and -8 editions and
+// KOI8-U as RFC 2319 has it, and Windows' current code page 1255. Zero: undefined.
+struct Override {
+    const char* page;
+    unsigned char byte;
+    char32_t codePoint;
+};
+constexpr Override overrides[] = {
+    {"windows-1255", 0xCA, 0x05BA},
+    {"iso-8859-7", 0xA1, 0x2018}, {"iso-8859-7", 0xA2, 0x2019}, {"iso-8859-7", 0xA4, 0x20AC},
+    {"iso-8859-7", 0xA5, 0x20AF}, {"iso-8859-7", 0xAA, 0x037A},
+    {"iso-8859-8", 0xAF, 0x00AF}, {"iso-8859-8", 0xFD, 0x200E}, {"iso-8859-8", 0xFE, 0x200F},
+    {"koi8-u", 0xAE, 0x255D}, {"koi8-u", 0xBE, 0x256C},
+};
+
+// The Private Use Area: what Windows gives for a double-byte code page's user-defined
+// characters, and iconv mostly leaves undefined. Both builds take it for undefined.
+bool isPrivateUse(char32_t codePoint) { return codePoint >= 0xE000 && codePoint <= 0xF8FF; }
+
 std::string normalisedName(std::string_view name) {
     std::string normalised;
     for (const char byte : name) {
-        if (byte == '-' || byte == '_') continue;
+        if (byte == '-' || byte == '_' || byte == '.' || byte == ' ') continue;
         normalised += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : byte;
     }
     return normalised;
+}
+
+const CodePage* findCodePage(std::string_view name) {
+    const std::string wanted = normalisedName(name);
+    if (wanted.empty()) return nullptr;
+    for (const CodePage& page : codePages) {
+        if (normalisedName(page.name) == wanted) return &page;
+        std::string_view aliases = page.aliases;
+        while (!aliases.empty()) {
+            const std::size_t end = aliases.find(' ');
+            if (aliases.substr(0, end) == wanted) return &page;
+            if (end == std::string_view::npos) break;
+            aliases.remove_prefix(end + 1);
+        }
+    }
+    return nullptr;
 }
 
 std::string hexByte(unsigned char byte) {
@@ -28,27 +108,84 @@ std::string hexByte(unsigned char byte) {
     return hex;
 }
 
-void appendUtf8(std::string& out, char32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+// East Asian wide and full-width characters take two terminal columns.
+std::size_t terminalWidth(char32_t codePoint) {
+    const bool wide = (codePoint >= 0x1100 && codePoint <= 0x115F) || (codePoint >= 0x2E80 && codePoint <= 0xA4CF) ||
+                      (codePoint >= 0xAC00 && codePoint <= 0xD7A3) || (codePoint >= 0xF900 && codePoint <= 0xFAFF) ||
+                      (codePoint >= 0xFE30 && codePoint <= 0xFE4F) || (codePoint >= 0xFF00 && codePoint <= 0xFF60) ||
+                      (codePoint >= 0xFFE0 && codePoint <= 0xFFE6) || codePoint >= 0x20000;
+    return wide ? 2 : 1;
 }
 
-// The code point of the UTF-8 sequence at the start of `text` and its length; length 0 when
-// the bytes there are no well-formed sequence.
+bool isControlByte(unsigned char byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F; }
+bool isC1(char32_t codePoint) { return codePoint >= 0x80 && codePoint <= 0x9F; }
+
+// What the system's table gives for a byte sequence: a code point, the start of a longer
+// character, or nothing.
+struct Decoded {
+    bool incomplete = false;
+    std::optional<char32_t> codePoint;
+};
+
+#ifdef _WIN32
+
+class SystemTable {
+public:
+    explicit SystemTable(const CodePage& page) : codePage_(page.windowsCodePage) {}
+    [[nodiscard]] bool usable() const { return IsValidCodePage(codePage_) != 0; }
+
+    Decoded decode(const char* bytes, int length) const {
+        if (length == 1 && IsDBCSLeadByteEx(codePage_, static_cast<BYTE>(bytes[0])) != 0) return {true, std::nullopt};
+        wchar_t wide[4];
+        const int count = MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, bytes, length, wide, 4);
+        if (count != 1) return {};
+        return {false, static_cast<char32_t>(wide[0])};
+    }
+
+private:
+    UINT codePage_;
+};
+
+#else
+
+class SystemTable {
+public:
+    explicit SystemTable(const CodePage& page) : descriptor_(iconv_open("UTF-32LE", page.iconvName)) {}
+    ~SystemTable() {
+        if (usable()) iconv_close(descriptor_);
+    }
+    SystemTable(const SystemTable&) = delete;
+    SystemTable& operator=(const SystemTable&) = delete;
+    [[nodiscard]] bool usable() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
+
+    Decoded decode(const char* bytes, int length) const {
+        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+        char in[2] = {bytes[0], length > 1 ? bytes[1] : '\0'};
+        char out[16];
+        char* inPointer = in;
+        std::size_t inLeft = static_cast<std::size_t>(length);
+        char* outPointer = out;
+        std::size_t outLeft = sizeof out;
+        if (iconv(descriptor_, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) {
+            return {errno == EINVAL, std::nullopt};
+        }
+        // CP1255 and CP1258 hold a letter back for a combining mark that may follow: flush it.
+        iconv(descriptor_, nullptr, nullptr, &outPointer, &outLeft);
+        if (sizeof out - outLeft != 4) return {};
+        const auto byte = [&](int index) { return static_cast<char32_t>(static_cast<unsigned char>(out[index])); };
+        return {false, byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24};
+    }
+
+private:
+    iconv_t descriptor_;
+};
+
+#endif
+
+}  // namespace
+
 std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
+    if (text.empty()) return {0, 0};
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = 0;
     char32_t codePoint = 0;
@@ -76,219 +213,185 @@ std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
     return {codePoint, length};
 }
 
-// East Asian wide and full-width characters take two terminal columns.
-std::size_t terminalWidth(char32_t codePoint) {
-    const bool wide = (codePoint >= 0x1100 && codePoint <= 0x115F) || (codePoint >= 0x2E80 && codePoint <= 0xA4CF) ||
-                      (codePoint >= 0xAC00 && codePoint <= 0xD7A3) || (codePoint >= 0xF900 && codePoint <= 0xFAFF) ||
-                      (codePoint >= 0xFE30 && codePoint <= 0xFE4F) || (codePoint >= 0xFF00 && codePoint <= 0xFF60) ||
-                      (codePoint >= 0xFFE0 && codePoint <= 0xFFE6) || codePoint >= 0x20000;
-    return wide ? 2 : 1;
+void appendUtf8(std::string& out, char32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
 }
 
-std::size_t terminalWidth(std::string_view utf8) {
-    std::size_t width = 0;
-    while (!utf8.empty()) {
-        const auto [codePoint, length] = decodeUtf8(utf8);
-        if (length == 0) return width + utf8.size();
-        width += terminalWidth(codePoint);
-        utf8.remove_prefix(length);
-    }
-    return width;
+std::optional<std::string> TextEncoding::canonicalName(std::string_view name) {
+    const CodePage* const page = findCodePage(name);
+    if (page == nullptr) return std::nullopt;
+    return std::string(page->name);
 }
 
-bool isControlByte(unsigned char byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F; }
-
-#ifdef _WIN32
-// Windows knows code pages by number: a number itself, cpNNN, windows-NNN, or a common name.
-std::optional<UINT> codePageNumber(const std::string& normalised) {
-    struct Alias {
-        const char* name;
-        UINT codePage;
-    };
-    static constexpr Alias aliases[] = {
-        {"shiftjis", 932}, {"sjis", 932},      {"mskanji", 932},    {"gbk", 936},       {"gb2312", 936},
-        {"euckr", 949},    {"uhc", 949},       {"big5", 950},       {"utf8", 65001},    {"iso88591", 28591},
-        {"latin1", 28591}, {"usascii", 20127}, {"ascii", 20127},
-    };
-    for (const Alias& alias : aliases) {
-        if (normalised == alias.name) return alias.codePage;
-    }
-    std::string digits = normalised;
-    for (const char* prefix : {"windows", "cp", "ibm"}) {
-        if (digits.rfind(prefix, 0) == 0) {
-            digits.erase(0, std::string_view(prefix).size());
-            break;
+std::string encodingNames() {
+    std::string names;
+    for (const CodePage& page : codePages) {
+        names += "  ";
+        names += page.name;
+        std::string_view aliases = page.aliases;
+        std::string line;
+        while (!aliases.empty()) {
+            const std::size_t end = aliases.find(' ');
+            const std::string_view alias = aliases.substr(0, end);
+            if (alias != normalisedName(page.name)) {
+                line += line.empty() ? " (also " : ", ";
+                line += alias;
+            }
+            if (end == std::string_view::npos) break;
+            aliases.remove_prefix(end + 1);
         }
+        names += line.empty() ? "" : line + ")";
+        names += "\n";
     }
-    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    return static_cast<UINT>(std::stoul(digits));
+    return names;
 }
-#endif
-
-}  // namespace
-
-#ifdef _WIN32
-
-struct TextEncoding::Converter {
-    UINT codePage = 0;
-
-    std::optional<std::string> toUtf8(std::string_view bytes) const {
-        if (bytes.empty()) return std::string();
-        const int size = static_cast<int>(bytes.size());
-        const int wideLength = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
-        if (wideLength <= 0) return std::nullopt;
-        std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), wideLength);
-        return wideTo(CP_UTF8, wide);
-    }
-
-    std::optional<std::string> fromUtf8(std::string_view utf8) const {
-        if (utf8.empty()) return std::string();
-        const int size = static_cast<int>(utf8.size());
-        const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-        if (wideLength <= 0) return std::nullopt;
-        std::wstring wide(static_cast<std::size_t>(wideLength), L'\0');
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), wideLength);
-        return wideTo(codePage, wide);
-    }
-
-    static std::optional<std::string> wideTo(UINT target, const std::wstring& wide) {
-        const int wideLength = static_cast<int>(wide.size());
-        BOOL usedDefault = FALSE;
-        // UTF-8 takes neither flags nor a default character; every code point has a form in it.
-        const bool exact = target != CP_UTF8;
-        const DWORD flags = exact ? WC_NO_BEST_FIT_CHARS : 0;
-        BOOL* const defaultUsed = exact ? &usedDefault : nullptr;
-        const int length = WideCharToMultiByte(target, flags, wide.data(), wideLength, nullptr, 0, nullptr, defaultUsed);
-        if (length <= 0 || usedDefault) return std::nullopt;
-        std::string out(static_cast<std::size_t>(length), '\0');
-        WideCharToMultiByte(target, flags, wide.data(), wideLength, out.data(), length, nullptr, defaultUsed);
-        return out;
-    }
-};
 
 std::unique_ptr<TextEncoding> TextEncoding::named(std::string_view name) {
-    const std::optional<UINT> codePage = codePageNumber(normalisedName(name));
-    if (!codePage || !IsValidCodePage(*codePage)) return nullptr;
-    auto converter = std::make_unique<Converter>();
-    converter->codePage = *codePage;
-    std::unique_ptr<TextEncoding> encoding(new TextEncoding(std::string(name), std::move(converter)));
-    if (!encoding->utf8_) {
-        for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-            encoding->leadBytes_[byte] = IsDBCSLeadByteEx(*codePage, static_cast<BYTE>(byte)) != 0;
+    const CodePage* const page = findCodePage(name);
+    if (page == nullptr) return nullptr;
+    std::unique_ptr<TextEncoding> encoding(new TextEncoding());
+    encoding->name_ = page->name;
+    if (page->windowsCodePage == 65001) {
+        encoding->utf8_ = true;
+        return encoding;
+    }
+    encoding->single_.fill(none);
+    for (unsigned byte = 0; byte < 0x80; ++byte) encoding->single_[byte] = byte;
+    if (page->iconvName == nullptr) return encoding;  // US-ASCII: nothing above 0x7F
+
+    const SystemTable system(*page);
+    if (!system.usable()) return nullptr;
+    bool doubleByte = false;
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        const char single = static_cast<char>(byte);
+        Decoded decoded = system.decode(&single, 1);
+        for (const Override& override : overrides) {
+            if (override.byte == byte && std::string_view(override.page) == page->name) {
+                decoded = {false, override.codePoint == 0 ? std::nullopt : std::optional<char32_t>(override.codePoint)};
+            }
+        }
+        if (decoded.incomplete) {
+            encoding->lead_[byte] = doubleByte = true;
+        } else if (decoded.codePoint && (page->c1Controls || !isC1(*decoded.codePoint)) &&
+                   !isPrivateUse(*decoded.codePoint)) {
+            encoding->single_[byte] = *decoded.codePoint;
+            encoding->reverse_.emplace(*decoded.codePoint, static_cast<std::uint16_t>(byte));
+        }
+    }
+    if (doubleByte) {
+        encoding->pairs_.assign(128 * 256, none);
+        for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+            if (!encoding->lead_[lead]) continue;
+            bool defined = false;
+            for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                const Decoded decoded = system.decode(pair, 2);
+                if (!decoded.codePoint || isPrivateUse(*decoded.codePoint)) continue;
+                defined = true;
+                encoding->pairs_[(lead - 0x80) * 256 + trail] = *decoded.codePoint;
+                encoding->reverse_.emplace(*decoded.codePoint, static_cast<std::uint16_t>(lead * 256 + trail));
+            }
+            // A lead byte of user-defined characters only leads to nothing defined.
+            if (!defined) encoding->lead_[lead] = false;
         }
     }
     return encoding;
 }
-
-#else
-
-struct TextEncoding::Converter {
-    iconv_t toUtf8Descriptor = reinterpret_cast<iconv_t>(-1);
-    iconv_t fromUtf8Descriptor = reinterpret_cast<iconv_t>(-1);
-
-    ~Converter() {
-        if (toUtf8Descriptor != reinterpret_cast<iconv_t>(-1)) iconv_close(toUtf8Descriptor);
-        if (fromUtf8Descriptor != reinterpret_cast<iconv_t>(-1)) iconv_close(fromUtf8Descriptor);
-    }
-
-    // Converts all of `bytes`, or gives nothing; `incomplete` tells an input that ends inside
-    // a character from one that holds no character at all.
-    static std::optional<std::string> convert(iconv_t descriptor, std::string_view bytes, bool* incomplete = nullptr) {
-        iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-        std::string in(bytes);
-        std::string out(bytes.size() * 4 + 16, '\0');
-        char* inPointer = in.data();
-        std::size_t inLeft = in.size();
-        char* outPointer = out.data();
-        std::size_t outLeft = out.size();
-        if (iconv(descriptor, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) {
-            if (incomplete != nullptr) *incomplete = errno == EINVAL;
-            return std::nullopt;
-        }
-        out.resize(out.size() - outLeft);
-        return out;
-    }
-
-    std::optional<std::string> toUtf8(std::string_view bytes) const { return convert(toUtf8Descriptor, bytes); }
-    std::optional<std::string> fromUtf8(std::string_view utf8) const { return convert(fromUtf8Descriptor, utf8); }
-};
-
-std::unique_ptr<TextEncoding> TextEncoding::named(std::string_view name) {
-    const std::string nameText(name);
-    auto converter = std::make_unique<Converter>();
-    converter->toUtf8Descriptor = iconv_open("UTF-8", nameText.c_str());
-    converter->fromUtf8Descriptor = iconv_open(nameText.c_str(), "UTF-8");
-    const auto failed = reinterpret_cast<iconv_t>(-1);
-    if (name.empty() || converter->toUtf8Descriptor == failed || converter->fromUtf8Descriptor == failed) {
-        return nullptr;
-    }
-    std::unique_ptr<TextEncoding> encoding(new TextEncoding(nameText, std::move(converter)));
-    if (!encoding->utf8_) {
-        // A lead byte is one that iconv finds incomplete on its own.
-        for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-            const char single = static_cast<char>(byte);
-            bool incomplete = false;
-            Converter::convert(encoding->converter_->toUtf8Descriptor, std::string_view(&single, 1), &incomplete);
-            encoding->leadBytes_[byte] = incomplete;
-        }
-    }
-    return encoding;
-}
-
-#endif
-
-TextEncoding::TextEncoding(std::string name, std::unique_ptr<Converter> converter)
-    : name_(std::move(name)), converter_(std::move(converter)), utf8_(normalisedName(name_) == "utf8") {}
 
 TextEncoding::~TextEncoding() = default;
 
+std::size_t TextEncoding::characterLength(std::string_view text) const {
+    if (text.empty()) return 0;
+    if (utf8_) return decodeUtf8(text).second;
+    const auto byte = static_cast<unsigned char>(text[0]);
+    if (lead_[byte]) {
+        if (text.size() < 2) return 0;
+        return pairs_[(byte - 0x80u) * 256 + static_cast<unsigned char>(text[1])] != none ? 2 : 0;
+    }
+    return single_[byte] != none ? 1 : 0;
+}
+
+std::optional<char32_t> TextEncoding::decode(std::string_view bytes) const {
+    if (bytes.empty()) return std::nullopt;
+    if (utf8_) {
+        const auto [codePoint, length] = decodeUtf8(bytes);
+        if (length == 0 || length != bytes.size()) return std::nullopt;
+        return codePoint;
+    }
+    const auto byte = static_cast<unsigned char>(bytes[0]);
+    char32_t codePoint = none;
+    if (lead_[byte]) {
+        if (bytes.size() == 2) codePoint = pairs_[(byte - 0x80u) * 256 + static_cast<unsigned char>(bytes[1])];
+    } else if (bytes.size() == 1) {
+        codePoint = single_[byte];
+    }
+    if (codePoint == none) return std::nullopt;
+    return codePoint;
+}
+
+bool TextEncoding::encode(char32_t codePoint, std::string& out) const {
+    if (utf8_) {
+        if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return false;
+        appendUtf8(out, codePoint);
+        return true;
+    }
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+        return true;
+    }
+    const auto found = reverse_.find(codePoint);
+    if (found == reverse_.end()) return false;
+    if (found->second > 0xFF) out += static_cast<char>(found->second >> 8);
+    out += static_cast<char>(found->second & 0xFF);
+    return true;
+}
+
 std::vector<ShownCharacter> TextEncoding::characters(std::string_view text) const {
     std::vector<ShownCharacter> shown;
+    shown.reserve(text.size());
     std::size_t offset = 0;
-    const auto asHex = [&] {
-        const auto byte = static_cast<unsigned char>(text[offset]);
-        shown.push_back({offset, 1, hexByte(byte), 4});
-        ++offset;
-    };
     while (offset < text.size()) {
         const auto byte = static_cast<unsigned char>(text[offset]);
-        if (isControlByte(byte)) {
-            asHex();
-            continue;
-        }
-        if (byte < 0x80) {
+        if (byte < 0x80 && !isControlByte(byte)) {
             shown.push_back({offset, 1, std::string(1, static_cast<char>(byte)), 1});
             ++offset;
             continue;
         }
-        if (utf8_) {
-            const auto [codePoint, length] = decodeUtf8(text.substr(offset));
-            if (length == 0) {
-                asHex();
-                continue;
-            }
-            shown.push_back({offset, length, std::string(text.substr(offset, length)), terminalWidth(codePoint)});
-            offset += length;
+        const std::size_t length = isControlByte(byte) ? 0 : characterLength(text.substr(offset));
+        const std::optional<char32_t> codePoint =
+            length == 0 ? std::nullopt : decode(text.substr(offset, length));
+        if (!codePoint || isC1(*codePoint)) {
+            shown.push_back({offset, 1, hexByte(byte), 4});
+            ++offset;
             continue;
         }
-        const std::size_t length = isLeadByte(byte) ? 2 : 1;
-        const std::optional<std::string> utf8 =
-            offset + length <= text.size() ? converter_->toUtf8(text.substr(offset, length)) : std::nullopt;
-        if (!utf8 || utf8->empty()) {
-            asHex();
-            continue;
-        }
-        // A two-byte character of a double-byte code page is a full-width one.
-        shown.push_back({offset, length, *utf8, length == 2 ? 2 : terminalWidth(*utf8)});
+        ShownCharacter character{offset, length, {}, length == 2 && !utf8_ ? 2 : terminalWidth(*codePoint)};
+        appendUtf8(character.utf8, *codePoint);
+        shown.push_back(std::move(character));
         offset += length;
     }
     return shown;
 }
 
 std::string TextEncoding::toUtf8(std::string_view text) const {
+    // Most text is printable ASCII, the same in every code page of the table.
+    if (std::all_of(text.begin(), text.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; })) {
+        return std::string(text);
+    }
     std::string out;
     for (const ShownCharacter& character : characters(text)) out += character.utf8;
     return out;
@@ -296,7 +399,13 @@ std::string TextEncoding::toUtf8(std::string_view text) const {
 
 std::optional<std::string> TextEncoding::fromUtf8(std::string_view utf8) const {
     if (utf8_) return std::string(utf8);
-    return converter_->fromUtf8(utf8);
+    std::string out;
+    while (!utf8.empty()) {
+        const auto [codePoint, length] = decodeUtf8(utf8);
+        if (length == 0 || !encode(codePoint, out)) return std::nullopt;
+        utf8.remove_prefix(length);
+    }
+    return out;
 }
 
 std::string fixedTextToUtf8(std::string_view windows1252Text) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillfold::check {
@@ -18,39 +19,64 @@ struct ShownCharacter {
     std::size_t width = 1;
 };
 
-// A code page of the game's texts: how to cut its bytes into characters and show them. Single
-// and double-byte code pages are supported, and UTF-8 for files written in it. Natively the
-// system's iconv converts; on Windows, the system's code page tables.
+// A code page of the game's texts or of a PO file: how to cut its bytes into characters, what
+// each stands for, and how to show them. Both builds know the same names (encodingNames) and
+// give them the same meaning: single-byte code pages, Windows' double-byte ones with their
+// extensions (shift_jis is code page 932, gbk 936, big5 950, euc-kr 949), and UTF-8. Each
+// code page is read once into a table of code points: natively from iconv's table of the
+// same name (CP932, not SHIFT_JIS), on Windows from the system's code page.
 class TextEncoding {
 public:
-    // Null when the system knows no code page of that name.
+    // Null for a name the table does not hold.
     static std::unique_ptr<TextEncoding> named(std::string_view name);
+    // The canonical name of `name`, or nothing.
+    static std::optional<std::string> canonicalName(std::string_view name);
 
     TextEncoding(const TextEncoding&) = delete;
     TextEncoding& operator=(const TextEncoding&) = delete;
     ~TextEncoding();
 
+    // The canonical name, such as "windows-1252" or "shift_jis".
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] bool isUtf8() const { return utf8_; }
     // True for the first byte of a two-byte character of a double-byte code page.
-    [[nodiscard]] bool isLeadByte(unsigned char byte) const { return leadBytes_[byte]; }
+    [[nodiscard]] bool isLeadByte(unsigned char byte) const { return lead_[byte]; }
 
-    // The characters of `text`. A byte that is no character of the code page, a control byte
-    // and a lead byte without its second byte are shown as \xNN.
+    // The length of the character at the start of `text`, or 0 when its bytes are no
+    // character of the code page (also when `text` ends inside one).
+    [[nodiscard]] std::size_t characterLength(std::string_view text) const;
+    // The code point of the character `bytes` (one character), or nothing.
+    [[nodiscard]] std::optional<char32_t> decode(std::string_view bytes) const;
+    // Appends the form of `codePoint` in this code page; false when it has none.
+    bool encode(char32_t codePoint, std::string& out) const;
+
+    // The characters of `text`. A byte that is no character of the code page (or one the code
+    // page leaves undefined), a control byte and a lead byte without its second byte are
+    // shown as \xNN.
     [[nodiscard]] std::vector<ShownCharacter> characters(std::string_view text) const;
     [[nodiscard]] std::string toUtf8(std::string_view text) const;
     // The text in this code page, or nothing when a character has no form in it.
     [[nodiscard]] std::optional<std::string> fromUtf8(std::string_view utf8) const;
 
 private:
-    struct Converter;
-    TextEncoding(std::string name, std::unique_ptr<Converter> converter);
+    static constexpr char32_t none = 0xFFFFFFFF;
+    TextEncoding() = default;
 
     std::string name_;
-    std::unique_ptr<Converter> converter_;
     bool utf8_ = false;
-    std::array<bool, 256> leadBytes_{};
+    std::array<bool, 256> lead_{};
+    std::array<char32_t, 256> single_{};
+    std::vector<char32_t> pairs_;  // (lead - 0x80) * 256 + trail, for double-byte code pages
+    std::unordered_map<char32_t, std::uint16_t> reverse_;  // code point: one byte, or lead * 256 + trail
 };
+
+// The names of the table, canonical first, one code page a line: for --help and the README.
+std::string encodingNames();
+
+// The code point of the UTF-8 sequence at the start of `text` and its length; length 0 when
+// the bytes there are no well-formed sequence.
+std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text);
+void appendUtf8(std::string& out, char32_t codePoint);
 
 // The UTF-8 form of one of the module's fixed texts, which are Windows-1252 whatever the game's
 // code page: their guillemets 0xBB and 0xAB become two bytes each.

@@ -6,8 +6,7 @@ namespace quillfold::check {
 namespace {
 
 bool before(const PlacedEscape& left, const PlacedEscape& right) {
-    return left.position.line != right.position.line ? left.position.line < right.position.line
-                                                     : left.position.column < right.position.column;
+    return left.line != right.line ? left.line < right.line : left.escape.column < right.escape.column;
 }
 
 // Removes from both lists the pairs that `match` accepts, in the order of the lists, and

@@ -8,10 +8,14 @@
 
 namespace quillfold::check {
 
-// An escape of a message as written, with its place in the file.
+// An escape of a message as written: in which of the message's lines, and the way to its place
+// in the file, which is found only for an escape that is reported.
 struct PlacedEscape {
     WrittenEscape escape;
-    SourcePosition position;
+    std::size_t line = 0;  // of the message
+    const SourceText* source = nullptr;
+
+    [[nodiscard]] SourcePosition position() const { return source->positionOf(escape.column); }
 };
 
 // A difference between the escapes of an original and of its translation: an escape of the

@@ -1,5 +1,6 @@
-# The Windows build of quillfold-check run under Wine: on the demo game's texts, and on a
-# Shift_JIS line whose character 0x95 0x5C holds the backslash byte. Wine's prefix is the one
+# The Windows build of quillfold-check run under Wine: on the demo game's texts, on a
+# Shift_JIS line whose character 0x95 0x5C holds the backslash byte, and on the arguments and
+# code pages where it must behave as the native build. Wine's prefix is the one
 # of the module's Windows tests.
 set(check_environment WINEPREFIX=${PROJECT_BINARY_DIR}/tests/windows/wineprefix WINEDEBUG=-all)
 set(run_expecting bash ${CMAKE_CURRENT_SOURCE_DIR}/run_expecting.sh)
@@ -16,5 +17,25 @@ add_test(NAME windows.check.shift-jis
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
     "shift-jis.txt:1:7: warning: the character '表' ends in the byte 0x5C, which the game reads as a backslash that starts an escape"
     -- ${check_program} --encoding shift_jis shift-jis.txt)
-set_tests_properties(windows.check.demo-texts windows.check.shift-jis PROPERTIES
+add_test(NAME windows.check.version
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "quillfold-check ${PROJECT_VERSION}"
+    -- ${check_program} --version)
+# Windows' shells leave wildcards to the program; the extension is matched in any case.
+add_test(NAME windows.check.wildcards
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 1 "2 files, 4 messages: 3 errors, 7 warnings, 1 fuzzy entry not compared"
+    -- ${check_program} --encoding shift_jis *.PO)
+add_test(NAME windows.check.folder
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR} 2 "quillfold-check: cannot read 'test-texts': it is a folder, not a file"
+    -- ${check_program} test-texts)
+# The same inputs in every code page of the table give the same findings as the native build
+# (whose suite writes its transcripts first).
+add_test(NAME windows.check.same-findings-as-native
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/encoding_transcripts.sh ${CMAKE_CURRENT_BINARY_DIR}/transcripts
+          ${QUILLFOLD_NATIVE_TRANSCRIPTS}/quillfold-check -- ${check_program})
+# In a console: wide output whatever its code page, and the wait for Enter in a console of its own.
+add_test(NAME windows.check.console
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console_tests.sh ${PROJECT_SOURCE_DIR}/docs/demo-texts
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillfold-check>)
+set_tests_properties(windows.check.demo-texts windows.check.shift-jis windows.check.version windows.check.wildcards
+  windows.check.folder windows.check.same-findings-as-native windows.check.console PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)

@@ -4,10 +4,10 @@
 
 namespace quillfold::testing {
 
-// Replaces the global operator new of this test program with one that counts the module's
-// allocations while an injection is on, and makes some of them fail as an exhausted heap
-// does: the throwing forms throw std::bad_alloc, the nothrow forms return null. Allocations
-// the simulated host makes for a port call are its own and are neither counted nor failed.
+// Through the replaced operators of this test program (replaced_operators.hpp), counts the
+// module's allocations while an injection is on and makes some of them fail as an exhausted
+// heap does. Allocations the simulated host makes for a port call are its own and are neither
+// counted nor failed.
 
 // From now on allocations are counted, from 1; allocation `firstFailing` (0: none) fails, and
 // with `persistent` every one after it too.

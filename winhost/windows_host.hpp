@@ -11,11 +11,21 @@
 #include "standin/scripted_windows.hpp"
 #include "winhost/host_memory.hpp"
 #include "winhost/host_routines.hpp"
+#include "winhost/plugin_module.hpp"
+#include "winhost/user_interface_imports.hpp"
 
 namespace quillfold::winhost {
 
 struct WindowsHost {
     WindowsHost() { game.placeHostVariables(); }
+
+    // Serves `module`, loaded after the game was built: its user-interface calls go to the
+    // window model, and the routines know where its image lies.
+    void serve(const PluginModule& module) {
+        routeUserInterfaceTo(module.handle(), windows);
+        const PluginModule::ImageRange image = module.image();
+        routines.setModuleImage(image.begin, image.end);
+    }
 
     standin::HostCallLog log;
     standin::AddressNames names;

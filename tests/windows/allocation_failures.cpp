@@ -54,10 +54,8 @@ public:
 
     void loadModule() override {
         module_.emplace();
-        winhost::routeUserInterfaceTo(module_->handle(), host_.windows);
+        host_.serve(*module_);
         winhost::routeAllocationsOf(module_->handle());
-        const winhost::PluginModule::ImageRange image = module_->image();
-        host_.routines.setModuleImage(image.begin, image.end);
     }
 
     std::uint8_t announce(standin::HostAddress line, standin::HostAddress script, std::int32_t eventId,

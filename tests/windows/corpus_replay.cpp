@@ -39,9 +39,7 @@ public:
 
     void loadModule() override {
         module_.emplace();
-        winhost::routeUserInterfaceTo(module_->handle(), host_.windows);
-        const winhost::PluginModule::ImageRange image = module_->image();
-        host_.routines.setModuleImage(image.begin, image.end);
+        host_.serve(*module_);
     }
 
     std::uint8_t announce(standin::HostAddress line, standin::HostAddress script, std::int32_t eventId,

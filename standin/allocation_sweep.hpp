@@ -33,6 +33,34 @@ struct AllocationFailure {
     bool persistent = false;  // every allocation after `first` fails too: memory has run out
 };
 
+// The count of the module's allocations during an injection, and which of them fail: what a
+// stand-in's allocation hook asks at every allocation of the module.
+class AllocationCount {
+public:
+    void inject(AllocationFailure failure) noexcept {
+        counted_ = 0;
+        failure_ = failure;
+        injecting_ = true;
+    }
+    // Ends the counting; the number counted since the injection.
+    std::size_t end() noexcept {
+        injecting_ = false;
+        return counted_;
+    }
+    // Counts one allocation while an injection is on; whether it is to fail.
+    bool nextFails() noexcept {
+        if (!injecting_) return false;
+        ++counted_;
+        if (failure_.first == 0) return false;
+        return counted_ == failure_.first || (failure_.persistent && counted_ > failure_.first);
+    }
+
+private:
+    bool injecting_ = false;
+    std::size_t counted_ = 0;
+    AllocationFailure failure_;
+};
+
 // A stand-in whose module's allocations can be counted and made to fail.
 class FaultableStandIn : public StandIn {
 public:

@@ -7,32 +7,22 @@
 
 #include <cstdlib>
 
+#include "standin/allocation_sweep.hpp"
 #include "winhost/module_imports.hpp"
 
 namespace quillfold::winhost {
 namespace {
 
-bool injecting = false;
-std::size_t counted = 0;
-std::size_t firstFailing = 0;
-bool failingPersists = false;
+standin::AllocationCount allocations;
 
-// Counts one allocation; whether it is to fail.
-bool nextAllocationFails() {
-    if (!injecting) return false;
-    ++counted;
-    if (firstFailing == 0) return false;
-    return counted == firstFailing || (failingPersists && counted > firstFailing);
-}
-
-void* __cdecl routedMalloc(std::size_t size) { return nextAllocationFails() ? nullptr : std::malloc(size); }
+void* __cdecl routedMalloc(std::size_t size) { return allocations.nextFails() ? nullptr : std::malloc(size); }
 
 void* __cdecl routedCalloc(std::size_t count, std::size_t size) {
-    return nextAllocationFails() ? nullptr : std::calloc(count, size);
+    return allocations.nextFails() ? nullptr : std::calloc(count, size);
 }
 
 void* __cdecl routedRealloc(void* block, std::size_t size) {
-    if (size != 0 && nextAllocationFails()) return nullptr;
+    if (size != 0 && allocations.nextFails()) return nullptr;
     return std::realloc(block, size);
 }
 
@@ -49,16 +39,8 @@ void routeAllocationsOf(HMODULE module) {
     route(module, "realloc", &routedRealloc);
 }
 
-void injectAllocationFailure(std::size_t first, bool persistent) {
-    counted = 0;
-    firstFailing = first;
-    failingPersists = persistent;
-    injecting = true;
-}
+void injectAllocationFailure(std::size_t first, bool persistent) { allocations.inject({first, persistent}); }
 
-std::size_t endAllocationFailure() {
-    injecting = false;
-    return counted;
-}
+std::size_t endAllocationFailure() { return allocations.end(); }
 
 }  // namespace quillfold::winhost

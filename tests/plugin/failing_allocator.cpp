@@ -5,35 +5,19 @@
 
 #include "replaced_operators.hpp"
 #include "simhost/host_work.hpp"
+#include "standin/allocation_sweep.hpp"
 
 namespace quillfold::testing {
 namespace {
 
-bool injecting = false;
-std::size_t counted = 0;
-std::size_t firstFailing = 0;
-bool failingPersists = false;
+standin::AllocationCount allocations;
 
 }  // namespace
 
-bool allocationFails() noexcept {
-    if (!injecting || simhost::hostAtWork()) return false;
-    ++counted;
-    if (firstFailing == 0) return false;
-    return counted == firstFailing || (failingPersists && counted > firstFailing);
-}
+bool allocationFails() noexcept { return !simhost::hostAtWork() && allocations.nextFails(); }
 
-void injectAllocationFailure(std::size_t first, bool persistent) noexcept {
-    counted = 0;
-    firstFailing = first;
-    failingPersists = persistent;
-    injecting = true;
-}
+void injectAllocationFailure(std::size_t first, bool persistent) noexcept { allocations.inject({first, persistent}); }
 
-std::size_t endAllocationFailure() noexcept {
-    injecting = false;
-    return counted;
-}
+std::size_t endAllocationFailure() noexcept { return allocations.end(); }
 
 }  // namespace quillfold::testing
-

@@ -360,6 +360,14 @@ struct PoReader::Lexer {
         }
     }
 
+    // Ends the entry being read at `at`, and moves it into `entry` when it is complete.
+    bool takeEntry(SourcePosition at, PoEntry& entry) {
+        if (!endEntry(at)) return false;
+        entry = std::move(entry_);
+        entry_ = PoEntry{};
+        return true;
+    }
+
     // Ends the entry being read when a token that cannot continue it comes. True when a
     // complete entry is ready in entry_.
     bool endEntry(SourcePosition at) {
@@ -487,22 +495,11 @@ struct PoReader::Lexer {
                 syntaxError(token.position, after + " needs a string after it");
                 if (token.kind != Kind::keyword) continue;
             }
-            if (token.kind == Kind::end) {
-                if (endEntry(token.position)) {
-                    entry = std::move(entry_);
-                    entry_ = PoEntry{};
-                    return true;
-                }
-                return false;
-            }
+            if (token.kind == Kind::end) return takeEntry(token.position, entry);
             if (token.kind == Kind::comment) {
                 if (state_ == State::inTranslation || state_ == State::inPluralForms) {
                     pending_ = token;
-                    if (endEntry(token.position)) {
-                        entry = std::move(entry_);
-                        entry_ = PoEntry{};
-                        return true;
-                    }
+                    if (takeEntry(token.position, entry)) return true;
                     continue;
                 }
                 if (state_ != State::idle) {
@@ -532,11 +529,7 @@ struct PoReader::Lexer {
             if (word == "msgctxt" || word == "domain" || (word == "msgid" && state_ != State::afterContext)) {
                 if (state_ == State::inTranslation || state_ == State::inPluralForms) {
                     pending_ = token;
-                    if (endEntry(token.position)) {
-                        entry = std::move(entry_);
-                        entry_ = PoEntry{};
-                        return true;
-                    }
+                    if (takeEntry(token.position, entry)) return true;
                     continue;
                 }
                 endEntry(token.position);

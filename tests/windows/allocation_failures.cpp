@@ -18,6 +18,7 @@
 
 #include "standin/allocation_sweep.hpp"
 #include "winhost/allocation_imports.hpp"
+#include "winhost/dll_stand_in.hpp"
 #include "winhost/plugin_module.hpp"
 #include "winhost/user_interface_imports.hpp"
 #include "winhost/windows_host.hpp"
@@ -41,26 +42,14 @@ extern "C" void nameTheRunOnAbort(int) {
     std::_Exit(3);
 }
 
-class DllStandIn final : public standin::FaultableStandIn {
+// The module's allocation imports routed to this program as soon as it is loaded.
+class DllStandIn final : public winhost::DllStandIn<standin::FaultableStandIn> {
 public:
     DllStandIn(const char* caseName, bool persistent) : caseName_(caseName), persistent_(persistent) {}
-    ~DllStandIn() override {
-        if (module_) module_->unload();
-    }
-
-    standin::GameBuilder& game() override { return host_.game; }
-    standin::ScriptedWindows& windows() override { return host_.windows; }
-    standin::HostCallLog& calls() override { return host_.log; }
 
     void loadModule() override {
-        module_.emplace();
-        host_.serve(*module_);
-        winhost::routeAllocationsOf(module_->handle());
-    }
-
-    std::uint8_t announce(standin::HostAddress line, standin::HostAddress script, std::int32_t eventId,
-                          std::int32_t pageId, std::int32_t lineIndex) override {
-        return module_->announce(line, script, eventId, pageId, lineIndex);
+        winhost::DllStandIn<standin::FaultableStandIn>::loadModule();
+        winhost::routeAllocationsOf(moduleHandle());
     }
 
     void injectAllocationFailure(standin::AllocationFailure failure) override {
@@ -74,8 +63,6 @@ public:
 private:
     const char* caseName_;
     bool persistent_;
-    winhost::WindowsHost host_;
-    std::optional<winhost::PluginModule> module_;
 };
 
 int run(const standin::AllocationCase& sweep) {

@@ -23,6 +23,7 @@
 
 #include "standin/hook_scenario.hpp"
 #include "standin/transcript.hpp"
+#include "winhost/dll_stand_in.hpp"
 #include "winhost/plugin_module.hpp"
 #include "winhost/user_interface_imports.hpp"
 #include "winhost/windows_host.hpp"
@@ -30,32 +31,7 @@
 namespace quillfold::windows_tests {
 namespace {
 
-// The real module in a new stand-in host, as a replay drives it.
-class DllStandIn final : public standin::StandIn {
-public:
-    standin::GameBuilder& game() override { return host_.game; }
-    standin::ScriptedWindows& windows() override { return host_.windows; }
-    standin::HostCallLog& calls() override { return host_.log; }
-
-    void loadModule() override {
-        module_.emplace();
-        host_.serve(*module_);
-    }
-
-    std::uint8_t announce(standin::HostAddress line, standin::HostAddress script, std::int32_t eventId,
-                          std::int32_t pageId, std::int32_t lineIndex) override {
-        return module_->announce(line, script, eventId, pageId, lineIndex);
-    }
-
-    void unloadModule() {
-        if (module_) module_->unload();
-        module_.reset();
-    }
-
-private:
-    winhost::WindowsHost host_;
-    std::optional<winhost::PluginModule> module_;
-};
+using DllStandIn = winhost::DllStandIn<standin::StandIn>;
 
 // Plain stdio and the Windows file functions: the program's code must stay small enough to
 // end below the host's image range (winhost/host_image.cpp).

@@ -477,65 +477,95 @@ struct PoReader::Lexer {
         while (true) {
             const Token token = pending_ ? *pending_ : lex();
             pending_.reset();
-            if (token.kind == Kind::string) {
-                if (skipping_ || into_ == nullptr) {
-                    readString(nullptr);
-                    if (!skipping_) syntaxError(token.position, "a string with no keyword before it");
-                    continue;
-                }
-                readString(into_);
-                needString_ = false;
-                continue;
+            switch (step(token, entry)) {
+                case TokenStep::goOn: continue;
+                case TokenStep::entryReady: return true;
+                case TokenStep::finished: return false;
             }
-            if (needString_) {
-                const std::string after = state_ == State::afterContext    ? "msgctxt"
-                                          : state_ == State::afterOriginal ? "msgid"
-                                          : state_ == State::afterPlural   ? "msgid_plural"
-                                                                           : "msgstr";
-                syntaxError(token.position, after + " needs a string after it");
-                if (token.kind != Kind::keyword) continue;
-            }
-            if (token.kind == Kind::end) return takeEntry(token.position, entry);
-            if (token.kind == Kind::comment) {
-                if (state_ == State::inTranslation || state_ == State::inPluralForms) {
-                    pending_ = token;
-                    if (takeEntry(token.position, entry)) return true;
-                    continue;
-                }
-                if (state_ != State::idle) {
-                    endEntry(token.position);
-                    problem(token.position, "syntax error: a comment inside an entry");
-                }
-                noteComment(token);
-                continue;
-            }
-            if (token.kind != Kind::keyword) {
-                if (!skipping_) {
-                    syntaxError(token.position, token.kind == Kind::open || token.kind == Kind::close
-                                                    ? "a bracket belongs after msgstr, as in msgstr[0]"
-                                                    : "unexpected '" + std::string(1, file_[at_ - 1]) + "'");
-                }
-                continue;
-            }
-            const std::string_view word = token.text;
-            const bool known = word == "msgctxt" || word == "msgid" || word == "msgid_plural" || word == "msgstr" ||
-                               word == "domain";
-            if (!known) {
-                if (!skipping_) syntaxError(token.position, "keyword \"" + std::string(word) + "\" unknown");
-                continue;
-            }
-            if (skipping_ && word != "msgctxt" && word != "msgid" && word != "domain") continue;
-            skipping_ = false;
-            if (word == "msgctxt" || word == "domain" || (word == "msgid" && state_ != State::afterContext)) {
-                if (state_ == State::inTranslation || state_ == State::inPluralForms) {
-                    pending_ = token;
-                    if (takeEntry(token.position, entry)) return true;
-                    continue;
-                }
-                endEntry(token.position);
-            }
-            if (!handleKeyword(token)) syntaxError(token.position, "'" + std::string(word) + "' does not belong here");
         }
+    }
+
+    // What one token does to the entry being read.
+    enum class TokenStep { goOn, entryReady, finished };
+
+    TokenStep step(const Token& token, PoEntry& entry) {
+        if (token.kind == Kind::string) {
+            stringStep(token);
+            return TokenStep::goOn;
+        }
+        if (needString_) {
+            missingString(token);
+            if (token.kind != Kind::keyword) return TokenStep::goOn;
+        }
+        if (token.kind == Kind::end) return takeEntry(token.position, entry) ? TokenStep::entryReady : TokenStep::finished;
+        if (token.kind == Kind::comment) return commentStep(token, entry);
+        if (token.kind != Kind::keyword) {
+            if (!skipping_) strayToken(token);
+            return TokenStep::goOn;
+        }
+        return keywordStep(token, entry);
+    }
+
+    void stringStep(const Token& token) {
+        if (skipping_ || into_ == nullptr) {
+            readString(nullptr);
+            if (!skipping_) syntaxError(token.position, "a string with no keyword before it");
+            return;
+        }
+        readString(into_);
+        needString_ = false;
+    }
+
+    void missingString(const Token& token) {
+        const std::string after = state_ == State::afterContext    ? "msgctxt"
+                                  : state_ == State::afterOriginal ? "msgid"
+                                  : state_ == State::afterPlural   ? "msgid_plural"
+                                                                   : "msgstr";
+        syntaxError(token.position, after + " needs a string after it");
+    }
+
+    void strayToken(const Token& token) {
+        syntaxError(token.position, token.kind == Kind::open || token.kind == Kind::close
+                                        ? "a bracket belongs after msgstr, as in msgstr[0]"
+                                        : "unexpected '" + std::string(1, file_[at_ - 1]) + "'");
+    }
+
+    [[nodiscard]] bool translationUnderWay() const {
+        return state_ == State::inTranslation || state_ == State::inPluralForms;
+    }
+
+    // `token` cannot continue the entry being read: it is read again after the entry is handed over.
+    TokenStep entryEndsBefore(const Token& token, PoEntry& entry) {
+        pending_ = token;
+        return takeEntry(token.position, entry) ? TokenStep::entryReady : TokenStep::goOn;
+    }
+
+    TokenStep commentStep(const Token& token, PoEntry& entry) {
+        if (translationUnderWay()) return entryEndsBefore(token, entry);
+        if (state_ != State::idle) {
+            endEntry(token.position);
+            problem(token.position, "syntax error: a comment inside an entry");
+        }
+        noteComment(token);
+        return TokenStep::goOn;
+    }
+
+    TokenStep keywordStep(const Token& token, PoEntry& entry) {
+        const std::string_view word = token.text;
+        const bool known = word == "msgctxt" || word == "msgid" || word == "msgid_plural" || word == "msgstr" ||
+                           word == "domain";
+        if (!known) {
+            if (!skipping_) syntaxError(token.position, "keyword \"" + std::string(word) + "\" unknown");
+            return TokenStep::goOn;
+        }
+        if (skipping_ && word != "msgctxt" && word != "msgid" && word != "domain") return TokenStep::goOn;
+        skipping_ = false;
+        if (word == "msgctxt" || word == "domain" || (word == "msgid" && state_ != State::afterContext)) {
+            if (translationUnderWay()) return entryEndsBefore(token, entry);
+            endEntry(token.position);
+        }
+        if (!handleKeyword(token)) syntaxError(token.position, "'" + std::string(word) + "' does not belong here");
+        return TokenStep::goOn;
     }
 
     // A keyword in the middle of an entry, or the one that starts it.

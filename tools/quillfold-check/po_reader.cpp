@@ -306,10 +306,16 @@ struct PoReader::Lexer {
         return std::string("0x") + digits[value >> 4] + digits[value & 15];
     }
 
-    void syntaxError(SourcePosition position, std::string message) {
-        problem(position, "syntax error: " + message);
+    // An error that spoils the entry being read: it is dropped, and tokens are skipped up to
+    // the start of the next one.
+    void entryError(SourcePosition position, std::string message) {
+        problem(position, std::move(message));
         dropEntry();
         skipping_ = true;
+    }
+
+    void syntaxError(SourcePosition position, const std::string& message) {
+        entryError(position, "syntax error: " + message);
     }
 
     void dropEntry() {
@@ -597,35 +603,35 @@ struct PoReader::Lexer {
         }
         // msgstr, plain or with an index
         const Token next = lex();
-        if (next.kind != Kind::open) {
-            pending_ = next;
-            if (state_ == State::afterPlural) {
-                problem(token.position, "syntax error: an entry with msgid_plural needs msgstr[0], msgstr[1], ..., "
-                                        "not a plain msgstr");
-                dropEntry();
-                skipping_ = true;
-                return true;
-            }
-            if (state_ != State::afterOriginal) return false;
-            entry_.translations.emplace_back();
-            into_ = startString(entry_.translations.back(), token);
-            state_ = State::inTranslation;
+        if (next.kind == Kind::open) return pluralForm(token);
+        pending_ = next;
+        return plainTranslation(token);
+    }
+
+    bool plainTranslation(const Token& token) {
+        if (state_ == State::afterPlural) {
+            syntaxError(token.position, "an entry with msgid_plural needs msgstr[0], msgstr[1], ..., not a plain msgstr");
             return true;
         }
+        if (state_ != State::afterOriginal) return false;
+        entry_.translations.emplace_back();
+        into_ = startString(entry_.translations.back(), token);
+        state_ = State::inTranslation;
+        return true;
+    }
+
+    // msgstr[n], its opening bracket read.
+    bool pluralForm(const Token& token) {
         const Token number = lex();
         const Token close = number.kind == Kind::number ? lex() : number;
         if (number.kind != Kind::number || close.kind != Kind::close) {
             if (close.kind == Kind::string) pending_ = close;
-            problem(token.position, "syntax error: a plural form's index is a number in brackets, as in msgstr[0]");
-            dropEntry();
-            skipping_ = true;
+            syntaxError(token.position, "a plural form's index is a number in brackets, as in msgstr[0]");
             return true;
         }
         if (state_ == State::afterOriginal) {
-            problem({entry_.line, 0}, "missing 'msgid_plural' section: msgstr[" + std::to_string(number.number) +
-                                          "] needs msgid_plural before it");
-            dropEntry();
-            skipping_ = true;
+            entryError({entry_.line, 0}, "missing 'msgid_plural' section: msgstr[" + std::to_string(number.number) +
+                                             "] needs msgid_plural before it");
             return true;
         }
         if (state_ == State::afterPlural) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace quillfold::winhost {
 namespace {
@@ -20,6 +21,12 @@ LONG WINAPI reportFault(EXCEPTION_POINTERS* fault) {
 }
 
 }  // namespace
+
+void fail(const std::string& reason) {
+    std::fprintf(stderr, "winhost: %s\n", reason.c_str());
+    std::fflush(stderr);
+    std::exit(2);
+}
 
 void reportFaultsAndExit() {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace quillfold::winhost {
@@ -41,12 +40,6 @@ constexpr std::size_t reservationSize = 2 * std::size_t{imageEnd - imageBegin} +
 alignas(4096) unsigned char reservation[reservationSize];
 
 }  // namespace
-
-void fail(const std::string& reason) {
-    std::fprintf(stderr, "winhost: %s\n", reason.c_str());
-    std::fflush(stderr);
-    std::exit(2);
-}
 
 void prepareHostImage() {
     const HostAddress first = addressOf(reservation);

@@ -2,21 +2,17 @@
 
 // The host's image range in the stand-in's own memory: the span of addresses that holds the
 // host's fixed locations, its routines and its class identities, made readable, writable and
-// executable before anything is placed there. Also the stand-in's raw memory access and its
-// loud failure.
+// executable before anything is placed there. Also the stand-in's raw memory access.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "host/host_layout.hpp"
+#include "winhost/addresses.hpp"
+#include "winhost/fault_report.hpp"
 
 namespace quillfold::winhost {
-
-using host::HostAddress;
-
-// Prints the reason to stderr and ends the process with a failure code.
-[[noreturn]] void fail(const std::string& reason);
 
 // Covers every fixed host address with writable, executable memory of this program; fails
 // loudly when the program's static reservation does not span the host's image range.
@@ -26,14 +22,5 @@ void prepareHostImage();
 std::uint32_t readWord(HostAddress address);
 void writeWord(HostAddress address, std::uint32_t value);
 void writeBytes(HostAddress address, std::string_view bytes);
-
-template <typename Pointer>
-Pointer pointerAt(HostAddress address) {
-    return reinterpret_cast<Pointer>(static_cast<std::uintptr_t>(address));
-}
-
-inline HostAddress addressOf(const void* pointer) {
-    return static_cast<HostAddress>(reinterpret_cast<std::uintptr_t>(pointer));
-}
 
 }  // namespace quillfold::winhost

@@ -6,28 +6,22 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "host/host_port.hpp"
 #include "tests/windows/checks.hpp"
+#include "winhost/addresses.hpp"
+#include "winhost/fault_report.hpp"
 
 namespace quillfold::windows_tests {
 namespace {
 
 using host::HostAddress;
+using winhost::addressOf;
+using winhost::fail;
 
 constexpr std::uint32_t pageSize = 4096;
-
-HostAddress addressOf(const void* pointer) {
-    return static_cast<HostAddress>(reinterpret_cast<std::uintptr_t>(pointer));
-}
-
-[[noreturn]] void fail(const std::string& reason) {
-    std::fprintf(stderr, "FAILED: %s\n", reason.c_str());
-    std::exit(2);
-}
 
 // Memory of this program's image: initialised data, and pages of zeroed data whose protection
 // the cases change.

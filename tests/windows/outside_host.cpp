@@ -9,7 +9,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,12 +17,15 @@
 #include "host/host_layout.hpp"
 #include "host/host_records.hpp"
 #include "tests/windows/checks.hpp"
+#include "winhost/addresses.hpp"
 #include "winhost/fault_report.hpp"
 
 namespace quillfold::windows_tests {
 namespace {
 
 using host::HostAddress;
+using winhost::addressOf;
+using winhost::fail;
 
 using Callback = bool (*)(HostAddress line, HostAddress script, std::int32_t eventId, std::int32_t pageId,
                           std::int32_t lineIndex);
@@ -31,21 +33,6 @@ using Callback = bool (*)(HostAddress line, HostAddress script, std::int32_t eve
 constexpr char moduleName[] = "Quillfold.dll";
 constexpr std::int32_t plainCommandCode = 10;  // a command that is no message
 constexpr std::uint32_t pageSize = 4096;
-
-HostAddress addressOf(const void* pointer) {
-    return static_cast<HostAddress>(reinterpret_cast<std::uintptr_t>(pointer));
-}
-
-template <typename Pointer>
-Pointer pointerAt(HostAddress address) {
-    return reinterpret_cast<Pointer>(static_cast<std::uintptr_t>(address));
-}
-
-[[noreturn]] void fail(const std::string& reason) {
-    std::fprintf(stderr, "FAILED: %s\n", reason.c_str());
-    std::fflush(stderr);
-    ExitProcess(2);
-}
 
 // Pages of this process that fault on any access.
 HostAddress noAccessPage() {
@@ -135,7 +122,7 @@ void loadAnnounceAndUnload(Checks& checks) {
 }
 
 int run() {
-    quillfold::winhost::reportFaultsAndExit();
+    winhost::reportFaultsAndExit();
     Checks checks;
     for (const host::FixedLocation& fixed : host::fixedLocations) {
         checks.expect(!inOwnImage(fixed.address), std::string(fixed.name) + " lies outside this program's image");

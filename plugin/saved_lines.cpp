@@ -22,28 +22,27 @@ bool stillAsLeft(host::HostAddress script, const SavedLine& saved) {
 }  // namespace
 
 void SavedLines::startMessage(host::HostAddress script) noexcept {
-    current_ = scripts_.entryOf(script);
-    if (current_ != HeldScripts::noEntry) return;
     if (scripts_.size() >= heldScriptLimit) giveUpOldest();
 
-    current_ = takeEntry();
-    HeldMessage& message = messages_[current_];
+    const std::uint32_t entry = takeEntry();
+    HeldMessage& message = messages_[entry];
     message.script = script;
     message.older = newest_;
     message.newer = HeldScripts::noEntry;
-    if (newest_ != HeldScripts::noEntry) messages_[newest_].newer = current_;
-    else oldest_ = current_;
-    newest_ = current_;
-    scripts_.insert(script, current_);
+    if (newest_ != HeldScripts::noEntry) messages_[newest_].newer = entry;
+    else oldest_ = entry;
+    newest_ = entry;
+    scripts_.insert(script, entry);
 }
 
+// The message started last is the newest entry: nothing else starts while its lines are saved.
 void SavedLines::save(std::int32_t index, host::HostAddress line, std::int32_t code, std::string text,
                       host::HostAddress readString) {
-    messages_[current_].lines.push_back(SavedLine{index, line, code, std::move(text), readString, {}, false});
+    messages_[newest_].lines.push_back(SavedLine{index, line, code, std::move(text), readString, {}, false});
 }
 
 void SavedLines::noteWritten(std::string expanded, host::HostAddress writtenString) noexcept {
-    SavedLine& latest = messages_[current_].lines.back();
+    SavedLine& latest = messages_[newest_].lines.back();
     latest.expanded = std::move(expanded);
     latest.leftString = writtenString;
     latest.written = true;
@@ -61,7 +60,7 @@ void SavedLines::restoreInto(host::HostAddress script) {
 void SavedLines::clear() noexcept {
     for (std::uint32_t entry = 1; entry <= lastEntryTaken_; ++entry) messages_[entry] = HeldMessage{};
     lastEntryTaken_ = 0;
-    firstFree_ = oldest_ = newest_ = current_ = HeldScripts::noEntry;
+    firstFree_ = oldest_ = newest_ = HeldScripts::noEntry;
     scripts_.clear();
 }
 
@@ -79,7 +78,6 @@ void SavedLines::releaseEntry(std::uint32_t entry) noexcept {
     else oldest_ = message.newer;
     if (message.newer != HeldScripts::noEntry) messages_[message.newer].older = message.older;
     else newest_ = message.older;
-    if (current_ == entry) current_ = HeldScripts::noEntry;
 
     scripts_.erase(message.script);
     if (message.lines.capacity() > keptLineCapacity) message.lines = std::vector<SavedLine>();

@@ -105,8 +105,7 @@ private:
     std::uint32_t lastEntryTaken_ = 0;  // the entries past it have never been taken
     std::uint32_t firstFree_ = HeldScripts::noEntry;
     std::uint32_t oldest_ = HeldScripts::noEntry;
-    std::uint32_t newest_ = HeldScripts::noEntry;
-    std::uint32_t current_ = HeldScripts::noEntry;  // the message being saved
+    std::uint32_t newest_ = HeldScripts::noEntry;  // also the message being saved
     HeldScripts scripts_;
 };
 

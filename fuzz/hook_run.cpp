@@ -20,7 +20,6 @@
 #include "expansion/expand_line.hpp"
 #include "fuzz/fuzz_game.hpp"
 #include "host/host_records.hpp"
-#include "host/host_references.hpp"
 #include "host/window_constants.hpp"
 #include "plugin/exports.hpp"
 #include "plugin/message_hook.hpp"
@@ -84,8 +83,8 @@ void HookRun::run(standin::Transcript* transcript) { standin::replayHookScenario
 
 // As the module does while it loads; the list of held texts starts empty.
 void HookRun::loadModule() {
-    host::captureHostReferences();
     plugin::savedLines().clear();
+    plugin::attachToHost();
 }
 
 std::uint8_t HookRun::announce(HostAddress line, HostAddress script, std::int32_t eventId, std::int32_t pageId,

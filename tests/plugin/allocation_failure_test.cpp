@@ -9,7 +9,6 @@
 #include <string>
 
 #include "failing_allocator.hpp"
-#include "host/host_references.hpp"
 #include "plugin/exports.hpp"
 #include "plugin/message_hook.hpp"
 #include "simhost/access_allow_list.hpp"
@@ -32,8 +31,8 @@ public:
     // As the module is when it has just been loaded: no text held, and no storage kept from
     // an earlier run, so that the allocations that make it are among those that fail.
     void loadModule() override {
-        host::captureHostReferences();
         plugin::savedLines().clear();
+        plugin::attachToHost();
     }
 
     std::uint8_t announce(host::HostAddress line, host::HostAddress script, std::int32_t eventId,

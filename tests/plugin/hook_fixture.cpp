@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/host_references.hpp"
 #include "plugin/exports.hpp"
 #include "plugin/message_hook.hpp"
 #include "simhost/access_allow_list.hpp"
@@ -18,8 +17,8 @@ HookTest::HookTest() {
     host.game.openDialogGate();
     host.windows.addWindow(gameWindowHandle);
     host.game.setGameWindow(gameWindowHandle);
-    host::captureHostReferences();
     plugin::savedLines().clear();
+    plugin::attachToHost();
     host.forgetHistory();
 }
 

@@ -131,10 +131,6 @@ std::string lowerCase(std::string text) {
     return text;
 }
 
-bool endsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 std::filesystem::path pathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -659,7 +655,7 @@ std::optional<std::string> readFile(const std::string& path, const RunSettings& 
 
 bool isPoPath(const std::string& path) {
     const std::string lower = lowerCase(path);
-    return endsWith(lower, ".po") || endsWith(lower, ".pot");
+    return lower.ends_with(".po") || lower.ends_with(".pot");
 }
 
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,

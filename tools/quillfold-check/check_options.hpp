@@ -1,0 +1,33 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillfold::check {
+
+inline constexpr const char* programName = "quillfold-check";
+
+enum class Format { automatic, po, text };
+
+// The command line of one run.
+struct Options {
+    std::string encoding = "windows-1252";
+    std::optional<std::string> state;
+    bool werror = false;
+    bool compare = false;
+    bool help = false;
+    bool version = false;
+    bool json = false;
+    Format format = Format::automatic;
+    std::vector<std::string> files;
+};
+
+// The options of `arguments`, or nothing after a usage error, which goes to `errors`.
+std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::ostream& errors);
+
+// The text of --help.
+std::string usageText();
+
+}  // namespace quillfold::check

@@ -1,0 +1,64 @@
+#include "tools/quillfold-check/finding_output.hpp"
+
+#include <algorithm>
+#include <ostream>
+#include <string_view>
+
+namespace quillfold::check {
+
+std::string FindingOutput::place(const InputFile& file, SourcePosition position) {
+    return file.name + ":" + std::to_string(position.line) + ":" + std::to_string(position.column + 1);
+}
+
+void FindingOutput::report(const InputFile& file, SourcePosition position, const char* label,
+                           const std::string& message, bool showLine, const std::string& escape) {
+    const std::string_view severity = label;
+    if (severity == "error") ++errors_;
+    if (severity == "warning") ++warnings_;
+    if (json_) {
+        nlohmann::json record = {{"file", file.name},
+                                 {"line", position.line},
+                                 {"column", position.column + 1},
+                                 {"severity", label},
+                                 {"message", message},
+                                 {"escape", nullptr}};
+        if (!escape.empty()) record["escape"] = escape;
+        findings_.push_back(std::move(record));
+        return;
+    }
+    out_ << place(file, position) << ": " << label << ": " << message << "\n";
+    if (showLine) printLine(file, position);
+}
+
+// The file's line, then a caret under the column.
+void FindingOutput::printLine(const InputFile& file, SourcePosition position) {
+    const std::optional<std::string_view> line = file.line(position.line);
+    if (!line) return;
+    const std::string number = std::to_string(position.line);
+    const std::string gutter(std::max<std::size_t>(number.size(), 4), ' ');
+    out_ << gutter.substr(number.size()) << number << " | ";
+    std::string padding;
+    for (const ShownCharacter& character : file.shownIn->characters(*line)) {
+        out_ << character.utf8;
+        if (character.offset + character.length <= position.column) {
+            padding += character.utf8 == "\t" ? std::string("\t") : std::string(character.width, ' ');
+        }
+    }
+    out_ << "\n" << gutter << " | " << padding << "^\n";
+}
+
+void FindingOutput::finish(std::size_t files, std::size_t messages, std::size_t fuzzy) {
+    if (json_) {
+        out_ << findings_.dump(2) << "\n";
+        return;
+    }
+    const auto counted = [](std::size_t count, const char* one, const char* many) {
+        return std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    out_ << counted(files, "file", "files") << ", " << counted(messages, "message", "messages") << ": "
+         << counted(errors_, "error", "errors") << ", " << counted(warnings_, "warning", "warnings");
+    if (fuzzy > 0) out_ << ", " << counted(fuzzy, "fuzzy entry", "fuzzy entries") << " not compared";
+    out_ << "\n";
+}
+
+}  // namespace quillfold::check

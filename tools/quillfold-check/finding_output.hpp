@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tools/quillfold-check/input_files.hpp"
+#include "tools/quillfold-check/source_text.hpp"
+
+namespace quillfold::check {
+
+// Where findings go: printed in GCC's form with the file's line and a caret, or gathered into
+// one JSON array written at the end. It counts the errors and warnings.
+class FindingOutput {
+public:
+    FindingOutput(std::ostream& out, bool json) : out_(out), json_(json) {}
+
+    [[nodiscard]] bool json() const { return json_; }
+    [[nodiscard]] std::size_t errorCount() const { return errors_; }
+    [[nodiscard]] std::size_t warningCount() const { return warnings_; }
+
+    // One finding; `label` is "error", "warning" or "note". With `showLine` the file's line is
+    // printed under it with a caret at the position.
+    void report(const InputFile& file, SourcePosition position, const char* label, const std::string& message,
+                bool showLine, const std::string& escape = {});
+
+    // The summary line of a run, or the JSON array.
+    void finish(std::size_t files, std::size_t messages, std::size_t fuzzy);
+
+    // FILE:LINE:COLUMN, as a finding names its place.
+    static std::string place(const InputFile& file, SourcePosition position);
+
+private:
+    void printLine(const InputFile& file, SourcePosition position);
+
+    std::ostream& out_;
+    bool json_;
+    nlohmann::json findings_ = nlohmann::json::array();
+    std::size_t errors_ = 0;
+    std::size_t warnings_ = 0;
+};
+
+}  // namespace quillfold::check

@@ -711,6 +711,16 @@ void checkPromptRuns(Run& run) {
     if (count == 0) run.failures.add(0, "no command-prompt run of quillfold-check");
 }
 
+// ---- Links within the manual ----
+
+void checkAnchors(Run& run) {
+    std::set<std::string> targets;
+    for (const Piece& heading : run.manual.headings) targets.insert(anchorOf(heading.text));
+    for (const Piece& anchor : run.manual.anchors) {
+        if (!targets.contains(anchor.text)) run.failures.add(anchor.line, "the link to #" + anchor.text + " finds no heading");
+    }
+}
+
 }  // namespace
 
 std::vector<Failure> checkManual(const Manual& manual, const ManualSetting& setting) {
@@ -728,6 +738,7 @@ std::vector<Failure> checkManual(const Manual& manual, const ManualSetting& sett
     checkCodePageTable(run);
     checkFindingsTable(run);
     checkPromptRuns(run);
+    checkAnchors(run);
     return run.failures.take();
 }
 

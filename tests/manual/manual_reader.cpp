@@ -104,6 +104,24 @@ std::vector<Cell> cellsOf(const Piece& line) {
     return cells;
 }
 
+// The targets of the links "](#target)" on a line.
+std::vector<Piece> anchorsOf(const Piece& line) {
+    std::vector<Piece> anchors;
+    for (std::size_t at = line.text.find("](#"); at != std::string::npos; at = line.text.find("](#", at + 1)) {
+        const std::size_t end = line.text.find(')', at);
+        if (end == std::string::npos) break;
+        anchors.push_back({line.text.substr(at + 3, end - at - 3), line.offset + at + 3, line.line});
+    }
+    return anchors;
+}
+
+// Punctuation that anchors leave out, beyond ASCII's: CJK symbols and full-width forms.
+bool isWidePunctuation(char32_t codePoint) {
+    return (codePoint >= 0x3000 && codePoint <= 0x303F) || codePoint == 0x30FB ||
+           (codePoint >= 0xFF01 && codePoint <= 0xFF0F) || (codePoint >= 0xFF1A && codePoint <= 0xFF20) ||
+           (codePoint >= 0xFF3B && codePoint <= 0xFF40) || (codePoint >= 0xFF5B && codePoint <= 0xFF65);
+}
+
 bool isSeparatorRow(std::string_view line) {
     const std::string_view body = trimmed(line);
     return !body.empty() && body.find_first_not_of("|-: ") == std::string_view::npos;
@@ -120,6 +138,33 @@ std::string stepText(const std::vector<Piece>& step) {
     return joined;
 }
 
+std::string anchorOf(const std::string& heading) {
+    std::string anchor;
+    for (std::size_t at = 0; at < heading.size();) {
+        const auto lead = static_cast<unsigned char>(heading[at]);
+        if (lead < 0x80) {
+            const char byte = static_cast<char>(lead);
+            if (byte == ' ') {
+                anchor += '-';
+            } else if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_') {
+                anchor += byte;
+            } else if (byte >= 'A' && byte <= 'Z') {
+                anchor += static_cast<char>(byte - 'A' + 'a');
+            }
+            ++at;
+            continue;
+        }
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t codePoint = lead & (lead >= 0xF0 ? 0x07u : lead >= 0xE0 ? 0x0Fu : 0x1Fu);
+        for (std::size_t next = 1; next < length && at + next < heading.size(); ++next) {
+            codePoint = (codePoint << 6) | (static_cast<unsigned char>(heading[at + next]) & 0x3Fu);
+        }
+        if (!isWidePunctuation(codePoint)) anchor += heading.substr(at, length);
+        at += length;
+    }
+    return anchor;
+}
+
 std::string plainText(const Cell& cell) {
     std::string plain;
     for (const char byte : trimmed(cell.raw.text)) {
@@ -129,7 +174,7 @@ std::string plainText(const Cell& cell) {
 }
 
 Manual readManual(std::string name, std::string text) {
-    Manual manual{std::move(name), std::move(text), {}, {}, {}};
+    Manual manual{std::move(name), std::move(text), {}, {}, {}, {}, {}};
     const std::vector<Piece> lines = linesOf(manual.text);
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const Piece& line = lines[index];
@@ -146,12 +191,21 @@ Manual readManual(std::string name, std::string text) {
             continue;
         }
         for (Chain& chain : chainsOf(manual.text, line)) manual.chains.push_back(std::move(chain));
+        for (Piece& anchor : anchorsOf(line)) manual.anchors.push_back(std::move(anchor));
+        if (body.starts_with('#')) {
+            const std::size_t hashes = body.find_first_not_of('#');
+            if (hashes != std::string_view::npos && body[hashes] == ' ') {
+                const std::size_t start = line.text.find(body.substr(hashes + 1));
+                manual.headings.push_back({line.text.substr(start), line.offset + start, line.line});
+            }
+        }
         if (!body.starts_with('|')) continue;
         Table table;
         for (const Cell& cell : cellsOf(line)) table.header.emplace_back(trimmed(cell.raw.text));
         while (index + 1 < lines.size() && trimmed(lines[index + 1].text).starts_with('|')) {
             const Piece& row = lines[++index];
             for (Chain& chain : chainsOf(manual.text, row)) manual.chains.push_back(std::move(chain));
+            for (Piece& anchor : anchorsOf(row)) manual.anchors.push_back(std::move(anchor));
             if (isSeparatorRow(row.text)) continue;
             table.rows.push_back({row.line, cellsOf(row)});
         }

@@ -56,9 +56,15 @@ struct Manual {
     std::vector<Chain> chains;
     std::vector<Table> tables;
     std::vector<Block> blocks;
+    std::vector<Piece> headings;  // their texts, without the leading '#'s
+    std::vector<Piece> anchors;   // the targets of links "](#target)" within the manual
 };
 
 Manual readManual(std::string name, std::string text);
+
+// The anchor a heading gets, as the usual Markdown viewers make it: lower case, blanks turned
+// into '-', punctuation (ASCII and the CJK kinds) left out, letters of every script kept.
+std::string anchorOf(const std::string& heading);
 
 // The lines of a step, joined by line feeds.
 std::string stepText(const std::vector<Piece>& step);

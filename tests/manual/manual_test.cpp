@@ -178,6 +178,9 @@ std::vector<Mutation> mutationsOf(const Manual& manual, const Language& language
     }
     need(dialog, "the dialog");
     need(prompt, "a checker run");
+    if (need(!manual.anchors.empty(), "a link to a section")) {
+        mutations.push_back(appendTo("the target of the first link to a section", manual.anchors.front(), "-"));
+    }
     return mutations;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -242,7 +243,7 @@ std::vector<std::pair<std::string, const Piece*>> labelledValues(const Cell& cel
     for (const Piece& span : cell.codeSpans) {
         std::string label =
             cell.raw.text.substr(from - cell.raw.offset, span.offset - 1 - from);  // up to the opening backtick
-        for (const std::string_view separator : {",", "\xE3\x80\x81"}) {              // ",", "、"
+        for (const std::string_view separator : {",", "\xE3\x80\x81"}) {           // ",", "、"
             for (std::size_t at; (at = label.find(separator)) != std::string::npos;) label.erase(at, separator.size());
         }
         values.emplace_back(trimmedText(label), &span);
@@ -253,12 +254,12 @@ std::vector<std::pair<std::string, const Piece*>> labelledValues(const Cell& cel
 
 void readGameValues(Run& run) {
     const Language& language = *run.setting.language;
-    const auto table = std::find_if(run.manual.tables.begin(), run.manual.tables.end(),
-                                    [&](const Table& candidate) {
-                                        return !candidate.header.empty() && candidate.header[0] == language.gameValuesHeader;
-                                    });
+    const auto table = std::find_if(run.manual.tables.begin(), run.manual.tables.end(), [&](const Table& candidate) {
+        return !candidate.header.empty() && candidate.header[0] == language.gameValuesHeader;
+    });
     if (table == run.manual.tables.end()) {
-        run.failures.add(0, "no table of the examples' game values (its first heading '" + language.gameValuesHeader + "')");
+        run.failures.add(
+            0, "no table of the examples' game values (its first heading '" + language.gameValuesHeader + "')");
         return;
     }
     const auto store = [&](const std::string& key, const Piece& piece, const std::string& utf8) {
@@ -276,8 +277,8 @@ void readGameValues(Run& run) {
         std::smatch match;
         std::string prefix;
         if (std::regex_match(what, match, language.variable)) {
-            const bool number = cell.codeSpans.size() == 1 &&
-                                std::regex_match(cell.codeSpans[0].text, std::regex("-?[0-9]+"));
+            const bool number =
+                cell.codeSpans.size() == 1 && std::regex_match(cell.codeSpans[0].text, std::regex("-?[0-9]+"));
             if (!number) {
                 run.failures.add(row.line, "variable " + match.str(1) + ": its value is not one number in backticks");
                 continue;
@@ -329,11 +330,12 @@ void checkChain(Run& run, const Chain& chain, const std::string& input, const st
     const Expansion expansion = expand(*bytes, run.game);
     const std::string said = stepText(chain.steps.back());
     const std::string example = shown(input) + note;
-    const std::string actual = expansion.error ? "the error '" + errorText(*expansion.error) + "'"
-                                               : shown(utf8Of(run, expansion.shown));
+    const std::string actual =
+        expansion.error ? "the error '" + errorText(*expansion.error) + "'" : shown(utf8Of(run, expansion.shown));
     if (const std::optional<EscapeError::Kind> error = errorNamed(said)) {
         if (expansion.error != error) {
-            run.failures.add(chain.input.line, example + ": the manual says the game reports '" + said + "', it gives " + actual);
+            run.failures.add(chain.input.line,
+                             example + ": the manual says the game reports '" + said + "', it gives " + actual);
         }
     } else if (expansion.error || utf8Of(run, expansion.shown) != said) {
         run.failures.add(chain.input.line, example + ": the manual says " + shown(said) + ", the game gives " + actual);
@@ -378,7 +380,8 @@ void checkEscapeTable(Run& run) {
         for (const TableRow& row : table.rows) {
             if (!isEscapeRow(row)) continue;
             const std::vector<const Chain*> examples = chainsOnLine(run, row.line);
-            if (examples.empty()) run.failures.add(row.line, "the row of " + shown(row.cells[0].codeSpans[0].text) + " has no example");
+            if (examples.empty())
+                run.failures.add(row.line, "the row of " + shown(row.cells[0].codeSpans[0].text) + " has no example");
             std::vector<char> letters;
             for (const Piece& form : row.cells[0].codeSpans) {
                 std::smatch match;
@@ -396,7 +399,8 @@ void checkEscapeTable(Run& run) {
                         input.replace(at, written.size(), instead);
                     }
                     if (!replaced) {
-                        run.failures.add(row.line, "the example " + shown(example->input.text) + " holds no " + shown(written));
+                        run.failures.add(row.line,
+                                         "the example " + shown(example->input.text) + " holds no " + shown(written));
                         continue;
                     }
                     checkChain(run, *example, input, " (the row's " + shown(instead + "n]") + ")");
@@ -405,11 +409,13 @@ void checkEscapeTable(Run& run) {
         }
     }
     const auto name = [](char letter) { return std::string("`\\") + letter + "[n]`"; };
-    for (const char letter : lettersWithMeaning()) {
+    const std::set<char> meaningful = lettersWithMeaning();
+    for (const char letter : meaningful) {
         if (!listed.contains(letter)) run.failures.add(0, "the table of escapes lacks " + name(letter));
     }
     for (const char letter : listed) {
-        if (!lettersWithMeaning().contains(letter)) run.failures.add(0, "the table of escapes lists " + name(letter) + ", which has no meaning");
+        if (!meaningful.contains(letter))
+            run.failures.add(0, "the table of escapes lists " + name(letter) + ", which has no meaning");
     }
     if (!lineBreak) run.failures.add(0, "the table of escapes lacks the line break `\\n`");
 }
@@ -431,7 +437,8 @@ void checkErrorTable(Run& run) {
                 if (!bytes) continue;
                 const Expansion expansion = expand(*bytes, run.game);
                 if (expansion.error != kind) {
-                    run.failures.add(row.line, shown(example.text) + ": the manual says '" + errorText(*kind) + "', the game gives " +
+                    run.failures.add(row.line, shown(example.text) + ": the manual says '" + errorText(*kind) +
+                                                   "', the game gives " +
                                                    (expansion.error ? "'" + errorText(*expansion.error) + "'"
                                                                     : shown(utf8Of(run, expansion.shown))));
                 }
@@ -462,21 +469,45 @@ void checkDialogs(Run& run) {
         std::string written;
         for (const Piece& line : block.lines) written += (written.empty() ? "" : "\n") + line.text;
         if (written != expected) {
-            run.failures.add(block.line, "the dialog differs from the demo game's:\n" + written + "\n-- the game shows --\n" + expected);
+            run.failures.add(block.line, "the dialog differs from the demo game's:\n" + written +
+                                             "\n-- the game shows --\n" + expected);
         }
     }
     if (!found) run.failures.add(0, "no block shows the dialog's text");
 }
 
+std::string contentsOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A game state the manual shows is one of the zip's demo states, and one the checker reads.
 void checkGameStates(Run& run) {
+    std::set<std::string> demoStates;
+    for (const auto& entry : std::filesystem::directory_iterator(run.setting.demoTexts)) {
+        if (entry.path().extension() == ".json") demoStates.insert(contentsOf(entry.path()));
+    }
     for (const Block& block : run.manual.blocks) {
         if (block.language != "json") continue;
         std::string json;
         for (const Piece& line : block.lines) json += line.text + "\n";
+        if (!demoStates.contains(json))
+            run.failures.add(block.line, "the game state is none of the demo texts' .json files");
         try {
             check::readGameState(json, run.encoding);
         } catch (const check::GameStateError& error) {
-            run.failures.add(block.line, std::string("the game state is not one quillfold-check reads: ") + error.what());
+            run.failures.add(block.line,
+                             std::string("the game state is not one quillfold-check reads: ") + error.what());
+        }
+    }
+}
+
+void checkLimits(Run& run) {
+    for (const std::string& statement : run.setting.language->limitStatements) {
+        if (run.manual.text.find(statement) == std::string::npos) {
+            run.failures.add(0, "the manual does not say \"" + statement + "\", the limit as shipped");
         }
     }
 }
@@ -571,10 +602,12 @@ void checkFindingsTable(Run& run) {
             std::string actual;
             for (const std::string& finding : findings) actual += "\n  " + shown(finding);
             if (run.setting.printOutputs != nullptr) {
-                *run.setting.printOutputs << run.manual.name << ":" << row.line << ": " << shown(line.text) << actual << "\n";
+                *run.setting.printOutputs << run.manual.name << ":" << row.line << ": " << shown(line.text) << actual
+                                          << "\n";
             }
             if (std::find(findings.begin(), findings.end(), said) == findings.end()) {
-                run.failures.add(row.line, shown(line.text) + ": the manual says " + shown(said) + ", the checker says" +
+                run.failures.add(row.line, shown(line.text) + ": the manual says " + shown(said) +
+                                               ", the checker says" +
                                                (actual.empty() ? std::string(" nothing") : actual));
             }
         }
@@ -651,7 +684,8 @@ void checkPromptRun(Run& run, const PromptRun& prompt, std::optional<int>& lastS
     for (const std::string& path : {prompt.folder, prompt.command}) {
         std::smatch match;
         if (std::regex_search(path, match, zipFolder) && match.str(1) != run.setting.version) {
-            run.failures.add(line, "the zip's folder is " + shown(match.str(0)) + ", but this is version " + run.setting.version);
+            run.failures.add(
+                line, "the zip's folder is " + shown(match.str(0)) + ", but this is version " + run.setting.version);
         }
     }
     Output output;
@@ -668,7 +702,8 @@ void checkPromptRun(Run& run, const PromptRun& prompt, std::optional<int>& lastS
     } else {
         const std::string folderTail = "\\docs\\demo-texts";
         if (!lowerCase(prompt.folder).ends_with(folderTail)) {
-            run.failures.add(line, "the prompt's folder " + shown(prompt.folder) + " is not the zip's docs\\demo-texts");
+            run.failures.add(line,
+                             "the prompt's folder " + shown(prompt.folder) + " is not the zip's docs\\demo-texts");
             return;
         }
         const std::string program = words.empty() ? "" : lowerCase(words[0].substr(words[0].find_last_of('\\') + 1));
@@ -684,11 +719,14 @@ void checkPromptRun(Run& run, const PromptRun& prompt, std::optional<int>& lastS
     std::istringstream lines(output.text);
     for (std::string one; std::getline(lines, one);) actual.push_back(one);
     if (run.setting.printOutputs != nullptr) {
-        *run.setting.printOutputs << run.manual.name << ":" << line << ":\n" << prompt.prompt->text << "\n" << output.text;
+        *run.setting.printOutputs << run.manual.name << ":" << line << ":\n"
+                                  << prompt.prompt->text << "\n"
+                                  << output.text;
     }
     if (actual == prompt.expected) return;
     std::size_t differing = 0;
-    while (differing < actual.size() && differing < prompt.expected.size() && actual[differing] == prompt.expected[differing]) {
+    while (differing < actual.size() && differing < prompt.expected.size() &&
+           actual[differing] == prompt.expected[differing]) {
         ++differing;
     }
     const auto lineOr = [](const std::vector<std::string>& texts, std::size_t index) {
@@ -717,7 +755,8 @@ void checkAnchors(Run& run) {
     std::set<std::string> targets;
     for (const Piece& heading : run.manual.headings) targets.insert(anchorOf(heading.text));
     for (const Piece& anchor : run.manual.anchors) {
-        if (!targets.contains(anchor.text)) run.failures.add(anchor.line, "the link to #" + anchor.text + " finds no heading");
+        if (!targets.contains(anchor.text))
+            run.failures.add(anchor.line, "the link to #" + anchor.text + " finds no heading");
     }
 }
 
@@ -735,6 +774,7 @@ std::vector<Failure> checkManual(const Manual& manual, const ManualSetting& sett
     checkUnusedValues(run);
     checkDialogs(run);
     checkGameStates(run);
+    checkLimits(run);
     checkCodePageTable(run);
     checkFindingsTable(run);
     checkPromptRuns(run);

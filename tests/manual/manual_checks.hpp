@@ -30,6 +30,8 @@ struct Language {
     std::string name, title, description, on, off;
     // The first header cell of the table of the checker's findings.
     std::string findingsHeader;
+    // What the manual says of the module's limits, each with the shipped figure, word for word.
+    std::vector<std::string> limitStatements;
 };
 
 // How a manual is checked: its language, the game's code page its examples are written for,

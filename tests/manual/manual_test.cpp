@@ -2,8 +2,10 @@
 // them run: each line they say the game shows, through the module's expansion over the game
 // values they state; each error, the dialog and each finding, against the module's and the
 // checker's own texts; each command-prompt run of quillfold-check, from the zip's
-// docs\demo-texts (the repository's docs/demo-texts), its output exactly. Then the same test
-// is shown to notice a change: each kind of example is altered in memory, and must fail.
+// docs\demo-texts (the repository's docs/demo-texts), its output exactly; the code pages, the
+// limits and the game states they name, against the shipped ones; each link to a section,
+// against the headings. Then the same test is shown to notice a change: each kind of example
+// is altered in memory, and must fail.
 //
 // QUILLFOLD_MANUAL_OUTPUT=1 prints each checker run's and each finding's actual output, to
 // paste into the manuals when the checker changes.
@@ -19,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "host/game_state_lookups.hpp"
+#include "plugin/held_scripts.hpp"
 #include "tests/manual/manual_checks.hpp"
 #include "tests/manual/manual_reader.hpp"
 
@@ -30,6 +34,16 @@ namespace quillfold::manual {
 namespace {
 
 const std::filesystem::path sourceDir = QUILLFOLD_SOURCE_DIR;
+
+// A number with its thousands grouped by commas, as the manuals write figures: 1,000,000.
+std::string grouped(std::size_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+const std::string heldScripts = std::to_string(plugin::HeldScripts::scriptLimit);
+const std::string grownStores = grouped(static_cast<std::size_t>(host::maxGrownStoreId));
 
 const Language english{
     "Game value",
@@ -46,6 +60,8 @@ const Language english{
     "on",
     "off",
     "Text line",
+    {"**Scripts that hold texts: " + heldScripts + ".**",
+     "**Variables and switches up to number " + grownStores + ".**"},
 };
 
 const Language japanese{
@@ -63,6 +79,8 @@ const Language japanese{
     "ON",
     "OFF",
     "テキストの行",
+    {"**テキストを保持できるスクリプトは " + heldScripts + " 個まで**",
+     "**変数とスイッチは " + grownStores + " 番まで**"},
 };
 
 struct ManualFile {
@@ -133,11 +151,12 @@ std::vector<Mutation> mutationsOf(const Manual& manual, const Language& language
         for (const TableRow& row : table.rows) {
             if (row.cells.empty() || row.cells[0].codeSpans.empty()) continue;
             const std::vector<Piece>& spans = row.cells[0].codeSpans;
-            if (secondLetter == nullptr && spans.size() > 1 && std::regex_match(spans[1].text, std::regex(R"(^\\.\[n\]$)"))) {
+            if (secondLetter == nullptr && spans.size() > 1 &&
+                std::regex_match(spans[1].text, std::regex(R"(^\\.\[n\]$)"))) {
                 secondLetter = &spans[1];
             }
-            if (errorExample == nullptr && spans[0].text.starts_with("Missing closing bracket") && row.cells.size() > 1 &&
-                !row.cells.back().codeSpans.empty()) {
+            if (errorExample == nullptr && spans[0].text.starts_with("Missing closing bracket") &&
+                row.cells.size() > 1 && !row.cells.back().codeSpans.empty()) {
                 errorExample = &row.cells.back().codeSpans[0];
             }
         }
@@ -154,8 +173,9 @@ std::vector<Mutation> mutationsOf(const Manual& manual, const Language& language
         mutations.push_back(appendTo("the first finding", findings->rows[0].cells[1].codeSpans[0], "~"));
     }
     const Table* codePages = tableHeaded(manual, "`--encoding`");
-    if (need(codePages != nullptr && !codePages->rows[0].cells.empty() && !codePages->rows[0].cells[0].codeSpans.empty(),
-             "a code page")) {
+    if (need(
+            codePages != nullptr && !codePages->rows[0].cells.empty() && !codePages->rows[0].cells[0].codeSpans.empty(),
+            "a code page")) {
         mutations.push_back(replace("the first code page", codePages->rows[0].cells[0].codeSpans[0], "iso-8859-10"));
     }
     bool dialog = false;
@@ -199,7 +219,8 @@ TEST(Manual, EveryExampleIsWhatTheShippedFilesDo) {
         for (const Mutation& mutation : mutationsOf(manual, *file.language, missing)) {
             std::string changed = text;
             changed.replace(mutation.offset, mutation.length, mutation.replacement);
-            const std::vector<Failure> failures = checkManual(readManual(file.zipName, changed), settingFor(file, nullptr));
+            const std::vector<Failure> failures =
+                checkManual(readManual(file.zipName, changed), settingFor(file, nullptr));
             EXPECT_FALSE(failures.empty()) << file.path << ": changing " << mutation.what << " went unnoticed";
         }
         for (const std::string& what : missing) ADD_FAILURE() << file.path << " has no " << what << " to alter";

@@ -1,8 +1,9 @@
 # The release package: `cmake --build --preset windows --target package` writes
 # Quillfold-<version>-win32.zip into the build folder. It holds one folder of that name with
-# Quillfold.dll, quillfold-check.exe, the README for game authors with its picture of the
-# error dialog, the demo game's texts that the README's checker example runs on, LICENSE,
-# CHANGELOG.md and SHA256SUMS, the SHA-256 of every other file of the package.
+# Quillfold.dll, quillfold-check.exe, the manuals for game authors and translators (README.md
+# in English, README.ja.md in Japanese) with their picture of the error dialog, the demo
+# game's texts that their checker examples run on, LICENSE, CHANGELOG.md and SHA256SUMS, the
+# SHA-256 of every other file of the package.
 #
 # A file joins the package with one install() rule; SHA256SUMS picks it up by itself
 # (cmake/write_checksums.cmake, the last install rule of the top-level CMakeLists.txt).
@@ -11,15 +12,17 @@
 # cmake/release_zip.cmake writes it again with fixed modes, order and times. The target
 # quillfold_release_files builds what the zip holds, and nothing more.
 
-# The texts as a game author on Windows reads them: with CR LF line ends, and the README
-# without its parts for those who build Quillfold (cmake/release_texts.cmake).
+# The texts as a game author on Windows reads them, with CR LF line ends
+# (cmake/release_texts.cmake).
 set(release_texts_dir ${PROJECT_BINARY_DIR}/release_texts)
-set(release_texts ${release_texts_dir}/README.md ${release_texts_dir}/LICENSE ${release_texts_dir}/CHANGELOG.md)
+set(release_texts ${release_texts_dir}/README.md ${release_texts_dir}/README.ja.md ${release_texts_dir}/LICENSE
+    ${release_texts_dir}/CHANGELOG.md)
 add_custom_command(
   OUTPUT ${release_texts}
   COMMAND ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR} -D OUTPUT_DIR=${release_texts_dir}
           -P ${PROJECT_SOURCE_DIR}/cmake/release_texts.cmake
-  DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/manual/README.md ${PROJECT_SOURCE_DIR}/docs/manual/README.ja.md
+          ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
           ${PROJECT_SOURCE_DIR}/cmake/release_texts.cmake
   COMMENT "Writing the release package's texts"
   VERBATIM)
@@ -27,9 +30,9 @@ add_custom_target(quillfold_release_texts ALL DEPENDS ${release_texts})
 
 install(PROGRAMS $<TARGET_FILE:Quillfold> DESTINATION .)
 install(FILES ${release_texts} DESTINATION .)
-# The README's picture of the error dialog, where its link points.
+# The manuals' picture of the error dialog, where their links point.
 install(FILES ${PROJECT_SOURCE_DIR}/docs/dialog.png DESTINATION docs)
-# The texts of the README's quillfold-check example.
+# The texts of the manuals' quillfold-check examples.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/demo-texts DESTINATION docs)
 
 # Every built file the zip holds (scripts/check_reproducible.sh builds no more than this).

@@ -99,9 +99,12 @@ struct DemoScript {
     std::string text(std::size_t index) const { return game.lineText(line(index)); }
 };
 
+// Lines are numbered from 1, as the error dialog counts them (the line index plus one).
+std::size_t lineNumber(std::size_t index) { return index + 1; }
+
 void printLines(const DemoScript& script, std::size_t first, std::size_t last) {
     for (std::size_t index = first; index <= last; ++index) {
-        std::printf("  line %zu: %s\n", index, shownText(script.text(index)).c_str());
+        std::printf("  line %zu: %s\n", lineNumber(index), shownText(script.text(index)).c_str());
     }
 }
 
@@ -128,9 +131,9 @@ void run() {
         const auto lineIndex = static_cast<std::int32_t>(index);
         if (script.code(index) == host::codeShowMessage) {
             const std::size_t last = lastLineOfMessage(script, index);
-            std::printf("Script as written, lines %zu-%zu:\n", index, last);
+            std::printf("Script as written, lines %zu-%zu:\n", lineNumber(index), lineNumber(last));
             printLines(script, index, last);
-            std::printf("Announcing line %zu, a message:\n", index);
+            std::printf("Announcing line %zu, a message:\n", lineNumber(index));
             if (module.announce(script.line(index), script.script, eventId, pageId, lineIndex) != 1) {
                 fail("onEventCommand did not return true");
             }
@@ -139,7 +142,7 @@ void run() {
             lastShown = index;
             restorePending = true;
         } else {
-            std::printf("Announcing line %zu, another command:\n", index);
+            std::printf("Announcing line %zu, another command:\n", lineNumber(index));
             module.announce(script.line(index), script.script, eventId, pageId, lineIndex);
             if (restorePending) {
                 std::printf("The message's lines hold their escapes again:\n");

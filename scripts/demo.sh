@@ -18,6 +18,6 @@ export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
 
 echo
 echo "Release package: ${package#"$PWD"/}"
-echo "  (Quillfold.dll, quillfold-check.exe, README.md with docs/dialog.png and docs/demo-texts/, LICENSE,"
-echo "  CHANGELOG.md and SHA256SUMS"
+echo "  (Quillfold.dll, quillfold-check.exe, the manuals README.md and README.ja.md with docs/dialog.png"
+echo "  and docs/demo-texts/, LICENSE, CHANGELOG.md and SHA256SUMS"
 echo "  in a folder of the same name)"

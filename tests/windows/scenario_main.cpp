@@ -177,13 +177,18 @@ int messageScenario() {
 
 enum class WindowKind { none, topLevel, child };
 
+// The dialog scenarios' message command stands at this line index, as the demo game's faulty
+// message does: dialog-no, at the demo's map event 5, page 1, shows the box that the manuals'
+// picture docs/dialog.png is taken from.
+constexpr std::int32_t messageLineIndex = 7;
+
 struct DialogCase {
     WindowKind window;
     bool gateOpen;
     bool answeredNo;
     std::int32_t eventId;
     std::int32_t pageId;
-    std::string location;  // as the report names it for a message command at line index 5
+    std::string location;  // as the report names it for a message command at messageLineIndex
 };
 
 const std::string reportedError =
@@ -206,29 +211,24 @@ int dialogScenario(const DialogCase& dialog) {
                                                                : GameWindow::Style::topLevel);
     game.setGameWindow(dialog.window == WindowKind::none ? 0 : winhost::addressOf(window.handle()));
 
-    const std::vector<ScriptLineSpec> lines{
-        {codeOtherCommand, ""},
-        {codeOtherCommand, ""},
-        {codeOtherCommand, ""},
-        {codeOtherCommand, ""},
-        {codeOtherCommand, ""},
-        {codeShowMessage, "Gold: \\V[12]"},
-        {codeMessageLine, "Bad: \\V[3"},
-        {codeMessageLine, "Hero: \\N[1]"},
-        {codeOtherCommand, ""},
-    };
+    // The message at line index 7, where the demo game's faulty message stands.
+    std::vector<ScriptLineSpec> lines(static_cast<std::size_t>(messageLineIndex), ScriptLineSpec{codeOtherCommand, ""});
+    lines.insert(lines.end(), {{codeShowMessage, "Gold: \\V[12]"},
+                               {codeMessageLine, "Bad: \\V[3"},
+                               {codeMessageLine, "Hero: \\N[1]"},
+                               {codeOtherCommand, ""}});
     const HostAddress script = game.addScript(lines);
     const std::vector<std::string> original = textsOf(lines);
     PluginModule module;
     const std::size_t liveAtStart = host.routines.liveHostStrings();
 
     BoxWatch watch(dialog.gateOpen ? BoxWatch::Answer::fromOutside : BoxWatch::Answer::yesAtOnce);
-    checks.expectEqual(announce(module, game, script, 5, dialog.eventId, dialog.pageId), callbackTrue,
+    checks.expectEqual(announce(module, game, script, messageLineIndex, dialog.eventId, dialog.pageId), callbackTrue,
                        "result after the error");
     const BoxSeen box = watch.finish();
 
     std::vector<std::string> partly = original;
-    partly[5] = "Gold: 350";
+    partly[static_cast<std::size_t>(messageLineIndex)] = "Gold: 350";
     expectLines(checks, game, script, partly, "after the malformed message");
 
     const HWND expectedOwner = dialog.window == WindowKind::none ? nullptr : window.root();
@@ -248,8 +248,8 @@ int dialogScenario(const DialogCase& dialog) {
         checks.expectEqual(winhost::takeCloseRequests(window.handle()), 0, "close requests to the child window");
     }
 
-    checks.expectEqual(announce(module, game, script, 8, dialog.eventId, dialog.pageId), callbackTrue,
-                       "result of the next command");
+    checks.expectEqual(announce(module, game, script, messageLineIndex + 3, dialog.eventId, dialog.pageId),
+                       callbackTrue, "result of the next command");
     expectLines(checks, game, script, original, "after the next command");
     checks.expectEqual(host.routines.liveHostStrings(), liveAtStart, "live strings after the restore");
     return checks.exitCode();
@@ -361,23 +361,23 @@ const std::vector<Scenario>& scenarios() {
         {"message", messageScenario},
         {"dialog-no",
          [] {
-             return dialogScenario({WindowKind::topLevel, true, true, 4, 2, "...at map event 4, page 2, line 6"});
+             return dialogScenario({WindowKind::topLevel, true, true, 5, 1, "...at map event 5, page 1, line 8"});
          }},
         {"dialog-yes",
          [] {
-             return dialogScenario({WindowKind::topLevel, true, false, 4, 2, "...at map event 4, page 2, line 6"});
+             return dialogScenario({WindowKind::topLevel, true, false, 4, 2, "...at map event 4, page 2, line 8"});
          }},
         {"dialog-child-no",
          [] {
-             return dialogScenario({WindowKind::child, true, true, -12, 3, "...at common event 12, line 6"});
+             return dialogScenario({WindowKind::child, true, true, -12, 3, "...at common event 12, line 8"});
          }},
         {"dialog-unowned-no",
          [] {
-             return dialogScenario({WindowKind::none, true, true, 0, 7, "...at an unknown or battle event, line 6"});
+             return dialogScenario({WindowKind::none, true, true, 0, 7, "...at an unknown or battle event, line 8"});
          }},
         {"gate-closed",
          [] {
-             return dialogScenario({WindowKind::topLevel, false, true, 4, 2, "...at map event 4, page 2, line 6"});
+             return dialogScenario({WindowKind::topLevel, false, true, 4, 2, "...at map event 4, page 2, line 8"});
          }},
         {"fast-path", fastPathScenario},
         {"long-play", longPlayScenario},

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the release zip with CPack from the built tree (as the package target does), unpacks
 # it into a fresh folder and checks it: one folder named after the zip, holding Quillfold.dll,
-# quillfold-check.exe, README.md with docs/dialog.png and the demo texts of its checker
-# example, LICENSE, CHANGELOG.md and SHA256SUMS, whose lines name every other file of the
-# package exactly once with its SHA-256. Then places the test programs beside the unpacked
-# DLL, so that the scenarios run on the file that ships.
+# quillfold-check.exe, the manuals README.md (English) and README.ja.md (Japanese), whose every
+# link to a file of the package finds it there (docs/dialog.png, the demo texts of their
+# checker examples, each other, LICENSE and CHANGELOG.md), and SHA256SUMS, whose lines name
+# every other file of the package exactly once with its SHA-256. Then places the test
+# programs beside the unpacked DLL, so that the scenarios run on the file that ships.
 # usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <test program>...
 set -euo pipefail
 cpack=$1
@@ -29,11 +30,25 @@ top=$(cd "$unpacked" && ls -A)
 [ "$top" = "$folder" ] || { echo "FAILED: the zip holds '$top', expected the one folder $folder" >&2; exit 1; }
 shipped=$unpacked/$folder
 
-for file in Quillfold.dll quillfold-check.exe README.md docs/dialog.png LICENSE CHANGELOG.md SHA256SUMS \
-    docs/demo-texts/messages.txt docs/demo-texts/de.po docs/demo-texts/state.json; do
+for file in Quillfold.dll quillfold-check.exe README.md README.ja.md docs/dialog.png LICENSE CHANGELOG.md SHA256SUMS \
+    docs/demo-texts/messages.txt docs/demo-texts/messages-ja.txt docs/demo-texts/de.po docs/demo-texts/state.json \
+    docs/demo-texts/state-ja.json; do
   [ -f "$shipped/$file" ] || fail "the package lacks $file"
 done
 [ -f "$shipped/SHA256SUMS" ] || exit 1
+
+# The manuals' links to files, "[text](target)" and "![text](target)", as the unpacked folder
+# holds them: the English one links the Japanese one and back.
+for manual in README.md README.ja.md; do
+  [ -f "$shipped/$manual" ] || continue
+  links=$(grep -o '](\([^)#]*\)[^)]*)' "$shipped/$manual" | sed 's/^](//; s/[#)].*$//' | grep -v '^[a-z]*:' | grep -v '^$' || true)
+  [ -n "$links" ] || fail "$manual links no file"
+  for target in $links; do
+    [ -e "$shipped/$target" ] || fail "$manual links $target, which the package lacks"
+  done
+done
+grep -q '](README.ja.md)' "$shipped/README.md" || fail "README.md does not link the Japanese manual"
+grep -q '](README.md)' "$shipped/README.ja.md" || fail "README.ja.md does not link the English manual"
 
 # Every file but SHA256SUMS is listed once, and nothing else is.
 files=$(cd "$shipped" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)

@@ -1,0 +1,231 @@
+// The manuals of the release zip, English and Japanese, read as they are and every example in
+// them run: each line they say the game shows, through the module's expansion over the game
+// values they state; each error, the dialog and each finding, against the module's and the
+// checker's own texts; each command-prompt run of quillfold-check, from the zip's
+// docs\demo-texts (the repository's docs/demo-texts), its output exactly; the code pages, the
+// limits and the game states they name, against the shipped ones; each link to a section,
+// against the headings. Then the same test is shown to notice a change: each kind of example
+// is altered in memory, and must fail.
+//
+// QUILLFOLD_MANUAL_OUTPUT=1 prints each checker run's and each finding's actual output, to
+// paste into the manuals when the checker changes.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/game_state_lookups.hpp"
+#include "plugin/held_scripts.hpp"
+#include "tests/manual/manual_checks.hpp"
+#include "tests/manual/manual_reader.hpp"
+
+#if !defined(QUILLFOLD_SOURCE_DIR) || !defined(QUILLFOLD_EXPECTED_VERSION)
+#error "QUILLFOLD_SOURCE_DIR names the repository, QUILLFOLD_EXPECTED_VERSION the release"
+#endif
+
+namespace quillfold::manual {
+namespace {
+
+const std::filesystem::path sourceDir = QUILLFOLD_SOURCE_DIR;
+
+// A number with its thousands grouped by commas, as the manuals write figures: 1,000,000.
+std::string grouped(std::size_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+const std::string heldScripts = std::to_string(plugin::HeldScripts::scriptLimit);
+const std::string grownStores = grouped(static_cast<std::size_t>(host::maxGrownStoreId));
+
+const Language english{
+    "Game value",
+    std::regex("^variable ([0-9]+)$"),
+    std::regex("^switch ([0-9]+)$"),
+    std::regex("^actor ([0-9]+)$"),
+    std::regex("^event ([0-9]+) on the current map$"),
+    std::regex("^entry ([0-9]+) of catalogue ([AIF])$"),
+    1,
+    2,
+    "name",
+    "title",
+    "description",
+    "on",
+    "off",
+    "Text line",
+    {"**Scripts that hold texts: " + heldScripts + ".**",
+     "**Variables and switches up to number " + grownStores + ".**"},
+};
+
+const Language japanese{
+    "ゲームの値",
+    std::regex("^変数 ([0-9]+)$"),
+    std::regex("^スイッチ ([0-9]+)$"),
+    std::regex("^アクター ([0-9]+)$"),
+    std::regex("^マップイベント ([0-9]+)$"),
+    std::regex("^カタログ ([AIF]) の ([0-9]+) 番$"),
+    2,
+    1,
+    "名前",
+    "肩書き",
+    "説明",
+    "ON",
+    "OFF",
+    "テキストの行",
+    {"**テキストを保持できるスクリプトは " + heldScripts + " 個まで**",
+     "**変数とスイッチは " + grownStores + " 番まで**"},
+};
+
+struct ManualFile {
+    const char* path;  // in the repository
+    const char* zipName;
+    const Language* language;
+    const char* codePage;  // of the game its examples are written for
+};
+
+const ManualFile manuals[] = {
+    {"docs/manual/README.md", "README.md", &english, "windows-1252"},
+    {"docs/manual/README.ja.md", "README.ja.md", &japanese, "shift_jis"},
+};
+
+std::string contentsOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+ManualSetting settingFor(const ManualFile& file, std::ostream* print) {
+    return {file.language, file.codePage, sourceDir / "docs" / "demo-texts", QUILLFOLD_EXPECTED_VERSION, print};
+}
+
+// A change to one example of the manual's text, which the check must notice.
+struct Mutation {
+    std::string what;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::string replacement;
+};
+
+Mutation appendTo(std::string what, const Piece& piece, std::string text) {
+    return {std::move(what), piece.offset + piece.text.size(), 0, std::move(text)};
+}
+Mutation replace(std::string what, const Piece& piece, std::string text) {
+    return {std::move(what), piece.offset, piece.text.size(), std::move(text)};
+}
+
+const Table* tableHeaded(const Manual& manual, const std::string& first) {
+    for (const Table& table : manual.tables) {
+        if (!table.header.empty() && table.header[0] == first && !table.rows.empty()) return &table;
+    }
+    return nullptr;
+}
+
+// One change of each kind of example, at its first instance in the manual.
+std::vector<Mutation> mutationsOf(const Manual& manual, const Language& language, std::vector<std::string>& missing) {
+    std::vector<Mutation> mutations;
+    const auto need = [&](bool found, const char* what) {
+        if (!found) missing.push_back(what);
+        return found;
+    };
+    if (need(!manual.chains.empty(), "an example line")) {
+        const Chain& chain = manual.chains.front();
+        mutations.push_back(appendTo("what the first example shows", chain.steps.back().back(), "~"));
+        mutations.push_back(replace("the first example's line", chain.input, "no escape here"));
+    }
+    const Table* values = tableHeaded(manual, language.gameValuesHeader);
+    if (need(values != nullptr && values->rows[0].cells.size() > 1 && !values->rows[0].cells[1].codeSpans.empty(),
+             "a game value")) {
+        mutations.push_back(appendTo("the first game value", values->rows[0].cells[1].codeSpans[0], "9"));
+    }
+    const Piece* secondLetter = nullptr;
+    const Piece* errorExample = nullptr;
+    for (const Table& table : manual.tables) {
+        for (const TableRow& row : table.rows) {
+            if (row.cells.empty() || row.cells[0].codeSpans.empty()) continue;
+            const std::vector<Piece>& spans = row.cells[0].codeSpans;
+            if (secondLetter == nullptr && spans.size() > 1 &&
+                std::regex_match(spans[1].text, std::regex(R"(^\\.\[n\]$)"))) {
+                secondLetter = &spans[1];
+            }
+            if (errorExample == nullptr && spans[0].text.starts_with("Missing closing bracket") &&
+                row.cells.size() > 1 && !row.cells.back().codeSpans.empty()) {
+                errorExample = &row.cells.back().codeSpans[0];
+            }
+        }
+    }
+    if (need(secondLetter != nullptr, "an escape of two letters")) {
+        mutations.push_back(replace("the escape table's second letter of a row", *secondLetter, "\\w[n]"));
+    }
+    if (need(errorExample != nullptr, "an example of an error")) {
+        mutations.push_back(replace("the first example of an error", *errorExample, "no escape here"));
+    }
+    const Table* findings = tableHeaded(manual, language.findingsHeader);
+    if (need(findings != nullptr && findings->rows[0].cells.size() > 1 && !findings->rows[0].cells[1].codeSpans.empty(),
+             "a finding")) {
+        mutations.push_back(appendTo("the first finding", findings->rows[0].cells[1].codeSpans[0], "~"));
+    }
+    const Table* codePages = tableHeaded(manual, "`--encoding`");
+    if (need(
+            codePages != nullptr && !codePages->rows[0].cells.empty() && !codePages->rows[0].cells[0].codeSpans.empty(),
+            "a code page")) {
+        mutations.push_back(replace("the first code page", codePages->rows[0].cells[0].codeSpans[0], "iso-8859-10"));
+    }
+    bool dialog = false;
+    bool prompt = false;
+    const std::regex promptLine(R"(^[A-Za-z]:\\[^>]*>(\S*quillfold-check\S*)(.*)$)");
+    for (const Block& block : manual.blocks) {
+        if (!dialog && !block.lines.empty() && block.lines[0].text == "An error has occured:") {
+            dialog = true;
+            mutations.push_back(appendTo("the dialog's last line", block.lines.back(), "~"));
+        }
+        for (std::size_t index = 0; !prompt && index + 1 < block.lines.size(); ++index) {
+            std::smatch match;
+            const Piece& line = block.lines[index];
+            if (!std::regex_match(line.text, match, promptLine) || block.lines[index + 1].text.empty()) continue;
+            prompt = true;
+            const std::size_t afterProgram = static_cast<std::size_t>(match.position(2));
+            mutations.push_back({"the first checker run's command", line.offset + afterProgram, 0, " --format=json"});
+            mutations.push_back(appendTo("the first checker run's first output line", block.lines[index + 1], "~"));
+        }
+    }
+    need(dialog, "the dialog");
+    need(prompt, "a checker run");
+    if (need(!manual.anchors.empty(), "a link to a section")) {
+        mutations.push_back(appendTo("the target of the first link to a section", manual.anchors.front(), "-"));
+    }
+    return mutations;
+}
+
+TEST(Manual, EveryExampleIsWhatTheShippedFilesDo) {
+    const char* print = std::getenv("QUILLFOLD_MANUAL_OUTPUT");
+    std::ostream* printOutputs = print != nullptr && *print != '\0' ? &std::cout : nullptr;
+    for (const ManualFile& file : manuals) {
+        const std::string text = contentsOf(sourceDir / file.path);
+        ASSERT_FALSE(text.empty()) << file.path << " cannot be read";
+        const Manual manual = readManual(file.zipName, text);
+        for (const Failure& failure : checkManual(manual, settingFor(file, printOutputs))) {
+            ADD_FAILURE() << file.path << ":" << failure.line << ": " << failure.what;
+        }
+
+        std::vector<std::string> missing;
+        for (const Mutation& mutation : mutationsOf(manual, *file.language, missing)) {
+            std::string changed = text;
+            changed.replace(mutation.offset, mutation.length, mutation.replacement);
+            const std::vector<Failure> failures =
+                checkManual(readManual(file.zipName, changed), settingFor(file, nullptr));
+            EXPECT_FALSE(failures.empty()) << file.path << ": changing " << mutation.what << " went unnoticed";
+        }
+        for (const std::string& what : missing) ADD_FAILURE() << file.path << " has no " << what << " to alter";
+    }
+}
+
+}  // namespace
+}  // namespace quillfold::manual

@@ -178,12 +178,30 @@ private:
             const MessageCheck check = checkMessage(file, split(text, translation));
             // msgfmt -c leaves fuzzy entries out: their escapes are checked, not compared.
             if (entry.fuzzy) continue;
-            // With one plural form (Japanese, Chinese, Korean) msgstr[0] renders msgid_plural.
-            const bool plural = originalPlural && (index > 0 || pluralCount == 1);
-            compare(file, plural ? *originalPlural : original, file, check, translation.start());
+            compare(file, comparedOriginal(original, originalPlural, check, index, pluralCount), file, check,
+                    translation.start());
         }
         // The game keeps the original where nothing is translated.
         if (!translated && preview_) preview(file, original);
+    }
+
+    // The original a translation is compared with. A plural form may keep the escapes of msgid
+    // or those of msgid_plural, as translators do (Russian form 0 serves 1, 21, 31, ... and may
+    // name the number): it is compared with the one it differs less from. On a tie, or when one
+    // of them cannot be compared, with the one it renders: msgid for form 0, msgid_plural for the
+    // others and, with one plural form (Japanese, Chinese, Korean), for form 0 too.
+    static const MessageCheck& comparedOriginal(const MessageCheck& original, const std::optional<MessageCheck>& plural,
+                                                const MessageCheck& form, std::size_t index, unsigned pluralCount) {
+        if (!plural) return original;
+        const bool rendersPlural = index > 0 || pluralCount == 1;
+        const MessageCheck& rendered = rendersPlural ? *plural : original;
+        const MessageCheck& other = rendersPlural ? original : *plural;
+        if (form.failed() || other.failed()) return rendered;
+        if (rendered.failed()) return other;
+        const auto differences = [&](const MessageCheck& side) {
+            return compareEscapes(side.escapes(), form.escapes()).size();
+        };
+        return differences(other) < differences(rendered) ? other : rendered;
     }
 
     static std::vector<SourceText> split(const PoText& text, const PoString& string) {
@@ -216,9 +234,10 @@ private:
         if (original.failed() || translated.failed()) return;
         const std::vector<PlacedEscape> originalEscapes = original.escapes();
         const std::vector<PlacedEscape> translatedEscapes = translated.escapes();
-        const auto count = [](const std::vector<PlacedEscape>& escapes, const std::string& key) {
-            return static_cast<std::size_t>(std::count_if(escapes.begin(), escapes.end(),
-                                                          [&](const PlacedEscape& escape) { return escape.escape.key == key; }));
+        const auto count = [](const std::vector<PlacedEscape>& escapes, const WrittenEscape& sought) {
+            return static_cast<std::size_t>(std::count_if(escapes.begin(), escapes.end(), [&](const PlacedEscape& escape) {
+                return sameMeaning(escape.escape, sought);
+            }));
         };
         for (const EscapeDifference& difference : compareEscapes(originalEscapes, translatedEscapes)) {
             if (difference.original && difference.translated) {
@@ -233,8 +252,8 @@ private:
                 continue;
             }
             const PlacedEscape& escape = difference.original ? *difference.original : *difference.translated;
-            const std::size_t inOriginal = count(originalEscapes, escape.escape.key);
-            const std::size_t inTranslation = count(translatedEscapes, escape.escape.key);
+            const std::size_t inOriginal = count(originalEscapes, escape.escape);
+            const std::size_t inTranslation = count(translatedEscapes, escape.escape);
             if (inOriginal > 0 && inTranslation > 0) {
                 // The same escape, as often as it is not: a doubled or a dropped repetition.
                 const SourcePosition at = difference.translated ? difference.translated->position() : translationStart;

@@ -10,6 +10,7 @@
 #include "tools/quillfold-check/finding_output.hpp"
 #include "tools/quillfold-check/input_files.hpp"
 #include "tools/quillfold-check/line_check.hpp"
+#include "tools/quillfold-check/message_window.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/po_text.hpp"
 #include "tools/quillfold-check/translation_check.hpp"
@@ -64,6 +65,9 @@ public:
 
     [[nodiscard]] std::size_t errorCount() const { return findings_.errorCount(); }
     [[nodiscard]] std::size_t warningCount() const { return findings_.warningCount(); }
+
+    // The texts the player sees are measured against the game's message window.
+    void measureAgainst(const MessageWindow& window) { window_ = window; }
 
     void checkTextFile(const InputFile& file) {
         ++files_;
@@ -224,8 +228,24 @@ private:
                 for (const std::string& note : diagnostic.notes) findings_.report(file, position, "note", note, false);
             }
         }
+        // What is previewed is what the player sees, and so what must fit the window.
+        if (previewIt && window_.measures() && !check.failed()) measureWindow(file, check);
         if (previewIt && preview_) preview(file, check);
         return check;
+    }
+
+    // With a game state the message as the player sees it, else without its escapes' values.
+    void measureWindow(const InputFile& file, const MessageCheck& check) {
+        std::vector<std::string_view> written;
+        std::vector<std::string_view> shown;
+        for (std::size_t index = 0; index < check.sources.size(); ++index) {
+            written.push_back(check.sources[index].text);
+            shown.push_back(check.lines[index].shown);
+        }
+        for (const WindowFinding& finding : measureMessage(window_, written, lookups_.hasState() ? &shown : nullptr, game_)) {
+            findings_.report(file, check.sources[finding.messageLine].positionOf(finding.offset), "warning",
+                             finding.message, true);
+        }
     }
 
     void compare(const InputFile& originalFile, const MessageCheck& original, const InputFile& translatedFile,
@@ -314,6 +334,7 @@ private:
     CheckLookups lookups_;
     bool preview_;
     FindingOutput findings_;
+    MessageWindow window_;
     std::size_t files_ = 0;
     std::size_t messages_ = 0;
     std::size_t fuzzy_ = 0;
@@ -367,6 +388,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
 
     Session session(out, *encoding, state ? &*state : nullptr, options->json);
+    session.measureAgainst({options->width, options->lines});
     const auto input = [&](const std::string& path) -> std::optional<InputFile> {
         std::optional<std::string> bytes = readFile(path, settings, errors);
         if (!bytes) return std::nullopt;

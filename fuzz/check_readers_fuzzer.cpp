@@ -5,8 +5,13 @@
 // - nothing but a GameStateError leaves the state reader, and nothing at all the others;
 // - every byte of a PO string is traced back to a place inside the file;
 // - every finding of a line lies inside the line;
-// - the line the check shows is the one the module's expansion gives.
+// - the line the check shows is the one the module's expansion gives;
+// - the line measured for the message window without values has the line breaks of the
+//   module's expansion (whose stand-in values hold none), unless a backslash stands right
+//   before an escape and takes the first letter of its value for its code letter; the
+//   findings of the measure lie inside the line.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +25,7 @@
 #include "expansion/expand_line.hpp"
 #include "tools/quillfold-check/game_state.hpp"
 #include "tools/quillfold-check/line_check.hpp"
+#include "tools/quillfold-check/message_window.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/source_text.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
@@ -82,6 +88,23 @@ std::string expandedByModule(std::string_view line, CheckLookups& lookups) {
     return text;
 }
 
+void measureAsWindow(std::string_view line, const LineCheck& check, const TextEncoding& encoding) {
+    const LineWithoutValues plain = withoutValues(line);
+    for (std::size_t index = 0; index < plain.offsets.size(); ++index) {
+        if (plain.offsets[index] >= line.size() || (index > 0 && plain.offsets[index] <= plain.offsets[index - 1])) {
+            fail("a byte of the line without values out of its place");
+        }
+    }
+    const bool valueMeetsBackslash = line.find("\\\\") != std::string_view::npos;
+    if (!valueMeetsBackslash &&
+        std::count(plain.text.begin(), plain.text.end(), '\n') != std::count(check.shown.begin(), check.shown.end(), '\n')) {
+        fail("the line without values breaks otherwise than the module's expansion");
+    }
+    for (const WindowFinding& finding : measureMessage({1, 1}, {line}, nullptr, encoding)) {
+        if (finding.messageLine != 0 || finding.offset > line.size()) fail("a window finding outside its line");
+    }
+}
+
 void checkAsLine(std::string_view line, const TextEncoding& encoding, const GameState* state) {
     CheckLookups lookups(state);
     const LineCheck check = checkLine(line, lookups, encoding);
@@ -92,6 +115,7 @@ void checkAsLine(std::string_view line, const TextEncoding& encoding, const Game
         if (escape.column >= line.size() || escape.key.empty()) fail("a written escape outside its line");
     }
     if (check.shown != expandedByModule(line, lookups)) fail("the shown line differs from the module's expansion");
+    if (state == nullptr && !check.error) measureAsWindow(line, check, encoding);
 }
 
 constexpr const char* charsets[] = {"windows-1252", "shift_jis", "gbk", "big5", "euc-kr", "utf-8", "koi8-r",

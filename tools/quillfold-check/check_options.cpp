@@ -1,10 +1,31 @@
 #include "tools/quillfold-check/check_options.hpp"
 
+#include <charconv>
 #include <ostream>
+#include <string_view>
 
 #include "tools/quillfold-check/text_encoding.hpp"
 
 namespace quillfold::check {
+namespace {
+
+// --width COLUMNS, --lines LINES, or either with '=' and its value.
+bool isWindowOption(const std::string& argument) {
+    for (const char* name : {"--width", "--lines"}) {
+        if (argument == name || argument.rfind(std::string(name) + "=", 0) == 0) return true;
+    }
+    return false;
+}
+
+// The size --width or --lines gives: a decimal number of at least 1.
+std::optional<std::size_t> windowSize(std::string_view text) {
+    std::size_t size = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || size == 0) return std::nullopt;
+    return size;
+}
+
+}  // namespace
 
 std::string usageText() {
     return std::string(
@@ -21,6 +42,11 @@ std::string usageText() {
                "  --werror           warnings, too, make the exit status 1\n"
                "  --po, --text       read every FILE as a PO file, or as plain text, whatever its name\n"
                "  --format=json      write the findings as one JSON array instead of text\n"
+               "  --width COLUMNS    warn of a line of a message wider than the game's message window\n"
+               "                     (a double-byte or full-width character takes two columns)\n"
+               "  --lines LINES      warn of a message of more lines than the message window holds\n"
+               "                     (both measure what the player sees with --state, else the text\n"
+               "                     without the values of its escapes)\n"
                "  --compare ORIGINAL TRANSLATED\n"
                "                     check that each line of the plain-text file TRANSLATED keeps the\n"
                "                     escapes of the same line of ORIGINAL (a PO file carries its own\n"
@@ -78,6 +104,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             options.encoding = argument.substr(11);
         } else if (argument.rfind("--state=", 0) == 0) {
             options.state = argument.substr(8);
+        } else if (isWindowOption(argument)) {
+            const std::string name = argument.substr(0, 7);
+            if (argument.size() == name.size() && !hasValue) return usageError(name + " needs a value");
+            const std::string value = argument.size() == name.size() ? arguments[++index] : argument.substr(8);
+            const std::optional<std::size_t> size = windowSize(value);
+            if (!size) {
+                return usageError(name + " takes a whole number of " + (name == "--width" ? "columns" : "lines") +
+                                  " of at least 1, not '" + value + "'");
+            }
+            (name == "--width" ? options.width : options.lines) = size;
         } else {
             return usageError("unknown option '" + argument + "'");
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ struct Options {
     bool version = false;
     bool json = false;
     Format format = Format::automatic;
+    std::optional<std::size_t> width;  // --width: the columns of the game's message window
+    std::optional<std::size_t> lines;  // --lines: its lines
     std::vector<std::string> files;
 };
 

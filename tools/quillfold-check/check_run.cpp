@@ -10,6 +10,7 @@
 #include "tools/quillfold-check/finding_output.hpp"
 #include "tools/quillfold-check/input_files.hpp"
 #include "tools/quillfold-check/line_check.hpp"
+#include "tools/quillfold-check/message_window.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/po_text.hpp"
 #include "tools/quillfold-check/translation_check.hpp"
@@ -64,6 +65,9 @@ public:
 
     [[nodiscard]] std::size_t errorCount() const { return findings_.errorCount(); }
     [[nodiscard]] std::size_t warningCount() const { return findings_.warningCount(); }
+
+    // The texts the player sees are measured against the game's message window.
+    void measureAgainst(const MessageWindow& window) { window_ = window; }
 
     void checkTextFile(const InputFile& file) {
         ++files_;
@@ -178,12 +182,30 @@ private:
             const MessageCheck check = checkMessage(file, split(text, translation));
             // msgfmt -c leaves fuzzy entries out: their escapes are checked, not compared.
             if (entry.fuzzy) continue;
-            // With one plural form (Japanese, Chinese, Korean) msgstr[0] renders msgid_plural.
-            const bool plural = originalPlural && (index > 0 || pluralCount == 1);
-            compare(file, plural ? *originalPlural : original, file, check, translation.start());
+            compare(file, comparedOriginal(original, originalPlural, check, index, pluralCount), file, check,
+                    translation.start());
         }
         // The game keeps the original where nothing is translated.
         if (!translated && preview_) preview(file, original);
+    }
+
+    // The original a translation is compared with. A plural form may keep the escapes of msgid
+    // or those of msgid_plural, as translators do (Russian form 0 serves 1, 21, 31, ... and may
+    // name the number): it is compared with the one it differs less from. On a tie, or when one
+    // of them cannot be compared, with the one it renders: msgid for form 0, msgid_plural for the
+    // others and, with one plural form (Japanese, Chinese, Korean), for form 0 too.
+    static const MessageCheck& comparedOriginal(const MessageCheck& original, const std::optional<MessageCheck>& plural,
+                                                const MessageCheck& form, std::size_t index, unsigned pluralCount) {
+        if (!plural) return original;
+        const bool rendersPlural = index > 0 || pluralCount == 1;
+        const MessageCheck& rendered = rendersPlural ? *plural : original;
+        const MessageCheck& other = rendersPlural ? original : *plural;
+        if (form.failed() || other.failed()) return rendered;
+        if (rendered.failed()) return other;
+        const auto differences = [&](const MessageCheck& side) {
+            return compareEscapes(side.escapes(), form.escapes()).size();
+        };
+        return differences(other) < differences(rendered) ? other : rendered;
     }
 
     static std::vector<SourceText> split(const PoText& text, const PoString& string) {
@@ -206,8 +228,24 @@ private:
                 for (const std::string& note : diagnostic.notes) findings_.report(file, position, "note", note, false);
             }
         }
+        // What is previewed is what the player sees, and so what must fit the window.
+        if (previewIt && window_.measures() && !check.failed()) measureWindow(file, check);
         if (previewIt && preview_) preview(file, check);
         return check;
+    }
+
+    // With a game state the message as the player sees it, else without its escapes' values.
+    void measureWindow(const InputFile& file, const MessageCheck& check) {
+        std::vector<std::string_view> written;
+        std::vector<std::string_view> shown;
+        for (std::size_t index = 0; index < check.sources.size(); ++index) {
+            written.push_back(check.sources[index].text);
+            shown.push_back(check.lines[index].shown);
+        }
+        for (const WindowFinding& finding : measureMessage(window_, written, lookups_.hasState() ? &shown : nullptr, game_)) {
+            findings_.report(file, check.sources[finding.messageLine].positionOf(finding.offset), "warning",
+                             finding.message, true);
+        }
     }
 
     void compare(const InputFile& originalFile, const MessageCheck& original, const InputFile& translatedFile,
@@ -216,9 +254,10 @@ private:
         if (original.failed() || translated.failed()) return;
         const std::vector<PlacedEscape> originalEscapes = original.escapes();
         const std::vector<PlacedEscape> translatedEscapes = translated.escapes();
-        const auto count = [](const std::vector<PlacedEscape>& escapes, const std::string& key) {
-            return static_cast<std::size_t>(std::count_if(escapes.begin(), escapes.end(),
-                                                          [&](const PlacedEscape& escape) { return escape.escape.key == key; }));
+        const auto count = [](const std::vector<PlacedEscape>& escapes, const WrittenEscape& sought) {
+            return static_cast<std::size_t>(std::count_if(escapes.begin(), escapes.end(), [&](const PlacedEscape& escape) {
+                return sameMeaning(escape.escape, sought);
+            }));
         };
         for (const EscapeDifference& difference : compareEscapes(originalEscapes, translatedEscapes)) {
             if (difference.original && difference.translated) {
@@ -233,8 +272,8 @@ private:
                 continue;
             }
             const PlacedEscape& escape = difference.original ? *difference.original : *difference.translated;
-            const std::size_t inOriginal = count(originalEscapes, escape.escape.key);
-            const std::size_t inTranslation = count(translatedEscapes, escape.escape.key);
+            const std::size_t inOriginal = count(originalEscapes, escape.escape);
+            const std::size_t inTranslation = count(translatedEscapes, escape.escape);
             if (inOriginal > 0 && inTranslation > 0) {
                 // The same escape, as often as it is not: a doubled or a dropped repetition.
                 const SourcePosition at = difference.translated ? difference.translated->position() : translationStart;
@@ -295,6 +334,7 @@ private:
     CheckLookups lookups_;
     bool preview_;
     FindingOutput findings_;
+    MessageWindow window_;
     std::size_t files_ = 0;
     std::size_t messages_ = 0;
     std::size_t fuzzy_ = 0;
@@ -348,6 +388,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
 
     Session session(out, *encoding, state ? &*state : nullptr, options->json);
+    session.measureAgainst({options->width, options->lines});
     const auto input = [&](const std::string& path) -> std::optional<InputFile> {
         std::optional<std::string> bytes = readFile(path, settings, errors);
         if (!bytes) return std::nullopt;

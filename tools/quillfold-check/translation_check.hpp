@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/quillfold-check/line_check.hpp"
@@ -25,8 +27,17 @@ struct EscapeDifference {
     std::optional<PlacedEscape> translated;
 };
 
-// Compares the escapes of the two sides as multisets of code letter and number. A missing and
-// an added escape are paired into a change, those of the same code letter first.
+// The key of an escape with the code letters of one meaning made one: 'n' (which is the
+// actor-name code only before '['), 'v', 'd', 'e' and 'f' read as 'N', 'V', 'D', 'E' and 'F',
+// also in the escapes nested in its number. 'A' and 'a', 'I' and 'i' stay apart: each pair
+// names a description and a name.
+std::string meaningKey(std::string_view key);
+
+// True when the two escapes give the same value: their keys are one meaning.
+bool sameMeaning(const WrittenEscape& left, const WrittenEscape& right);
+
+// Compares the escapes of the two sides as multisets of meaning and number. A missing and an
+// added escape are paired into a change, those of the same code letter first.
 std::vector<EscapeDifference> compareEscapes(std::vector<PlacedEscape> original, std::vector<PlacedEscape> translated);
 
 }  // namespace quillfold::check

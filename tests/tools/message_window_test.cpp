@@ -1,0 +1,299 @@
+// The message window: the columns of a line as the window shows it, the lines of a message, and
+// the warnings of --width and --lines at the place of what does not fit.
+#include "tools/quillfold-check/message_window.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tools/quillfold-check/check_run.hpp"
+
+namespace quillfold::check {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+const TextEncoding& encoding(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<TextEncoding>> encodings;
+    std::unique_ptr<TextEncoding>& known = encodings[name];
+    if (!known) known = TextEncoding::named(name);
+    return *known;
+}
+
+struct Columns {
+    const char* encoding;
+    std::string_view text;
+    std::size_t columns;
+};
+
+TEST(MessageWindow, ADoubleByteOrWideCharacterTakesTwoColumnsAndTheHostsCodesNone) {
+    const Columns cases[] = {
+        {"windows-1252", "Caf\xE9!", 5},
+        {"shift_jis", "\x82\xA0\x82\xA2", 4},          // あい, double-byte
+        {"shift_jis", "\xB1\xB2 x", 4},                // ｱｲ, half-width katakana: single bytes
+        {"shift_jis", "\x95\x5C\x8E\xA6", 4},          // 表示: the 0x5C is the second byte of 表
+        {"gbk", "\xC4\xE3\xBA\xC3", 4},                // 你好
+        {"euc-kr", "\xB0\xA1" "a", 3},                   // 가a
+        {"utf-8", "\xE3\x81\x82\xE3\x81\x84", 4},      // あい: East Asian Width W
+        {"utf-8", "\xEF\xBD\xB1\xEF\xBD\xB2", 2},      // ｱｲ: half-width, H
+        {"utf-8", "\xEF\xBC\xA1\xE3\x80\x80", 4},      // Ａ and the ideographic space: F
+        {"utf-8", "Caf\xC3\xA9 \xF0\x9F\x98\x80", 7},  // é one, 😀 two
+        {"utf-8", "\xED\x95\x9C\xEA\xB8\x80", 4},      // 한글
+        {"windows-1252", "\\C[2]red\\C[0]", 3},
+        {"windows-1252", "\\c[1]a\\s[20]b\\S[1]\\c\\s", 2},
+        {"windows-1252", "\\Cab", 2},  // a host code without a bracket is its two bytes
+        {"windows-1252", "\\C[2", 2},  // an open bracket is text
+        {"windows-1252", "\\X[5] \\V[1]", 11},  // other escapes are shown as they stand
+        {"shift_jis", "\\C[2]\x82\xA0", 2},
+    };
+    for (const Columns& example : cases) {
+        EXPECT_EQ(columnsOf(example.text, encoding(example.encoding)), example.columns)
+            << example.encoding << ": " << example.text;
+    }
+}
+
+TEST(MessageWindow, EastAsianWidthWAndFAreWideAtTheEdgesOfTheirRanges) {
+    const std::pair<char32_t, bool> cases[] = {
+        {0x10FF, false}, {0x1100, true},   {0x115F, true},   {0x1160, false},  // Hangul Jamo leading consonants
+        {0x2FFF, false}, {0x3000, true},   {0x303E, true},   {0x303F, false},  // CJK punctuation
+        {0x3041, true},  {0x4DBF, true},   {0x4DC0, false},  {0x4E00, true},  {0x9FFF, true},
+        {0xABFF, false}, {0xAC00, true},   {0xD7A3, true},   {0xD7A4, false},  // Hangul syllables
+        {0xFF00, false}, {0xFF01, true},   {0xFF60, true},   {0xFF61, false},  // full- and half-width forms
+        {0xFFE0, true},  {0xFFE6, true},   {0xFFE7, false},  {0x1F600, true}, {0x1F6FF, false},
+        {0x1FFFF, false}, {0x20000, true}, {0x3FFFD, true},  {0x3FFFE, false}, {0xE0001, false},
+        {0x00E9, false}, {0x0041, false},  {0x10FFFF, false},
+    };
+    for (const auto& [codePoint, wide] : cases) {
+        EXPECT_EQ(isEastAsianWide(codePoint), wide) << std::hex << "U+" << static_cast<std::uint32_t>(codePoint);
+    }
+}
+
+TEST(MessageWindow, WithoutValuesTheEscapesWithAValueAreTakenOutAsTheGameReadsThem) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Gold: \\V[12] now", "Gold:  now"},
+        {"Hi \\N[\\V[3]]!", "Hi !"},                // the inner escape first, then the outer one
+        {"One\\nTwo\\n", "One\nTwo\n"},
+        {"\\V[\\n+12]x", "x"},                      // the line break inside the number is white space
+        {"\\n[1] and \\b[4] \\a[2]\\A[2]\\i[1]\\I[1]\\F[3]\\f[3]\\e[5]\\E[5]\\d[1]\\D[1]\\v[1]", " and  "},
+        {"\\C[2]red\\c \\X[5] \\B[4]", "\\C[2]red\\c \\X[5] \\B[4]"},  // no value: shown as written
+        {"ab\\V[12]]", "ab]"},                      // an escape ends at the first ']'
+        {"\\V(12]", ""},
+    };
+    for (const auto& [line, text] : cases) EXPECT_EQ(withoutValues(line).text, text) << line;
+
+    const LineWithoutValues plain = withoutValues("ab\\ncd\\V[1]e");
+    EXPECT_EQ(plain.text, "ab\ncde");
+    EXPECT_THAT(plain.offsets, ElementsAre(0, 1, 2, 4, 5, 11));
+}
+
+std::vector<WindowFinding> measured(const MessageWindow& window, std::vector<std::string_view> written,
+                                    const std::vector<std::string_view>* shown = nullptr) {
+    return measureMessage(window, written, shown, encoding("windows-1252"));
+}
+
+TEST(MessageWindow, ALineWiderThanTheWindowIsAWarningNamingItsWidthAndTheLimit) {
+    const MessageWindow window{10, std::nullopt};
+    for (const std::size_t width : {std::size_t{1}, std::size_t{10}}) {
+        EXPECT_THAT(measured(window, {std::string(width, 'x')}), IsEmpty()) << width;
+    }
+    const std::string eleven(11, 'x');
+    const std::vector<WindowFinding> past = measured(window, {eleven});
+    ASSERT_EQ(past.size(), 1u);
+    EXPECT_EQ(past[0].message,
+              "the line is at least 11 columns wide (without --state, the values of its escapes are not counted), 1 more "
+              "than the message window's 10 (--width)");
+    const std::string forty(40, 'x');
+    const std::vector<std::string_view> shown{forty};
+    const std::vector<WindowFinding> far = measured(window, {"\\N[1]"}, &shown);
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_EQ(far[0].message, "the line is 40 columns wide, 30 more than the message window's 10 (--width)");
+
+    // each line of the window on its own, at the place where it begins
+    const std::vector<WindowFinding> lines = measured(window, {"short\\n" + eleven + "\\nshort", "tiny", eleven});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].messageLine, 0u);
+    EXPECT_EQ(lines[0].offset, 7u);
+    EXPECT_EQ(lines[1].messageLine, 2u);
+    EXPECT_EQ(lines[1].offset, 0u);
+}
+
+TEST(MessageWindow, AMessageOfMoreLinesThanTheWindowIsAWarningWhereTheFirstLineTooManyBegins) {
+    const MessageWindow window{std::nullopt, 4};
+    EXPECT_THAT(measured(window, {"1"}), IsEmpty());
+    EXPECT_THAT(measured(window, {"1\\n2", "3\\n4"}), IsEmpty());
+    EXPECT_THAT(measured(window, {"1\\n2\\n3\\n4\\n"}), IsEmpty());  // a break at the very end shows no line
+
+    const std::vector<WindowFinding> five = measured(window, {"1\\n2", "3\\n4\\n5"});
+    ASSERT_EQ(five.size(), 1u);
+    EXPECT_EQ(five[0].messageLine, 1u);
+    EXPECT_EQ(five[0].offset, 6u);
+    EXPECT_EQ(five[0].message,
+              "the message has at least 5 lines (without --state, the values of its escapes are not counted), 1 more "
+              "than the message window's 4 (--lines); its line 5 begins here");
+
+    std::string sixteen = "1";
+    for (int line = 2; line <= 16; ++line) sixteen += "\\n" + std::to_string(line);
+    const std::vector<std::string_view> shown{"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16"};
+    const std::vector<WindowFinding> far = measured(window, {sixteen}, &shown);
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_EQ(far[0].offset, sixteen.find("5"));
+    EXPECT_EQ(far[0].message,
+              "the message has 16 lines, 12 more than the message window's 4 (--lines); its line 5 begins here");
+}
+
+TEST(MessageWindow, WithTheGamesValuesTheLinesThePlayerSeesAreMeasured) {
+    const MessageWindow window{12, 2};
+    // the value counts, and the line after the break is placed after its '\n'
+    const std::vector<std::string_view> shown{"Hi\nAlexander the Great"};
+    const std::vector<WindowFinding> wide = measured(window, {"Hi\\n\\N[1]"}, &shown);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0].offset, 4u);
+    EXPECT_THAT(wide[0].message, HasSubstr("the line is 19 columns wide, 7 more"));
+
+    // a value that brings line breaks of its own: its lines are placed at the start of the message line
+    const std::vector<std::string_view> broken{"a\nb\nc"};
+    const std::vector<WindowFinding> lines = measured(window, {"\\N[2]"}, &broken);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].offset, 0u);
+    EXPECT_THAT(lines[0].message, HasSubstr("the message has 3 lines, 1 more"));
+}
+
+// The options and the run: files of a temporary folder.
+class MessageWindowRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("quillfold-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string file(const std::string& name, std::string_view bytes) const {
+        const std::filesystem::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+
+    int run(const std::vector<std::string>& arguments) {
+        std::ostringstream out;
+        std::ostringstream errors;
+        const int status = runCheck(arguments, out, errors);
+        out_ = out.str();
+        errors_ = errors.str();
+        return status;
+    }
+
+    std::filesystem::path folder_;
+    std::string out_;
+    std::string errors_;
+};
+
+TEST_F(MessageWindowRun, WidthAndLinesAreOffUnlessGivenAndTakeANumberOfAtLeastOne) {
+    const std::string texts = file("texts.txt", std::string(200, 'x') + "\\n2\\n3\\n4\\n5\\n6\n");
+    EXPECT_EQ(run({texts}), exitClean);
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings\n");
+    EXPECT_EQ(run({"--width=200", "--lines", "6", texts}), exitClean);
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings\n");
+    EXPECT_EQ(run({"--width", "199", "--lines=5", "--werror", texts}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr("0 errors, 2 warnings"));
+
+    const std::pair<std::vector<std::string>, std::string> refused[] = {
+        {{"--width", "0"}, "--width takes a whole number of columns of at least 1, not '0'"},
+        {{"--lines=-1"}, "--lines takes a whole number of lines of at least 1, not '-1'"},
+        {{"--width", "40x"}, "--width takes a whole number of columns of at least 1, not '40x'"},
+        {{"--width="}, "--width takes a whole number of columns of at least 1, not ''"},
+        {{"--lines", "99999999999999999999999"}, "--lines takes a whole number of lines of at least 1"},
+    };
+    for (const auto& [options, says] : refused) {
+        std::vector<std::string> arguments = options;
+        arguments.push_back(texts);
+        EXPECT_EQ(run(arguments), exitUsage) << options[0];
+        EXPECT_THAT(errors_, HasSubstr(says));
+        EXPECT_EQ(out_, "");
+    }
+    EXPECT_EQ(run({texts, "--lines"}), exitUsage);
+    EXPECT_THAT(errors_, HasSubstr("--lines needs a value"));
+    EXPECT_EQ(run({"--help"}), exitClean);
+    EXPECT_THAT(out_, HasSubstr("  --width COLUMNS "));
+    EXPECT_THAT(out_, HasSubstr("  --lines LINES "));
+}
+
+TEST_F(MessageWindowRun, AWarningStandsAtTheLineThatDoesNotFitWithTheFilesLine) {
+    const std::string texts =
+        file("texts.txt", "Gold: \\V[12] coins\\nThe winner is \\N[1], hurray!\nBroken \\V[3 and a long tail\n");
+    EXPECT_EQ(run({"--width", "16", texts}), exitFindings);
+    // "Gold:  coins" fits; "The winner is , hurray!" does not, even without the name
+    EXPECT_EQ(out_, texts + ":1:21: warning: the line is at least 23 columns wide (without --state, the values of "
+                            "its escapes are not counted), 7 more than the message window's 16 (--width)\n"
+                            "   1 | Gold: \\V[12] coins\\nThe winner is \\N[1], hurray!\n"
+                            "     |                     ^\n" +
+                        texts + ":2:8: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\n"
+                                "   2 | Broken \\V[3 and a long tail\n"
+                                "     |        ^\n"
+                                "1 file, 2 messages: 1 error, 1 warning\n");
+
+    const std::string state = file("state.json", "{\"actors\": {\"1\": {\"name\": \"Al\"}}, \"variables\": {\"12\": 123456789}}");
+    EXPECT_EQ(run({"--width", "16", "--state", state, texts}), exitFindings);
+    // "Gold: 123456789 coins", "The winner is Al, hurray!"
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the line is 21 columns wide, 5 more than the message window's "
+                                        "16 (--width)\n"));
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:21: warning: the line is 25 columns wide, 9 more than the message window's "
+                                        "16 (--width)\n"));
+    EXPECT_THAT(out_, HasSubstr("1 error, 2 warnings"));
+}
+
+TEST_F(MessageWindowRun, InAPoFileTheTranslationsAreMeasuredAndNotTheOriginals) {
+    const std::string po = file("ja.po",
+                                "msgid \"\"\n"
+                                "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                "\n"
+                                "msgid \"A rather long original line\"\n"
+                                "msgstr \"\xE9\x95\xB7\xE3\x81\x84\xE8\xA1\x8C\"\n"  // 長い行: six columns
+                                "\n"
+                                "msgid \"Untranslated, and far too long for it\"\n"
+                                "msgstr \"\"\n"
+                                "\n"
+                                "#, fuzzy\n"
+                                "msgid \"One\\nTwo\"\n"
+                                "msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n");  // 一 / 二 / 三
+    EXPECT_EQ(run({"--encoding", "utf-8", "--width", "6", "--lines", "2", po}), exitClean);
+    EXPECT_EQ(out_, po + ":12:20: warning: the message has at least 3 lines (without --state, the values of its "
+                         "escapes are not counted), 1 more than the message window's 2 (--lines); its line 3 begins here\n"
+                         "  12 | msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n"
+                         "     |                  ^\n"
+                         "1 file, 3 messages: 0 errors, 1 warning, 1 fuzzy entry not compared\n");
+    EXPECT_EQ(run({"--encoding", "utf-8", "--width", "5", po}), exitClean);
+    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the line is at least 6 columns wide"));
+    // the same characters in the game's Shift_JIS are double-byte
+    EXPECT_EQ(run({"--encoding", "shift_jis", "--width", "5", po}), exitClean);
+    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the line is at least 6 columns wide"));
+    EXPECT_THAT(out_, HasSubstr("1 warning"));
+}
+
+TEST_F(MessageWindowRun, CompareMeasuresTheTranslationAndJsonCarriesTheWarning) {
+    const std::string original = file("en.txt", "A line that is too wide\n");
+    const std::string translated = file("de.txt", "Kurz\nEine Zeile, die zu breit ist\n");
+    EXPECT_EQ(run({"--compare", "--width", "10", "--format=json", original, translated}), exitFindings);
+    const nlohmann::json findings = nlohmann::json::parse(out_);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0], nlohmann::json({{"file", translated},
+                                           {"line", 2},
+                                           {"column", 1},
+                                           {"severity", "warning"},
+                                           {"message", "the line is at least 28 columns wide (without --state, the values "
+                                                       "of its escapes are not counted), 18 more than the message "
+                                                       "window's 10 (--width)"},
+                                           {"escape", nullptr}}));
+    EXPECT_THAT(findings[1]["message"].get<std::string>(), HasSubstr("2 lines, but"));
+}
+
+}  // namespace
+}  // namespace quillfold::check

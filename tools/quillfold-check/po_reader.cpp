@@ -258,8 +258,10 @@ struct PoReader::Lexer {
         // Find the closing quote by characters of the charset, reporting what cannot be read.
         std::size_t at = 0;
         const std::size_t lineEnd = file_.find('\n', start);
-        const std::string_view rest =
+        std::string_view rest =
             file_.substr(start, lineEnd == std::string_view::npos ? std::string_view::npos : lineEnd - start);
+        // The CR of a CR LF belongs to the line break, not to a string left open before it.
+        if (lineEnd != std::string_view::npos && rest.ends_with('\r')) rest.remove_suffix(1);
         bool closed = false;
         while (at < rest.size()) {
             // A run of plain ASCII bytes at once.

@@ -110,6 +110,7 @@ TEST_F(RunDefaults, HelpIsShownForSlashQuestionMarkAndDashHAndNamesTheDefault) {
     for (const char* asking : {"--help", "-h", "/?"}) {
         EXPECT_EQ(run({asking}, systemCodePage("shift_jis")), exitClean) << asking;
         EXPECT_THAT(out_, StartsWith("usage: quillfold-check [OPTION]... FILE...\n")) << asking;
+        EXPECT_THAT(out_, HasSubstr("\n  --help, -h, /?     show this text\n")) << asking;
         EXPECT_THAT(out_, HasSubstr("  --encoding NAME    the code page of the game's texts (default shift_jis: on Windows\n"
                                     "                     the system's ANSI code page, which the game uses; elsewhere "
                                     "windows-1252)\n"));

@@ -26,7 +26,7 @@ std::string usageText(const std::string& defaultEncoding) {
                "                     check that each line of the plain-text file TRANSLATED keeps the\n"
                "                     escapes of the same line of ORIGINAL (a PO file carries its own\n"
                "                     originals: check it alone)\n"
-               "  --help             show this text\n"
+               "  --help, -h, /?     show this text\n"
                "  --version          show the version\n"
                "\n"
                "Code pages (--encoding, and the charset of a PO file's header):\n") +

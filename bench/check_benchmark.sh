@@ -1,38 +1,107 @@
 #!/usr/bin/env bash
-# quillfold-check beside msgfmt on one generated PO file, side by side in one run: time and peak
-# memory of `msgfmt -c --check-format -o /dev/null` and of the checker (the .exe under Wine,
-# and a native build). The generated file stays in the given folder, out of git.
-#   check_benchmark.sh ENTRIES FOLDER EXE NATIVE
-# The figures go into docs/performance.md by hand.
+# quillfold-check beside msgfmt on one generated Japanese PO file (CP932, as Japanese
+# translators' files are), side by side in one run: time and peak memory of
+# `msgfmt -c --check-format -o /dev/null` and of the checker, the .exe under Wine with its
+# findings into a file and into NUL (and a native build, if given). The generated file stays
+# in the given folder, out of git.
+#   [RUNS=3] check_benchmark.sh ENTRIES FOLDER EXE [NATIVE]
+# e.g. bench/check_benchmark.sh 800000 build/check-bench build/windows/quillfold-check.exe \
+#        build/release/tools/quillfold-check/quillfold-check
+# It prints the machine, the file and a table ready for docs/performance.md.
+#
+# About one entry in seventeen has a finding, of the kinds translators make: a character whose
+# second byte is 0x5C (表), a changed escape, an escape without meaning, a missing ']'.
+# Into NUL is measured twice: straight from this shell into /dev/null, which Wine hands the
+# program as a character device as it does NUL, and through cmd's `> NUL`, beside cmd's
+# `> FILE` (cmd's own start-up in both). Peak memory is measured for the runs without cmd.
 set -euo pipefail
 entries=$1 folder=$2 exe=$3 native=${4:-}
 mkdir -p "$folder"
-export WINEPREFIX=${WINEPREFIX:-$folder/wineprefix} WINEDEBUG=-all
-po=$folder/bench-$entries.po
+folder=$(cd "$folder" && pwd)
+exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
+[ -z "$native" ] || native=$(cd "$(dirname "$native")" && pwd)/$(basename "$native")
+export WINEPREFIX=${WINEPREFIX:-$folder/wineprefix} WINEDEBUG=-all LC_ALL=C.UTF-8
+cd "$folder"
+po=bench-ja-$entries.po
 if [ ! -s "$po" ]; then
   awk -v entries="$entries" 'BEGIN {
     print "msgid \"\""; print "msgstr \"\""
-    print "\"Content-Type: text/plain; charset=UTF-8\\n\""
-    print "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\""; print ""
+    print "\"Project-Id-Version: bench\\n\""; print "\"PO-Revision-Date: 2026-01-01 00:00+0900\\n\""
+    print "\"Last-Translator: bench\\n\""; print "\"Language-Team: Japanese\\n\""; print "\"Language: ja\\n\""
+    print "\"MIME-Version: 1.0\\n\""; print "\"Content-Type: text/plain; charset=CP932\\n\""
+    print "\"Content-Transfer-Encoding: 8bit\\n\""; print "\"Plural-Forms: nplurals=1; plural=0;\\n\""; print ""
     for (n = 1; n <= entries; ++n) {
+      variable = n % 500 + 1; actor = n % 8 + 1
+      translatedVariable = variable; gold = "\\\\V[" variable "]"; second = "の二行目、もう少し言葉を入れます。"; extra = ""
+      if (n % 40 == 1) second = "の二行目を表示します。"           # 0x95 0x5C: the game reads a backslash
+      if (n % 50 == 2) gold = "\\\\V[" variable + 1 "]"             # a changed escape
+      if (n % 100 == 3) extra = " \\\\B[4]"                          # an escape without meaning
+      if (n % 200 == 4) gold = "\\\\V[" variable                    # no closing bracket
       printf "#: Map%03d/EV%03d\n", n % 1000, n % 997
-      printf "msgid \"Gold: \\\\V[%d] for \\\\N[%d], the \\\\C[2]%d\\\\C[0] of them.\\n\"\n", n % 500 + 1, n % 8 + 1, n
+      printf "msgid \"Gold: \\\\V[%d] for \\\\N[%d], the \\\\C[2]%d\\\\C[0] of them.\\n\"\n", variable, actor, n
       printf "\"Second line of message %d with more words in it.\"\n", n
-      printf "msgstr \"Gold: \\\\V[%d] für \\\\N[%d], die \\\\C[2]%d\\\\C[0] davon.\\n\"\n", n % 500 + 1, n % 8 + 1, n
-      printf "\"Zweite Zeile der Nachricht %d mit mehr Wörtern darin.\"\n\n", n
+      printf "msgstr \"\\\\N[%d]の所持金は %s ゴールド、\\\\C[2]%d\\\\C[0] 個目です。%s\\n\"\n", actor, gold, n, extra
+      printf "\"メッセージ %d%s\"\n\n", n, second
     }
-  }' >"$po"
+  }' | iconv -f UTF-8 -t CP932 >"$po.part"
+  mv "$po.part" "$po"
 fi
+
+# The time and peak memory of COMMAND..., into $seconds and $megabytes: the fastest of $runs
+# runs, as other work on the machine only ever slows a run down.
+runs=${RUNS:-3}
 measure() {
-  local name=$1; shift
-  /usr/bin/time -f "%e %M" -o "$folder/time.txt" "$@" >/dev/null 2>&1 || true
-  read -r seconds kilobytes <"$folder/time.txt"
-  printf '| %s | %s s | %s MB |\n' "$name" "$seconds" "$((kilobytes / 1024))"
+  local run time kilobytes
+  seconds="" megabytes=0
+  for ((run = 0; run < runs; ++run)); do
+    /usr/bin/time -f "%e %M" -o time.txt "$@" || true
+    read -r time kilobytes < <(tail -1 time.txt)  # after a line on a non-zero exit status
+    if [ -z "$seconds" ] || awk -v a="$time" -v b="$seconds" 'BEGIN { exit !(a < b) }'; then seconds=$time; fi
+    [ $((kilobytes / 1024)) -le "$megabytes" ] || megabytes=$((kilobytes / 1024))
+  done
 }
-wine "$exe" --version >/dev/null 2>&1  # Wine's prefix and server up before the measured run
-echo "$(du -m "$po" | cut -f1) MB, $entries entries"
-echo "| Run | Time | Peak memory |"
-echo "|---|---|---|"
-measure 'msgfmt -c --check-format -o /dev/null' msgfmt -c --check-format -o /dev/null "$po"
-measure 'quillfold-check.exe under Wine' wine "$exe" "$po"
-[ -z "$native" ] || measure 'quillfold-check, native Release' "$native" "$po"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+rows=()
+row() { rows+=("| $1 | $2 s | $3 | $4 | $5 |"); }
+
+wine "$exe" --version >/dev/null 2>&1  # Wine's prefix and server up before the measured runs
+windowsExe=$(wine winepath -w "$exe" 2>/dev/null | tr -d '\r')
+
+measure sh -c "msgfmt -c --check-format -o /dev/null '$po' 2>/dev/null"
+msgfmtSeconds=$seconds msgfmtMegabytes=$megabytes
+row 'msgfmt -c --check-format -o /dev/null' "$seconds" "$megabytes MB" 1.00 1.00
+
+measure sh -c "wine '$exe' --encoding shift_jis '$po' >findings.txt 2>/dev/null"
+fileSeconds=$seconds
+row 'quillfold-check.exe under Wine, findings into a file' "$seconds" "$megabytes MB" \
+  "$(ratio "$seconds" "$msgfmtSeconds")" "$(ratio "$megabytes" "$msgfmtMegabytes")"
+measure sh -c "wine '$exe' --encoding shift_jis '$po' >/dev/null 2>&1"
+deviceSeconds=$seconds
+row 'quillfold-check.exe under Wine, findings into a character device (/dev/null, as NUL)' "$seconds" "$megabytes MB" \
+  "$(ratio "$seconds" "$msgfmtSeconds")" "$(ratio "$megabytes" "$msgfmtMegabytes")"
+measure wine cmd /c "$windowsExe --encoding shift_jis $po > findings-cmd.txt"
+cmdFileSeconds=$seconds
+row 'the same through cmd, `> findings.txt`' "$seconds" '' "$(ratio "$seconds" "$msgfmtSeconds")" ''
+measure wine cmd /c "$windowsExe --encoding shift_jis $po > NUL"
+cmdNulSeconds=$seconds
+row 'the same through cmd, `> NUL`' "$seconds" '' "$(ratio "$seconds" "$msgfmtSeconds")" ''
+if [ -n "$native" ]; then
+  measure sh -c "'$native' --encoding shift_jis '$po' >/dev/null 2>&1"
+  row 'quillfold-check, native' "$seconds" "$megabytes MB" "$(ratio "$seconds" "$msgfmtSeconds")" \
+    "$(ratio "$megabytes" "$msgfmtMegabytes")"
+fi
+
+cmp -s findings.txt findings-cmd.txt || echo "warning: the findings through cmd differ from those into a file" >&2
+echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores; Linux $(uname -r); $(wine --version);" \
+  "$(msgfmt --version | head -1)"
+echo "File: $po, $entries entries, $(du -m "$po" | cut -f1) MB, CP932; the checker's summary:" \
+  "$(tail -1 findings.txt | tr -d '\r'), $(wc -l <findings.txt) lines ($(du -m findings.txt | cut -f1) MB) of findings"
+echo
+echo "Fastest of $runs runs each:"
+echo
+echo "| Run | Time | Peak memory | Time / msgfmt's | Memory / msgfmt's |"
+echo "|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+echo
+echo "Into NUL / into a file: $(ratio "$deviceSeconds" "$fileSeconds") straight," \
+  "$(ratio "$cmdNulSeconds" "$cmdFileSeconds") through cmd"

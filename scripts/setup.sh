@@ -19,11 +19,16 @@ packages=(
 )
 
 # The expansion's locale test (tests/expansion/locale_test.cpp) runs under a German locale,
-# whose numbers group digits with '.' and write a decimal comma. Generating that one locale
-# takes a second; the package locales-all would bring all of them (over 200 MB).
+# whose numbers group digits with '.' and write a decimal comma; the checker's console test
+# (tools/quillfold-check/console_tests.sh) runs Wine under a Japanese one, which gives Windows'
+# ANSI code page 932. Generating a locale takes a second; the package locales-all would bring
+# all of them (over 200 MB).
 ensure_test_locale() {
-  locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8' && return 0
-  $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
+  local name
+  for name in de_DE ja_JP; do
+    locale -a 2>/dev/null | grep -qix "$name\\.utf-\\?8" && continue
+    $sudo localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  done
 }
 
 sudo=""

@@ -49,14 +49,14 @@ TEST_F(CheckRun, ReportsAnErrorInGccFormWithTheLineAndACaretUnderTheBackslash) {
     EXPECT_EQ(out_, texts + ":2:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\n"
                             "   2 | Broken: \\V[3\n"
                             "     |         ^\n"
-                            "1 file, 2 messages: 1 error, 0 warnings\n");
+                            "1 file, 2 messages: 1 error, 0 warnings (code page windows-1252)\n");
 }
 
 TEST_F(CheckRun, ExitStatusTellsCleanFindingsAndUsageOrFileErrors) {
     const std::string clean = file("clean.txt", "Gold: \\V[12]\n");
     const std::string warned = file("warned.txt", "\\B[4]\n");
     EXPECT_EQ(run({clean}), exitClean);
-    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings\n");  // a clean run, too, ends with its summary
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\n");  // a clean run, too, ends with its summary
     EXPECT_EQ(run({warned}), exitClean);
     EXPECT_EQ(run({"--werror", warned}), exitFindings);
     EXPECT_EQ(run({}), exitUsage);
@@ -212,7 +212,7 @@ TEST_F(CheckRun, FuzzyEntriesAreCheckedForErrorsButNotComparedAndAreCounted) {
     EXPECT_EQ(run({po}), exitFindings);
     EXPECT_THAT(out_, Not(HasSubstr("where the original has")));
     EXPECT_THAT(out_, HasSubstr(po + ":10:16: error: Missing closing bracket"));
-    EXPECT_THAT(out_, HasSubstr("1 file, 2 messages: 1 error, 0 warnings, 2 fuzzy entries not compared\n"));
+    EXPECT_THAT(out_, HasSubstr("1 file, 2 messages: 1 error, 0 warnings, 2 fuzzy entries not compared (code page windows-1252)\n"));
 }
 
 TEST_F(CheckRun, CompareIsForPlainTextAndRefusesAPoFile) {

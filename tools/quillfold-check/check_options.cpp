@@ -27,7 +27,7 @@ std::optional<std::size_t> windowSize(std::string_view text) {
 
 }  // namespace
 
-std::string usageText() {
+std::string usageText(const std::string& defaultEncoding) {
     return std::string(
                "usage: quillfold-check [OPTION]... FILE...\n"
                "       quillfold-check [OPTION]... --compare ORIGINAL TRANSLATED\n"
@@ -37,7 +37,8 @@ std::string usageText() {
                "translations; any other file holds one message line per line, as the game holds it.\n"
                "A FILE '-' is standard input, read as plain text unless --po is given.\n"
                "\n"
-               "  --encoding NAME    the code page of the game's texts (default windows-1252)\n"
+               "  --encoding NAME    the code page of the game's texts (default " + defaultEncoding + ": on Windows\n"
+               "                     the system's ANSI code page, which the game uses; elsewhere windows-1252)\n"
                "  --state FILE.json  game values: print each message as the player would see it\n"
                "  --werror           warnings, too, make the exit status 1\n"
                "  --po, --text       read every FILE as a PO file, or as plain text, whatever its name\n"
@@ -51,7 +52,7 @@ std::string usageText() {
                "                     check that each line of the plain-text file TRANSLATED keeps the\n"
                "                     escapes of the same line of ORIGINAL (a PO file carries its own\n"
                "                     originals: check it alone)\n"
-               "  --help             show this text\n"
+               "  --help, -h, /?     show this text\n"
                "  --version          show the version\n"
                "\n"
                "Code pages (--encoding, and the charset of a PO file's header):\n") +
@@ -71,11 +72,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const bool hasValue = index + 1 < arguments.size();
-        if (onlyFiles || argument.empty() || argument[0] != '-' || argument == "-") {
+        // '/?' is how Windows' programs are asked for help.
+        const bool windowsHelp = argument == "/?";
+        if (onlyFiles || argument.empty() || (argument[0] != '-' && !windowsHelp) || argument == "-") {
             options.files.push_back(argument);
         } else if (argument == "--") {
             onlyFiles = true;
-        } else if (argument == "--help" || argument == "-h") {
+        } else if (argument == "--help" || argument == "-h" || windowsHelp) {
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
@@ -99,7 +102,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             options.json = value == "json";
         } else if (argument == "--encoding" || argument == "--state") {
             if (!hasValue) return usageError(argument + " needs a value");
-            (argument == "--encoding" ? options.encoding : options.state.emplace()) = arguments[++index];
+            (argument == "--encoding" ? options.encoding.emplace() : options.state.emplace()) = arguments[++index];
         } else if (argument.rfind("--encoding=", 0) == 0) {
             options.encoding = argument.substr(11);
         } else if (argument.rfind("--state=", 0) == 0) {

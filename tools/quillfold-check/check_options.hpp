@@ -14,7 +14,7 @@ enum class Format { automatic, po, text };
 
 // The command line of one run.
 struct Options {
-    std::string encoding = "windows-1252";
+    std::optional<std::string> encoding;  // none: the system's, RunSettings::defaultEncoding
     std::optional<std::string> state;
     bool werror = false;
     bool compare = false;
@@ -30,7 +30,7 @@ struct Options {
 // The options of `arguments`, or nothing after a usage error, which goes to `errors`.
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::ostream& errors);
 
-// The text of --help.
-std::string usageText();
+// The text of --help, naming `defaultEncoding` as the default code page.
+std::string usageText(const std::string& defaultEncoding);
 
 }  // namespace quillfold::check

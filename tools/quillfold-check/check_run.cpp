@@ -152,7 +152,8 @@ public:
         }
     }
 
-    void printSummary() { findings_.finish(files_, messages_, fuzzy_); }
+    [[nodiscard]] std::size_t fileCount() const { return files_; }
+    void printSummary() { findings_.finish(files_, messages_, fuzzy_, game_.name()); }
 
 private:
     static SourceText lineSource(std::string_view line, std::size_t index) {
@@ -345,16 +346,17 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     std::optional<Options> options = parseOptions(arguments, errors);
     if (!options) return exitUsage;
     if (options->help) {
-        out << usageText();
+        out << usageText(settings.defaultEncoding);
         return exitClean;
     }
     if (options->version) {
         out << programName << " " << QUILLFOLD_VERSION << "\n";
         return exitClean;
     }
-    const std::unique_ptr<TextEncoding> encoding = TextEncoding::named(options->encoding);
+    const std::string encodingName = options->encoding.value_or(settings.defaultEncoding);
+    const std::unique_ptr<TextEncoding> encoding = TextEncoding::named(encodingName);
     if (!encoding) {
-        errors << programName << ": unknown encoding '" << options->encoding
+        errors << programName << ": unknown encoding '" << encodingName
                << "'; these are known:\n" << encodingNames();
         return exitUsage;
     }
@@ -417,7 +419,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             isPo(path) ? session.checkPoFile(*file) : session.checkTextFile(*file);
         }
     }
-    session.printSummary();
+    // A run that checked nothing (no file could be read) says so on standard error only.
+    if (session.fileCount() > 0) session.printSummary();
     if (unreadable) return exitUsage;
     const bool failed = session.errorCount() > 0 || (options->werror && session.warningCount() > 0);
     return failed ? exitFindings : exitClean;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/quillfold-check/default_code_page.hpp"
+
 namespace quillfold::check {
 
 // Exit statuses of quillfold-check.
@@ -16,6 +18,8 @@ struct RunSettings {
     // Windows' shells hand wildcards over as written: the program expands them itself.
     bool expandWildcards = false;
     std::istream* standardInput = nullptr;  // the file '-'; none: '-' cannot be read
+    // The game's code page where --encoding names none: on Windows the system's ANSI code page.
+    std::string defaultEncoding = fallbackCodePage;
 };
 
 // Runs quillfold-check with `arguments` (without the program name, paths in UTF-8): findings,

@@ -47,7 +47,7 @@ void FindingOutput::printLine(const InputFile& file, SourcePosition position) {
     out_ << "\n" << gutter << " | " << padding << "^\n";
 }
 
-void FindingOutput::finish(std::size_t files, std::size_t messages, std::size_t fuzzy) {
+void FindingOutput::finish(std::size_t files, std::size_t messages, std::size_t fuzzy, const std::string& codePage) {
     if (json_) {
         out_ << findings_.dump(2) << "\n";
         return;
@@ -58,7 +58,7 @@ void FindingOutput::finish(std::size_t files, std::size_t messages, std::size_t 
     out_ << counted(files, "file", "files") << ", " << counted(messages, "message", "messages") << ": "
          << counted(errors_, "error", "errors") << ", " << counted(warnings_, "warning", "warnings");
     if (fuzzy > 0) out_ << ", " << counted(fuzzy, "fuzzy entry", "fuzzy entries") << " not compared";
-    out_ << "\n";
+    out_ << " (code page " << codePage << ")\n";
 }
 
 }  // namespace quillfold::check

@@ -25,8 +25,8 @@ public:
     void report(const InputFile& file, SourcePosition position, const char* label, const std::string& message,
                 bool showLine, const std::string& escape = {});
 
-    // The summary line of a run, or the JSON array.
-    void finish(std::size_t files, std::size_t messages, std::size_t fuzzy);
+    // The summary line of a run, naming the game's code page, or the JSON array.
+    void finish(std::size_t files, std::size_t messages, std::size_t fuzzy, const std::string& codePage);
 
     // FILE:LINE:COLUMN, as a finding names its place.
     static std::string place(const InputFile& file, SourcePosition position);

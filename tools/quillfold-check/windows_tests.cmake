@@ -1,8 +1,9 @@
 # The Windows build of quillfold-check run under Wine: on the demo game's texts, on a
 # Shift_JIS line whose character 0x95 0x5C holds the backslash byte, and on the arguments and
 # code pages where it must behave as the native build. Wine's prefix is the one
-# of the module's Windows tests.
-set(check_environment WINEPREFIX=${PROJECT_BINARY_DIR}/tests/windows/wineprefix WINEDEBUG=-all)
+# of the module's Windows tests; its locale is a fixed one whose ANSI code page is 1252, as the
+# .exe takes the game's code page from the system where --encoding names none.
+set(check_environment WINEPREFIX=${PROJECT_BINARY_DIR}/tests/windows/wineprefix WINEDEBUG=-all LC_ALL=C.UTF-8)
 set(run_expecting bash ${CMAKE_CURRENT_SOURCE_DIR}/run_expecting.sh)
 set(check_program ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillfold-check>)
 
@@ -30,8 +31,16 @@ set_tests_properties(windows.check.message-window PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)
 # Windows' shells leave wildcards to the program; the extension is matched in any case.
 add_test(NAME windows.check.wildcards
-  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 1 "2 files, 4 messages: 3 errors, 7 warnings, 1 fuzzy entry not compared"
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 1 "2 files, 4 messages: 3 errors, 7 warnings, 1 fuzzy entry not compared (code page shift_jis)"
     -- ${check_program} --encoding shift_jis *.PO)
+# Help asked for as Windows' programs are, and as Unix programs are.
+add_test(NAME windows.check.help-slash
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "usage: quillfold-check [OPTION]... FILE..."
+    "  --encoding NAME    the code page of the game's texts (default windows-1252: on Windows"
+    -- ${check_program} /?)
+add_test(NAME windows.check.help-dash
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "usage: quillfold-check [OPTION]... FILE..."
+    -- ${check_program} -h)
 add_test(NAME windows.check.folder
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR} 2 "quillfold-check: cannot read 'test-texts': it is a folder, not a file"
     -- ${check_program} test-texts)
@@ -40,10 +49,16 @@ add_test(NAME windows.check.folder
 add_test(NAME windows.check.same-findings-as-native
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/encoding_transcripts.sh ${CMAKE_CURRENT_BINARY_DIR}/transcripts
           ${QUILLFOLD_NATIVE_TRANSCRIPTS}/quillfold-check -- ${check_program})
-# In a console: wide output whatever its code page, and the wait for Enter in a console of its own.
+# In a console: wide output whatever its code page, the wait for Enter in a console of its own,
+# the usage for /?, and the system's code page (932 under a Japanese locale) as the game's.
 add_test(NAME windows.check.console
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console_tests.sh ${PROJECT_SOURCE_DIR}/docs/demo-texts
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillfold-check>)
+# Into a device, a file and a pipe: whole buffers, the same bytes; nothing for a run that checked nothing.
+add_test(NAME windows.check.output
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/output_tests.sh ${CMAKE_CURRENT_BINARY_DIR}/output-tests
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillfold-check>)
 set_tests_properties(windows.check.demo-texts windows.check.shift-jis windows.check.version windows.check.wildcards
-  windows.check.folder windows.check.same-findings-as-native windows.check.console PROPERTIES
+  windows.check.help-slash windows.check.help-dash windows.check.folder windows.check.same-findings-as-native
+  windows.check.console windows.check.output PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)

@@ -199,9 +199,9 @@ protected:
 TEST_F(MessageWindowRun, WidthAndLinesAreOffUnlessGivenAndTakeANumberOfAtLeastOne) {
     const std::string texts = file("texts.txt", std::string(200, 'x') + "\\n2\\n3\\n4\\n5\\n6\n");
     EXPECT_EQ(run({texts}), exitClean);
-    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings\n");
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\n");
     EXPECT_EQ(run({"--width=200", "--lines", "6", texts}), exitClean);
-    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings\n");
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\n");
     EXPECT_EQ(run({"--width", "199", "--lines=5", "--werror", texts}), exitFindings);
     EXPECT_THAT(out_, HasSubstr("0 errors, 2 warnings"));
 
@@ -238,7 +238,7 @@ TEST_F(MessageWindowRun, AWarningStandsAtTheLineThatDoesNotFitWithTheFilesLine) 
                         texts + ":2:8: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\n"
                                 "   2 | Broken \\V[3 and a long tail\n"
                                 "     |        ^\n"
-                                "1 file, 2 messages: 1 error, 1 warning\n");
+                                "1 file, 2 messages: 1 error, 1 warning (code page windows-1252)\n");
 
     const std::string state = file("state.json", "{\"actors\": {\"1\": {\"name\": \"Al\"}}, \"variables\": {\"12\": 123456789}}");
     EXPECT_EQ(run({"--width", "16", "--state", state, texts}), exitFindings);
@@ -269,7 +269,7 @@ TEST_F(MessageWindowRun, InAPoFileTheTranslationsAreMeasuredAndNotTheOriginals) 
                          "escapes are not counted), 1 more than the message window's 2 (--lines); its line 3 begins here\n"
                          "  12 | msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n"
                          "     |                  ^\n"
-                         "1 file, 3 messages: 0 errors, 1 warning, 1 fuzzy entry not compared\n");
+                         "1 file, 3 messages: 0 errors, 1 warning, 1 fuzzy entry not compared (code page utf-8)\n");
     EXPECT_EQ(run({"--encoding", "utf-8", "--width", "5", po}), exitClean);
     EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the line is at least 6 columns wide"));
     // the same characters in the game's Shift_JIS are double-byte

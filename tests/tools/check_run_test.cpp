@@ -152,8 +152,11 @@ TEST_F(CheckRun, AShiftJisPoFileIsReadInItsCharactersSoThatATrailByteIsNoEscape)
     run({"--encoding", "shift_jis", po});
     EXPECT_THAT(out_, Not(HasSubstr("control sequence")));
     EXPECT_THAT(out_, Not(HasSubstr("lacks")));
-    // the game itself scans bytes: the character's 0x5C is flagged, at its place in the file
-    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the character '\xE8\xA1\xA8' ends in the byte 0x5C"));
+    // the game itself scans bytes: the character's 0x5C is one finding, at its place in the file
+    EXPECT_THAT(out_, HasSubstr(po + ":5:9: error: the character '\xE8\xA1\xA8' ends in the byte 0x5C, which the game "
+                                     "reads as a backslash: it stops here with \"Missing closing bracket \xC2\xBB]\xC2\xAB!\"; "
+                                     "rephrase, or use another character\n"));
+    EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
 }
 
 TEST_F(CheckRun, WhatMsgfmtRejectsIsAnErrorWithFileAndLine) {

@@ -15,14 +15,14 @@ add_test(NAME windows.check.demo-texts
     -- ${check_program} --state state.json messages.txt de.po)
 add_test(NAME windows.check.shift-jis
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "shift-jis.txt:1:7: warning: the character '表' ends in the byte 0x5C, which the game reads as a backslash that starts an escape"
+    "shift-jis.txt:1:7: warning: the character '表' ends in the byte 0x5C, which the game reads as a backslash that starts an escape; rephrase, or use another character"
     -- ${check_program} --encoding shift_jis shift-jis.txt)
 add_test(NAME windows.check.version
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "quillfold-check ${PROJECT_VERSION}"
     -- ${check_program} --version)
 # Windows' shells leave wildcards to the program; the extension is matched in any case.
 add_test(NAME windows.check.wildcards
-  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 1 "2 files, 4 messages: 3 errors, 7 warnings, 1 fuzzy entry not compared"
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 1 "2 files, 4 messages: 3 errors, 4 warnings, 1 fuzzy entry not compared"
     -- ${check_program} --encoding shift_jis *.PO)
 add_test(NAME windows.check.folder
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR} 2 "quillfold-check: cannot read 'test-texts': it is a folder, not a file"

@@ -3,7 +3,8 @@
 # prints, one transcript per code page:  encoding_transcripts.sh OUT [NATIVE] -- PROGRAM...
 # The inputs are made here: every single byte, and (for the double-byte code pages) every
 # pair of a lead byte 0x81-0xFE and a second byte 0x40-0xFE, each on a line of its own with an escape the check warns about, so
-# that the finding shows the line as the code page reads it; and the PO files of test-texts.
+# that the finding shows the line as the code page reads it; a line of all those bytes around an
+# escape, longer than the window a finding shows of it; and the PO files of test-texts.
 # With NATIVE, a folder of the native build's transcripts, each transcript must equal it: the
 # two builds must give the same findings.
 set -u
@@ -20,6 +21,8 @@ cp "$here"/test-texts/*.po "$inputs"/
 (cd "$inputs" && LC_ALL=C awk 'BEGIN {
   for (byte = 32; byte < 256; ++byte) if (byte != 92) printf "%c \\B[1]\n", byte > "singles.txt"
   for (lead = 129; lead < 255; ++lead) for (trail = 64; trail < 255; ++trail) printf "%c%c \\B[1]\n", lead, trail > "pairs.txt"
+  for (side = 0; side < 2; ++side) { for (byte = 32; byte < 256; ++byte) if (byte != 92) printf "%c", byte > "long.txt"; printf " \\B[1] " > "long.txt" }
+  printf "\n" > "long.txt"
 }' </dev/null)
 
 encodings=$("$@" --help | sed -n '/^Code pages/,/^$/p' | sed -n 's/^  \([^ ]*\).*/\1/p')
@@ -29,7 +32,7 @@ for encoding in $encodings; do
   # every pair only for the double-byte code pages
   pairs=""
   case $encoding in shift_jis | gbk | big5 | euc-kr) pairs=pairs.txt ;; esac
-  (cd "$inputs" && "$@" --encoding "$encoding" singles.txt $pairs ./*.po 2>&1) | tr -d '\r' >"$out/$encoding.txt"
+  (cd "$inputs" && "$@" --encoding "$encoding" singles.txt long.txt $pairs ./*.po 2>&1) | tr -d '\r' >"$out/$encoding.txt"
   if [ -n "$native" ] && ! cmp -s "$native/$encoding.txt" "$out/$encoding.txt"; then
     echo "--- $encoding: the findings differ from the native build's"
     diff "$native/$encoding.txt" "$out/$encoding.txt" | head -20

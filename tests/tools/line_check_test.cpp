@@ -169,8 +169,9 @@ TEST(LineCheck, ACharacterEndingInTheBackslashByteIsOneFindingAtItWithWhatTheGam
     CheckLookups lookups(nullptr);
     EXPECT_EQ(checkLine("ab\x95\x5CV[1]", lookups, shiftJis()).shown, "ab\x95" "1");
     EXPECT_TRUE(checkLine("ab\x95\x5CV[1]", lookups, windows1252()).diagnostics.empty());
-    // the escape the character's byte starts is still one the translation must keep
-    EXPECT_EQ(checkLine("ab\x95\x5CV[1]", lookups, shiftJis()).escapes.at(0).key, "V1");
+    // the escape the character's byte starts is not the author's: no translation must keep it
+    EXPECT_THAT(checkLine("ab\x95\x5CV[1] \\V[2]", lookups, shiftJis()).escapes,
+                ::testing::ElementsAre(::testing::Field(&WrittenEscape::key, "V2")));
 }
 
 // Without a game state the check expands with placeholders; what a finding quotes is the

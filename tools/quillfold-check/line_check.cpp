@@ -262,14 +262,15 @@ private:
 
     void explain(std::size_t at, char codeLetter, std::uint32_t consumed, const std::optional<Lookup>& lookup,
                  std::size_t valueLength) {
-        const std::string_view numberText = std::string_view(model_).substr(at + 3, consumed - 1);
-        const std::int32_t id = expansion::readEscapeNumber(numberText);
-        noteWritten(at, codeLetter, consumed, id);
         if (TrailBackslash* trail = trailAt(at)) {
-            // the character's own finding says it all
+            // The character's own finding says it all. Its escape is no escape of the text's
+            // author, for a translation to keep or leave out.
             if (trail->outcome == TrailBackslash::Outcome::unreached) trail->outcome = TrailBackslash::Outcome::escape;
             return;
         }
+        const std::string_view numberText = std::string_view(model_).substr(at + 3, consumed - 1);
+        const std::int32_t id = expansion::readEscapeNumber(numberText);
+        noteWritten(at, codeLetter, consumed, id);
         escape_ = written(at, at, consumed + 3);
         const std::string escape = quoted(escape_);
         const std::string idText = std::to_string(id);

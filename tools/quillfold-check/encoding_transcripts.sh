@@ -3,8 +3,7 @@
 # prints, one transcript per code page:  encoding_transcripts.sh OUT [NATIVE] -- PROGRAM...
 # The inputs are made here: every single byte, and (for the double-byte code pages) every
 # pair of a lead byte 0x81-0xFE and a second byte 0x40-0xFE, each on a line of its own with an escape the check warns about, so
-# that the finding shows the line as the code page reads it; a line of all those bytes around an
-# escape, longer than the window a finding shows of it; and the PO files of test-texts.
+# that the finding shows the line as the code page reads it; and the PO files of test-texts.
 # With NATIVE, a folder of the native build's transcripts, each transcript must equal it: the
 # two builds must give the same findings.
 set -u
@@ -17,12 +16,15 @@ inputs=$out/inputs
 mkdir -p "$inputs"
 here=$(cd "$(dirname "$0")" && pwd)
 cp "$here"/test-texts/*.po "$inputs"/
+# A line of those bytes around two escapes, longer than the window a finding shows of it.
+(cd "$inputs" && LC_ALL=C awk 'BEGIN {
+  for (side = 0; side < 2; ++side) { for (byte = 32; byte < 256; ++byte) if (byte != 92) printf "%c", byte; printf " \\B[1] " }
+  printf "\n"
+}' </dev/null >long.txt)
 
 (cd "$inputs" && LC_ALL=C awk 'BEGIN {
   for (byte = 32; byte < 256; ++byte) if (byte != 92) printf "%c \\B[1]\n", byte > "singles.txt"
   for (lead = 129; lead < 255; ++lead) for (trail = 64; trail < 255; ++trail) printf "%c%c \\B[1]\n", lead, trail > "pairs.txt"
-  for (side = 0; side < 2; ++side) { for (byte = 32; byte < 256; ++byte) if (byte != 92) printf "%c", byte > "long.txt"; printf " \\B[1] " > "long.txt" }
-  printf "\n" > "long.txt"
 }' </dev/null)
 
 encodings=$("$@" --help | sed -n '/^Code pages/,/^$/p' | sed -n 's/^  \([^ ]*\).*/\1/p')

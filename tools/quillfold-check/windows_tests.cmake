@@ -25,6 +25,8 @@ add_test(NAME windows.check.long-line
     "   1 | ...本語日本語日本語日本語日本語日本語日本語\\B[1]テキストテキストテキストテキストテ..."
     "     |                                            ^"
     -- ${check_program} --encoding shift_jis long-line.txt)
+set_tests_properties(windows.check.long-line PROPERTIES
+  FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)
 add_test(NAME windows.check.version
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "quillfold-check ${PROJECT_VERSION}"
     -- ${check_program} --version)
@@ -44,6 +46,6 @@ add_test(NAME windows.check.same-findings-as-native
 add_test(NAME windows.check.console
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/console_tests.sh ${PROJECT_SOURCE_DIR}/docs/demo-texts
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillfold-check>)
-set_tests_properties(windows.check.demo-texts windows.check.shift-jis windows.check.long-line windows.check.version windows.check.wildcards
+set_tests_properties(windows.check.demo-texts windows.check.shift-jis windows.check.version windows.check.wildcards
   windows.check.folder windows.check.same-findings-as-native windows.check.console PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)

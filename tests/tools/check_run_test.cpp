@@ -109,8 +109,9 @@ TEST_F(CheckRun, APoEntryIsComparedWithItsOriginalAtTheFilePositionsOfItsStrings
                                 "msgid \"untranslated \\\\V[1]\"\n"
                                 "msgstr \"\"\n");
     EXPECT_EQ(run({po}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(po + ":5:14: error: the translation has '\\b[5]' where the original has '\\b[4]' (" +
-                                po + ":4:13)"));
+    // columns count characters: 'ü' is one
+    EXPECT_THAT(out_, HasSubstr(po + ":5:13: error: the translation has '\\b[5]' where the original has '\\b[4]' (" +
+                                po + ":4:12)"));
     // the caret line shows the file's own UTF-8 text, the caret under the backslash
     EXPECT_THAT(out_, HasSubstr("   5 | msgstr \"T\xC3\xBCr \\\\b[5]\"\n"
                                 "     |             ^\n"));
@@ -152,8 +153,11 @@ TEST_F(CheckRun, AShiftJisPoFileIsReadInItsCharactersSoThatATrailByteIsNoEscape)
     run({"--encoding", "shift_jis", po});
     EXPECT_THAT(out_, Not(HasSubstr("control sequence")));
     EXPECT_THAT(out_, Not(HasSubstr("lacks")));
-    // the game itself scans bytes: the character's 0x5C is flagged, at its place in the file
-    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the character '\xE8\xA1\xA8' ends in the byte 0x5C"));
+    // the game itself scans bytes: the character's 0x5C is one finding, at its place in the file
+    EXPECT_THAT(out_, HasSubstr(po + ":5:9: error: the character '\xE8\xA1\xA8' ends in the byte 0x5C, which the game "
+                                     "reads as a backslash: it stops here with \"Missing closing bracket \xC2\xBB]\xC2\xAB!\"; "
+                                     "rephrase, or use another character\n"));
+    EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
 }
 
 TEST_F(CheckRun, WhatMsgfmtRejectsIsAnErrorWithFileAndLine) {
@@ -282,8 +286,8 @@ TEST_F(CheckRun, ACharacterWithNoFormInTheGamesCodePageIsReportedOncePerFile) {
                                              "msgid \"Water\"\n"
                                              "msgstr \"\xD0\x92\xD0\xBE\xD0\xB4\xD0\xB0\"\n");
     EXPECT_EQ(run({po}), exitClean);
-    // о (U+043E) twice, first in "Огонь" at byte column 13
-    EXPECT_THAT(out_, HasSubstr(po + ":5:13: warning: '\xD0\xBE' has no form in windows-1252, the game's code page "
+    // о (U+043E) twice, first in "Огонь" at column 11 (byte column 13)
+    EXPECT_THAT(out_, HasSubstr(po + ":5:11: warning: '\xD0\xBE' has no form in windows-1252, the game's code page "
                                      "(twice in this file, first here)"));
     EXPECT_THAT(out_, HasSubstr("--encoding"));
     EXPECT_THAT(out_, HasSubstr("0 errors, 8 warnings"));  // О г о н ь В д а: each letter once
@@ -311,6 +315,7 @@ TEST_F(CheckRun, JsonFormatWritesOneArrayOfFindings) {
     EXPECT_EQ(findings[0], nlohmann::json({{"file", texts},
                                            {"line", 2},
                                            {"column", 9},
+                                           {"byteColumn", 9},
                                            {"severity", "error"},
                                            {"message", "Missing closing bracket \xC2\xBB]\xC2\xAB!"},
                                            {"escape", "\\V[3"}}));

@@ -123,17 +123,94 @@ TEST(LineCheck, WrittenEscapesAreReadAsTheGameReadsThemAndNestedOnesAsWritten) {
     EXPECT_THAT(keys, ::testing::UnorderedElementsAre("V12", "V3", "N\\V[3]]", "B4", "B4"));
 }
 
-TEST(LineCheck, InADoubleByteCodePageACharacterEndingInTheBackslashByteIsFlagged) {
-    const std::unique_ptr<TextEncoding> shiftJis = TextEncoding::named("shift_jis");
-    ASSERT_TRUE(shiftJis);
+const TextEncoding& shiftJis() {
+    static const std::unique_ptr<TextEncoding> encoding = TextEncoding::named("shift_jis");
+    return *encoding;
+}
+
+// 表 is 0x95 0x5C, 予 0x97 0x5C, 示 0x8E 0xA6: the module, scanning bytes, sees a backslash in
+// the first two.
+TEST(LineCheck, ACharacterEndingInTheBackslashByteIsOneFindingAtItWithWhatTheGameDoesThere) {
+    struct Case {
+        const char* name;
+        std::string_view line;
+        std::vector<std::size_t> columns;
+        std::vector<Diagnostic::Severity> severities;
+        std::vector<std::string> says;
+    };
+    using Severity = Diagnostic::Severity;
+    const std::string advice = "; rephrase, or use another character";
+    const std::string startsAnEscape = "ends in the byte 0x5C, which the game reads as a backslash that starts an escape";
+    for (const Case& c : std::vector<Case>{
+             {"an escape with a value", "ab\x95\x5CV[1]", {2}, {Severity::warning}, {startsAnEscape + advice}},
+             {"the game fails on it", "\x97\x5C x", {0}, {Severity::error},
+              {"reads as a backslash: it stops here with \"" + fixedTextToUtf8(expansion::missingClosingBracketText) +
+               "\"" + advice}},
+             {"a bracket after it", "\x95\x5C[1]", {0}, {Severity::error},
+              {"with \"" + fixedTextToUtf8(expansion::missingTokenBeforeBracketText) + "\""}},
+             {"an n after it", "a\x95\x5Cnb", {1}, {Severity::warning},
+              {"with the 'n' after it, it breaks the line here" + advice}},
+             // the game stops at 予, to the right, and never reaches 表
+             {"behind the failing one", "\x95\x5C\x8E\xA6 \x97\x5C \\V[1]", {0, 5}, {Severity::warning, Severity::error},
+              {startsAnEscape + advice, "the character '\xE4\xBA\x88' ends in the byte 0x5C"}},
+         }) {
+        CheckLookups lookups(nullptr);
+        const LineCheck check = checkLine(c.line, lookups, shiftJis());
+        ASSERT_EQ(check.diagnostics.size(), c.columns.size()) << c.name;
+        for (std::size_t index = 0; index < c.columns.size(); ++index) {
+            const Diagnostic& diagnostic = check.diagnostics[index];
+            EXPECT_EQ(diagnostic.column, c.columns[index]) << c.name;
+            EXPECT_EQ(diagnostic.severity, c.severities[index]) << c.name;
+            EXPECT_THAT(diagnostic.message, HasSubstr(c.says[index])) << c.name;
+            EXPECT_THAT(diagnostic.notes, ::testing::IsEmpty()) << c.name;
+            EXPECT_EQ(diagnostic.escape, shiftJis().toUtf8(c.line.substr(diagnostic.column, 2))) << c.name;
+        }
+    }
     CheckLookups lookups(nullptr);
-    // 0x95 0x5C is one character; the module still sees '\' and the code letter 'V'.
-    const LineCheck check = checkLine("ab\x95\x5CV[1]", lookups, *shiftJis);
-    ASSERT_EQ(check.diagnostics.size(), 1u);
-    EXPECT_EQ(check.diagnostics[0].column, 2u);
-    EXPECT_THAT(check.diagnostics[0].message, HasSubstr("ends in the byte 0x5C"));
-    EXPECT_EQ(check.shown, "ab\x95" "1");
+    EXPECT_EQ(checkLine("ab\x95\x5CV[1]", lookups, shiftJis()).shown, "ab\x95" "1");
     EXPECT_TRUE(checkLine("ab\x95\x5CV[1]", lookups, windows1252()).diagnostics.empty());
+    // the escape the character's byte starts is not the author's: no translation must keep it
+    EXPECT_THAT(checkLine("ab\x95\x5CV[1] \\V[2]", lookups, shiftJis()).escapes,
+                ::testing::ElementsAre(::testing::Field(&WrittenEscape::key, "V2")));
+}
+
+// Without a game state the check expands with placeholders; what a finding quotes is the
+// escape as the file has it, not the line part-way through that expansion.
+TEST(LineCheck, AFindingQuotesItsEscapeAsWrittenWithTheEscapesNestedInIt) {
+    struct Case {
+        std::string_view line;
+        std::string escape;
+        std::string says;
+    };
+    for (const Case& c : {
+             Case{"\\V[12 \\N[1]", "\\V[12 \\N[1]", "Missing closing bracket"},
+             Case{"\\B[\\V[2]]", "\\B[\\V[2]]", "'\\B[\\V[2]]' has no meaning: the game shows it as written; did you mean "
+                                                "'\\b[\\V[2]]'?"},
+             Case{"\\V[12 \\N[1]]", "\\V[12 \\N[1]]", "the game reads the number 12 and ignores ' \\N[1]'"},
+             Case{"\\V[1 \\X[\\V[2]]", "\\V[1 \\X[\\V[2]]", "closed by the ']' of the later escape '\\X[\\V[2]]'"},
+             // a line break in an escape, and at the end of one that runs to the end of the line
+             Case{"\\X[1\\n2]", "\\X[1\\n2]", "'\\X[1\\n2]' has no meaning"},
+             Case{"\\V[3 \\n", "\\V[3 \\n", "Missing closing bracket"},
+             // the byte after the backslash is the placeholder of '\V[1]'
+             Case{"C:\\\\V[1]", "\\\\V[1]", "here '\\\\V[1]'"},
+         }) {
+        const LineCheck check = checked(c.line);
+        ASSERT_FALSE(check.diagnostics.empty()) << c.line;
+        EXPECT_EQ(check.diagnostics[0].escape, c.escape) << c.line;
+        std::string messages = check.diagnostics[0].message;
+        for (const std::string& note : check.diagnostics[0].notes) messages += "\n" + note;
+        EXPECT_THAT(messages, HasSubstr(c.says)) << c.line;
+    }
+}
+
+TEST(LineCheck, AnEscapeThatCameInWithAValueIsShownAsItStandsAndItsBringerAsWritten) {
+    GameState state;
+    state.variables[3] = 2;
+    state.actors[2] = {"A\\B[7]", ""};
+    const LineCheck check = checked("Hi \\N[\\V[3]]!", &state);
+    ASSERT_EQ(check.diagnostics.size(), 1u);
+    EXPECT_EQ(check.diagnostics[0].escape, "\\B[7]");
+    EXPECT_THAT(check.diagnostics[0].notes, ::testing::ElementsAre(HasSubstr("the value of '\\N[\\V[3]]'")));
 }
 
 }  // namespace

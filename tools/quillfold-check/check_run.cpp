@@ -394,7 +394,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     const auto input = [&](const std::string& path) -> std::optional<InputFile> {
         std::optional<std::string> bytes = readFile(path, settings, errors);
         if (!bytes) return std::nullopt;
-        return InputFile{path == "-" ? standardInputName : path, std::move(*bytes), encoding.get(), {}};
+        return InputFile{path == "-" ? standardInputName : path, std::move(*bytes), encoding.get(), {}, {}};
     };
     if (options->compare) {
         for (const std::string& path : options->files) {

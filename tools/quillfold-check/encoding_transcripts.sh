@@ -16,6 +16,11 @@ inputs=$out/inputs
 mkdir -p "$inputs"
 here=$(cd "$(dirname "$0")" && pwd)
 cp "$here"/test-texts/*.po "$inputs"/
+# A line of those bytes around two escapes, longer than the window a finding shows of it.
+(cd "$inputs" && LC_ALL=C awk 'BEGIN {
+  for (side = 0; side < 2; ++side) { for (byte = 32; byte < 256; ++byte) if (byte != 92) printf "%c", byte; printf " \\B[1] " }
+  printf "\n"
+}' </dev/null >long.txt)
 
 (cd "$inputs" && LC_ALL=C awk 'BEGIN {
   for (byte = 32; byte < 256; ++byte) if (byte != 92) printf "%c \\B[1]\n", byte > "singles.txt"
@@ -29,7 +34,7 @@ for encoding in $encodings; do
   # every pair only for the double-byte code pages
   pairs=""
   case $encoding in shift_jis | gbk | big5 | euc-kr) pairs=pairs.txt ;; esac
-  (cd "$inputs" && "$@" --encoding "$encoding" singles.txt $pairs ./*.po 2>&1) | tr -d '\r' >"$out/$encoding.txt"
+  (cd "$inputs" && "$@" --encoding "$encoding" singles.txt long.txt $pairs ./*.po 2>&1) | tr -d '\r' >"$out/$encoding.txt"
   if [ -n "$native" ] && ! cmp -s "$native/$encoding.txt" "$out/$encoding.txt"; then
     echo "--- $encoding: the findings differ from the native build's"
     diff "$native/$encoding.txt" "$out/$encoding.txt" | head -20

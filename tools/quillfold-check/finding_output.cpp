@@ -6,8 +6,14 @@
 
 namespace quillfold::check {
 
+std::size_t FindingOutput::characterColumn(const InputFile& file, SourcePosition position) {
+    const std::optional<std::string_view> line = file.line(position.line);
+    if (!line || file.shownIn == nullptr) return position.column + 1;
+    return file.places.characterColumn(*line, position.column, *file.shownIn);
+}
+
 std::string FindingOutput::place(const InputFile& file, SourcePosition position) {
-    return file.name + ":" + std::to_string(position.line) + ":" + std::to_string(position.column + 1);
+    return file.name + ":" + std::to_string(position.line) + ":" + std::to_string(characterColumn(file, position));
 }
 
 void FindingOutput::report(const InputFile& file, SourcePosition position, const char* label,
@@ -18,7 +24,8 @@ void FindingOutput::report(const InputFile& file, SourcePosition position, const
     if (json_) {
         nlohmann::json record = {{"file", file.name},
                                  {"line", position.line},
-                                 {"column", position.column + 1},
+                                 {"column", characterColumn(file, position)},
+                                 {"byteColumn", position.column + 1},
                                  {"severity", label},
                                  {"message", message},
                                  {"escape", nullptr}};
@@ -30,21 +37,15 @@ void FindingOutput::report(const InputFile& file, SourcePosition position, const
     if (showLine) printLine(file, position);
 }
 
-// The file's line, then a caret under the column.
+// The window of the file's line, then a caret under the column.
 void FindingOutput::printLine(const InputFile& file, SourcePosition position) {
     const std::optional<std::string_view> line = file.line(position.line);
     if (!line) return;
+    const LineWindow window = file.places.window(*line, position.column, *file.shownIn);
     const std::string number = std::to_string(position.line);
     const std::string gutter(std::max<std::size_t>(number.size(), 4), ' ');
-    out_ << gutter.substr(number.size()) << number << " | ";
-    std::string padding;
-    for (const ShownCharacter& character : file.shownIn->characters(*line)) {
-        out_ << character.utf8;
-        if (character.offset + character.length <= position.column) {
-            padding += character.utf8 == "\t" ? std::string("\t") : std::string(character.width, ' ');
-        }
-    }
-    out_ << "\n" << gutter << " | " << padding << "^\n";
+    out_ << gutter.substr(number.size()) << number << " | " << window.text << "\n"
+         << gutter << " | " << window.padding << "^\n";
 }
 
 void FindingOutput::finish(std::size_t files, std::size_t messages, std::size_t fuzzy, const std::string& codePage) {

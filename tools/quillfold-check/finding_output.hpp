@@ -10,8 +10,9 @@
 
 namespace quillfold::check {
 
-// Where findings go: printed in GCC's form with the file's line and a caret, or gathered into
-// one JSON array written at the end. It counts the errors and warnings.
+// Where findings go: printed in GCC's form with a window of the file's line and a caret, or
+// gathered into one JSON array written at the end. Columns count characters (editors' columns);
+// the JSON gives the byte column too. It counts the errors and warnings.
 class FindingOutput {
 public:
     FindingOutput(std::ostream& out, bool json) : out_(out), json_(json) {}
@@ -20,8 +21,8 @@ public:
     [[nodiscard]] std::size_t errorCount() const { return errors_; }
     [[nodiscard]] std::size_t warningCount() const { return warnings_; }
 
-    // One finding; `label` is "error", "warning" or "note". With `showLine` the file's line is
-    // printed under it with a caret at the position.
+    // One finding; `label` is "error", "warning" or "note". With `showLine` a window of the file's
+    // line is printed under it with a caret at the position.
     void report(const InputFile& file, SourcePosition position, const char* label, const std::string& message,
                 bool showLine, const std::string& escape = {});
 
@@ -30,6 +31,8 @@ public:
 
     // FILE:LINE:COLUMN, as a finding names its place.
     static std::string place(const InputFile& file, SourcePosition position);
+    // The one-based column of `position` in characters of the file's line.
+    static std::size_t characterColumn(const InputFile& file, SourcePosition position);
 
 private:
     void printLine(const InputFile& file, SourcePosition position);

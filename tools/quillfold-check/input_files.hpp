@@ -8,19 +8,21 @@
 #include <vector>
 
 #include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/line_window.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
 namespace quillfold::check {
 
 inline constexpr const char* standardInputName = "<stdin>";
 
-// An input file as read: its bytes, and the starts of its lines, found when a finding first
-// needs them.
+// An input file as read: its bytes, and the starts of its lines and the places in them, found
+// when a finding first needs them.
 struct InputFile {
     std::string name;
     std::string bytes;
     const TextEncoding* shownIn = nullptr;
     mutable std::vector<std::size_t> lineStarts;
+    mutable LinePlaces places;
 
     // Line `number` (from 1) without its line break, or nothing past the end.
     [[nodiscard]] std::optional<std::string_view> line(std::size_t number) const;

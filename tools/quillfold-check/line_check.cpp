@@ -98,6 +98,26 @@ bool hasMeaning(char codeLetter) {
     return probe.looked;
 }
 
+// The characters of a double-byte code page whose second byte is 0x5C, which the module, as it
+// scans bytes, takes for a backslash: the columns of their first bytes, in order.
+std::vector<std::size_t> backslashTrailCharacters(std::string_view line, const TextEncoding& encoding) {
+    std::vector<std::size_t> leads;
+    for (std::size_t position = 0; position + 1 < line.size(); ++position) {
+        if (!encoding.isLeadByte(static_cast<unsigned char>(line[position]))) continue;
+        if (line[position + 1] == backslash) leads.push_back(position);
+        ++position;
+    }
+    return leads;
+}
+
+// What the game's scan made of the 0x5C byte of such a character.
+struct TrailBackslash {
+    enum class Outcome { unreached, escape, lineBreak, error };
+    std::size_t lead = 0;
+    Outcome outcome = Outcome::unreached;
+    EscapeError::Kind error = EscapeError::Kind::missingClosingBracket;
+};
+
 char otherCase(char letter) {
     if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
     if (letter >= 'A' && letter <= 'Z') return static_cast<char>(letter - 'A' + 'a');
@@ -112,6 +132,7 @@ public:
         : line_(line), lookups_(lookups), encoding_(encoding), check_(check), model_(line) {
         origins_.reserve(line.size());
         for (std::size_t column = 0; column < line.size(); ++column) origins_.push_back({column, broughtByNone});
+        for (const std::size_t lead : backslashTrailCharacters(line, encoding)) trails_.push_back({lead});
     }
 
     void escapeFound(std::size_t backslashAt, char /*codeLetter*/) override {
@@ -120,6 +141,7 @@ public:
     }
 
     void lineBreak(std::size_t backslashAt) override {
+        if (TrailBackslash* trail = trailAt(backslashAt)) trail->outcome = TrailBackslash::Outcome::lineBreak;
         model_.replace(backslashAt, 2, 1, '\n');
         origins_.erase(origins_.begin() + static_cast<std::ptrdiff_t>(backslashAt) + 1);
     }
@@ -139,16 +161,21 @@ public:
     void explainError(const EscapeError& error) {
         const std::size_t at = found_;
         const Origin origin = origins_[at];
+        if (TrailBackslash* trail = trailAt(at)) {
+            trail->outcome = TrailBackslash::Outcome::error;
+            trail->error = error.kind();
+            return;
+        }
         Diagnostic diagnostic{Diagnostic::Severity::error, origin.column, fixedTextToUtf8(error.text()), {}, {}};
         // the escape up to its ']', or as far as the line goes
         const std::size_t closing = model_.find(']', at);
-        diagnostic.escape = shown(at, closing == std::string::npos ? model_.size() - at : closing + 1 - at);
+        diagnostic.escape = written(at, at, closing == std::string::npos ? model_.size() - at : closing + 1 - at);
         const char codeLetter = byteAt(at + 1);
         const char opening = byteAt(at + 2);
         if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && codeLetter == 'n' && opening == '[') {
             diagnostic.notes.push_back("'\\n' followed by '[' is the actor-name code, not a line break");
         } else if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && opening != '[') {
-            diagnostic.notes.push_back("every backslash starts an escape, here " + quoted(shown(at, 2)) +
+            diagnostic.notes.push_back("every backslash starts an escape, here " + quoted(written(at, at, 2)) +
                                        "; there is no way to write a literal backslash");
         }
         if (error.kind() == EscapeError::Kind::pointingToZeroOrBelow) {
@@ -159,11 +186,63 @@ public:
         check_.diagnostics.push_back(std::move(diagnostic));
     }
 
+    // One finding for each character that holds a 0x5C byte, saying what the game did with it.
+    void reportTrailBackslashes() {
+        for (const TrailBackslash& trail : trails_) {
+            const std::string character = encoding_.toUtf8(line_.substr(trail.lead, 2));
+            std::string message = "the character " + quoted(character) +
+                                  " ends in the byte 0x5C, which the game reads as a backslash";
+            Diagnostic::Severity severity = Diagnostic::Severity::warning;
+            switch (trail.outcome) {
+                case TrailBackslash::Outcome::error:
+                    severity = Diagnostic::Severity::error;
+                    message += ": it stops here with \"" + fixedTextToUtf8(EscapeError(trail.error).text()) + "\"";
+                    break;
+                case TrailBackslash::Outcome::lineBreak:
+                    message += ": with the 'n' after it, it breaks the line here";
+                    break;
+                case TrailBackslash::Outcome::escape:
+                case TrailBackslash::Outcome::unreached:
+                    message += " that starts an escape";
+                    break;
+            }
+            message += "; rephrase, or use another character";
+            check_.diagnostics.push_back({severity, trail.lead, std::move(message), {}, character});
+        }
+    }
+
 private:
     char byteAt(std::size_t position) const { return position < model_.size() ? model_[position] : '\0'; }
 
     std::string shown(std::size_t position, std::size_t length) const {
         return encoding_.toUtf8(std::string_view(model_).substr(position, length));
+    }
+
+    // One past the column of the line as written where the byte at `position` of the model
+    // ends: a value ends where the escape that brought it ends, a line break after its 'n'.
+    std::size_t writtenEnd(std::size_t position) const {
+        const Origin& origin = origins_[position];
+        if (origin.broughtBy != broughtByNone) return bringerEnds_[origin.broughtBy];
+        return origin.column + (model_[position] == '\n' ? 2 : 1);
+    }
+
+    // Bytes of the model that belong to the escape at `escapeAt`, as the file has them: an
+    // escape nested in it as written, not the value it stands for now (a placeholder without a
+    // game state). An escape that came in with a value is shown as it stands.
+    std::string written(std::size_t escapeAt, std::size_t position, std::size_t length) const {
+        if (length == 0 || origins_[escapeAt].broughtBy != broughtByNone) return shown(position, length);
+        const std::size_t begin = origins_[position].column;
+        return encoding_.toUtf8(line_.substr(begin, writtenEnd(position + length - 1) - begin));
+    }
+
+    // The character whose 0x5C byte stands at `position` of the model, if the byte is there as
+    // written.
+    TrailBackslash* trailAt(std::size_t position) {
+        const Origin& origin = origins_[position];
+        if (origin.broughtBy != broughtByNone || origin.column == 0) return nullptr;
+        const auto found = std::lower_bound(trails_.begin(), trails_.end(), origin.column - 1,
+                                            [](const TrailBackslash& trail, std::size_t lead) { return trail.lead < lead; });
+        return found != trails_.end() && found->lead == origin.column - 1 ? &*found : nullptr;
     }
 
     void noteBringer(Diagnostic& diagnostic, const Origin& origin) const {
@@ -183,19 +262,27 @@ private:
 
     void explain(std::size_t at, char codeLetter, std::uint32_t consumed, const std::optional<Lookup>& lookup,
                  std::size_t valueLength) {
-        escape_ = shown(at, consumed + 3);
-        const std::string escape = quoted(escape_);
+        if (TrailBackslash* trail = trailAt(at)) {
+            // The character's own finding says it all. Its escape is no escape of the text's
+            // author, for a translation to keep or leave out.
+            if (trail->outcome == TrailBackslash::Outcome::unreached) trail->outcome = TrailBackslash::Outcome::escape;
+            return;
+        }
         const std::string_view numberText = std::string_view(model_).substr(at + 3, consumed - 1);
         const std::int32_t id = expansion::readEscapeNumber(numberText);
-        const std::string idText = std::to_string(id);
         noteWritten(at, codeLetter, consumed, id);
+        escape_ = written(at, at, consumed + 3);
+        const std::string escape = quoted(escape_);
+        const std::string idText = std::to_string(id);
 
         if (!lookup) {
             const char suggestion = otherCase(codeLetter);
             std::string message = escape + " has no meaning: the game shows it as written";
             if (suggestion != codeLetter && hasMeaning(suggestion)) {
-                message += "; did you mean " + quoted(shown(at, 1) + std::string(1, suggestion) +
-                                                      shown(at + 2, consumed + 1)) + "?";
+                std::string suggested = escape_;
+                if (suggested.size() < 2 || suggested[1] != codeLetter) suggested = shown(at, consumed + 3);
+                suggested[1] = suggestion;
+                message += "; did you mean " + quoted(suggested) + "?";
             }
             warn(at, Warning::noMeaning, message);
         } else if (valueLength == 0 && lookups_.hasState()) {
@@ -210,7 +297,7 @@ private:
         const bool closedByLater = laterEscape != std::string::npos && laterEscape > at + 1;
         if (closedByLater) {
             warn(at, Warning::closedByLater, escape + " is closed by the ']' of the later escape " +
-                            quoted(shown(laterEscape, at + 3 + consumed - laterEscape)) +
+                            quoted(written(at, laterEscape, at + 3 + consumed - laterEscape)) +
                             ": the game takes all of it as one escape with the number " + idText);
         } else if (byteAt(at + 2) != '[') {
             warn(at, Warning::noOpeningBracket, "the backslash starts the escape " + escape + " though no '[' follows its code letter: " +
@@ -219,8 +306,9 @@ private:
         const NumberParts parts = numberParts(numberText);
         const bool restIsBlank = std::all_of(parts.rest.begin(), parts.rest.end(), isNumberWhiteSpace);
         if (!closedByLater && !restIsBlank) {
+            const std::size_t restAt = at + 3 + static_cast<std::size_t>(parts.rest.data() - numberText.data());
             warn(at, Warning::trailingText, escape + ": the game reads the number " + idText + " and ignores " +
-                            quoted(encoding_.toUtf8(parts.rest)));
+                            quoted(written(at, restAt, parts.rest.size())));
         }
         if (id == std::numeric_limits<std::int32_t>::max() && parts.digits != "2147483647") {
             warn(at, Warning::aboveRange, escape + ": the number is above 2147483647, and the game reads 2147483647");
@@ -262,7 +350,8 @@ private:
 
     void splice(std::size_t at, std::size_t length, const std::string& value) {
         const Origin origin = origins_[at];
-        bringers_.push_back(shown(at, length));
+        bringers_.push_back(written(at, at, length));
+        bringerEnds_.push_back(writtenEnd(at + length - 1));
         const Origin inserted{origin.column, bringers_.size() - 1};
         model_.replace(at, length, value);
         const auto first = origins_.begin() + static_cast<std::ptrdiff_t>(at);
@@ -277,28 +366,13 @@ private:
     std::string model_;  // the line as it stands in the scan
     std::vector<Origin> origins_;
     std::vector<std::string> bringers_;  // escapes whose value was spliced in, UTF-8
+    std::vector<std::size_t> bringerEnds_;  // where each ends in the line as written
+    std::vector<TrailBackslash> trails_;    // by column
     std::size_t found_ = 0;
     std::string escape_;  // the escape being explained, UTF-8
     std::set<std::tuple<std::size_t, std::size_t, Warning>> warned_;
     std::set<std::size_t> writtenColumns_;
 };
-
-// In a double-byte code page, a character whose second byte is 0x5C holds a backslash for the
-// module, which scans byte by byte.
-void flagBackslashTrailBytes(std::string_view line, const TextEncoding& encoding, LineCheck& check) {
-    for (std::size_t position = 0; position + 1 < line.size(); ++position) {
-        if (!encoding.isLeadByte(static_cast<unsigned char>(line[position]))) continue;
-        if (line[position + 1] == backslash) {
-            check.diagnostics.push_back(
-                {Diagnostic::Severity::warning, position,
-                 "the character " + quoted(encoding.toUtf8(line.substr(position, 2))) +
-                     " ends in the byte 0x5C, which the game reads as a backslash that starts an escape",
-                 {},
-                 encoding.toUtf8(line.substr(position, 2))});
-        }
-        ++position;
-    }
-}
 
 }  // namespace
 
@@ -314,7 +388,7 @@ LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEnco
         check.shown = std::string(line);
         observer.explainError(error);
     }
-    flagBackslashTrailBytes(line, encoding, check);
+    observer.reportTrailBackslashes();
     std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
                      [](const Diagnostic& left, const Diagnostic& right) { return left.column < right.column; });
     return check;

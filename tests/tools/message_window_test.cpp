@@ -265,7 +265,7 @@ TEST_F(MessageWindowRun, InAPoFileTheTranslationsAreMeasuredAndNotTheOriginals) 
                                 "msgid \"One\\nTwo\"\n"
                                 "msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n");  // 一 / 二 / 三
     EXPECT_EQ(run({"--encoding", "utf-8", "--width", "6", "--lines", "2", po}), exitClean);
-    EXPECT_EQ(out_, po + ":12:20: warning: the message has at least 3 lines (without --state, the values of its "
+    EXPECT_EQ(out_, po + ":12:16: warning: the message has at least 3 lines (without --state, the values of its "
                          "escapes are not counted), 1 more than the message window's 2 (--lines); its line 3 begins here\n"
                          "  12 | msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n"
                          "     |                  ^\n"
@@ -287,6 +287,7 @@ TEST_F(MessageWindowRun, CompareMeasuresTheTranslationAndJsonCarriesTheWarning) 
     EXPECT_EQ(findings[0], nlohmann::json({{"file", translated},
                                            {"line", 2},
                                            {"column", 1},
+                                           {"byteColumn", 1},
                                            {"severity", "warning"},
                                            {"message", "the line is at least 28 columns wide (without --state, the values "
                                                        "of its escapes are not counted), 18 more than the message "

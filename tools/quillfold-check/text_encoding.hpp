@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,18 +20,83 @@ struct ShownCharacter {
     std::size_t width = 1;
 };
 
+// A code page as the system has it: iconv's table of `iconvName` natively, Windows' code page
+// `windowsCodePage` on Windows.
+class SystemCodePage {
+public:
+    SystemCodePage(const char* iconvName, unsigned windowsCodePage);
+    ~SystemCodePage();
+    SystemCodePage(const SystemCodePage&) = delete;
+    SystemCodePage& operator=(const SystemCodePage&) = delete;
+    [[nodiscard]] bool usable() const;
+
+    // What the system gives for a byte sequence of up to four bytes: a code point, the start of
+    // a longer character, or nothing.
+    struct Decoded {
+        bool incomplete = false;
+        std::optional<char32_t> codePoint;
+    };
+    [[nodiscard]] Decoded decode(std::string_view bytes) const;
+
+private:
+    unsigned codePage_ = 0;
+    void* descriptor_ = nullptr;  // iconv's
+};
+
+// The one- and two-byte characters of a code page: what each byte, and each lead byte with the
+// byte after it, stands for.
+struct CharacterTable {
+    static constexpr char32_t none = 0xFFFFFFFF;
+    std::array<char32_t, 256> single{};
+    std::array<bool, 256> lead{};
+    std::vector<char32_t> pairs;  // (lead - 0x80) * 256 + trail; empty for a single-byte code page
+
+    // The system's table: ASCII as it is, C1 controls undefined unless `c1Controls`, the
+    // Private Use Area undefined (see isPrivateUse), and a lead byte that leads to nothing
+    // defined no lead byte. Nothing when the system lacks the code page.
+    static std::optional<CharacterTable> read(const SystemCodePage& system, bool c1Controls);
+    // ASCII alone.
+    static CharacterTable ascii();
+
+    [[nodiscard]] char32_t pair(unsigned leadByte, unsigned trail) const {
+        return pairs.empty() ? none : pairs[(leadByte - 0x80) * 256 + trail];
+    }
+    void setPair(unsigned leadByte, unsigned trail, char32_t codePoint);
+};
+
+// The characters of a code page that take more than two bytes: the three-byte ones of EUC-JP,
+// the four-byte ones of GB18030 (po_charsets.cpp).
+class LongerCharacters {
+public:
+    struct Read {
+        std::size_t length = 0;  // 0: its bytes are no character (or `text` ends inside it)
+        std::optional<char32_t> codePoint;
+    };
+    virtual ~LongerCharacters() = default;
+    // The character at the start of `text`, when its first bytes begin one of more than two bytes.
+    [[nodiscard]] virtual std::optional<Read> read(std::string_view text) const = 0;
+};
+
+// The Private Use Area: what Windows gives for a double-byte code page's user-defined
+// characters, and iconv mostly leaves undefined. Both builds take it for undefined.
+bool isPrivateUse(char32_t codePoint);
+
 // A code page of the game's texts or of a PO file: how to cut its bytes into characters, what
 // each stands for, and how to show them. Both builds know the same names (encodingNames) and
 // give them the same meaning: single-byte code pages, Windows' double-byte ones with their
 // extensions (shift_jis is code page 932, gbk 936, big5 950, euc-kr 949), and UTF-8. Each
 // code page is read once into a table of code points: natively from iconv's table of the
-// same name (CP932, not SHIFT_JIS), on Windows from the system's code page.
+// same name (CP932, not SHIFT_JIS), on Windows from the system's code page. The charsets that
+// only PO files use are in po_charsets.hpp.
 class TextEncoding {
 public:
     // Null for a name the table does not hold.
     static std::unique_ptr<TextEncoding> named(std::string_view name);
     // The canonical name of `name`, or nothing.
     static std::optional<std::string> canonicalName(std::string_view name);
+    // A code page made of `table`, and of `longer` for its characters of more than two bytes.
+    static std::unique_ptr<TextEncoding> fromTable(std::string name, CharacterTable table,
+                                                   std::unique_ptr<const LongerCharacters> longer = nullptr);
 
     TextEncoding(const TextEncoding&) = delete;
     TextEncoding& operator=(const TextEncoding&) = delete;
@@ -39,8 +105,10 @@ public:
     // The canonical name, such as "windows-1252" or "shift_jis".
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] bool isUtf8() const { return utf8_; }
-    // True for the first byte of a two-byte character of a double-byte code page.
-    [[nodiscard]] bool isLeadByte(unsigned char byte) const { return lead_[byte]; }
+    // True for the first byte of a character of more than one byte of a multi-byte code page.
+    [[nodiscard]] bool isLeadByte(unsigned char byte) const { return table_.lead[byte]; }
+    // Its one- and two-byte characters (none for UTF-8).
+    [[nodiscard]] const CharacterTable& table() const { return table_; }
 
     // The length of the character at the start of `text`, or 0 when its bytes are no
     // character of the code page (also when `text` ends inside one).
@@ -59,14 +127,13 @@ public:
     [[nodiscard]] std::optional<std::string> fromUtf8(std::string_view utf8) const;
 
 private:
-    static constexpr char32_t none = 0xFFFFFFFF;
+    static constexpr char32_t none = CharacterTable::none;
     TextEncoding() = default;
 
     std::string name_;
     bool utf8_ = false;
-    std::array<bool, 256> lead_{};
-    std::array<char32_t, 256> single_{};
-    std::vector<char32_t> pairs_;  // (lead - 0x80) * 256 + trail, for double-byte code pages
+    CharacterTable table_;
+    std::unique_ptr<const LongerCharacters> longer_;
     std::unordered_map<char32_t, std::uint16_t> reverse_;  // code point: one byte, or lead * 256 + trail
 };
 

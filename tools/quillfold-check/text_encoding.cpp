@@ -90,15 +90,6 @@ constexpr OneWayForm oneWayForms[] = {
     {"shift_jis", 0x203E, 0x007E}, {"shift_jis", 0x2212, 0x817C}, {"shift_jis", 0x301C, 0x8160},
 };
 
-std::string normalisedName(std::string_view name) {
-    std::string normalised;
-    for (const char byte : name) {
-        if (byte == '-' || byte == '_' || byte == '.' || byte == ' ') continue;
-        normalised += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : byte;
-    }
-    return normalised;
-}
-
 const CodePage* findCodePage(std::string_view name) {
     const std::string wanted = normalisedName(name);
     if (wanted.empty()) return nullptr;
@@ -136,6 +127,15 @@ bool isControlByte(unsigned char byte) { return (byte < 0x20 && byte != '\t') ||
 bool isC1(char32_t codePoint) { return codePoint >= 0x80 && codePoint <= 0x9F; }
 
 }  // namespace
+
+std::string normalisedName(std::string_view name) {
+    std::string normalised;
+    for (const char byte : name) {
+        if (byte == '-' || byte == '_' || byte == '.' || byte == ' ') continue;
+        normalised += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : byte;
+    }
+    return normalised;
+}
 
 bool isPrivateUse(char32_t codePoint) { return codePoint >= 0xE000 && codePoint <= 0xF8FF; }
 

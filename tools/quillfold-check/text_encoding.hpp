@@ -137,6 +137,9 @@ private:
     std::unordered_map<char32_t, std::uint16_t> reverse_;  // code point: one byte, or lead * 256 + trail
 };
 
+// A charset's name as names are compared: lower case, without '-', '_', '.' and blanks.
+std::string normalisedName(std::string_view name);
+
 // The names of the table, canonical first, one code page a line: for --help and the README.
 std::string encodingNames();
 

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
 namespace quillfold::check {
@@ -30,6 +31,9 @@ std::string usageText() {
                "\n"
                "Code pages (--encoding, and the charset of a PO file's header):\n") +
            encodingNames() +
+           "\n"
+           "Charsets read only in a PO file's header (as gettext reads them; not for --encoding):\n" +
+           poCharsetNames() +
            "\n"
            "Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error.\n";
 }

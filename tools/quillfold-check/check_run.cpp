@@ -10,6 +10,7 @@
 #include "tools/quillfold-check/finding_output.hpp"
 #include "tools/quillfold-check/input_files.hpp"
 #include "tools/quillfold-check/line_check.hpp"
+#include "tools/quillfold-check/missing_characters.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/po_text.hpp"
 #include "tools/quillfold-check/translation_check.hpp"
@@ -132,20 +133,7 @@ public:
             ++messages_;
             checkPoEntry(file, entry, reader.charset(), reader.pluralCount(), unrepresentable);
         }
-        std::vector<std::pair<char32_t, Unrepresentable>> inOrder(unrepresentable.begin(), unrepresentable.end());
-        std::stable_sort(inOrder.begin(), inOrder.end(), [](const auto& left, const auto& right) {
-            return left.second.first.line != right.second.first.line ? left.second.first.line < right.second.first.line
-                                                                     : left.second.first.column < right.second.first.column;
-        });
-        for (const auto& [codePoint, seen] : inOrder) {
-            std::string character;
-            appendUtf8(character, codePoint);
-            findings_.report(file, seen.first, "warning",
-                    "'" + character + "' has no form in " + game_.name() + ", the game's code page (" +
-                        timesText(seen.count) + " in this file, first here); it is checked as '?'. If the game " +
-                        "uses another code page, name it with --encoding",
-                    true);
-        }
+        reportMissingCharacters(findings_, file, unrepresentable, game_);
     }
 
     void printSummary() { findings_.finish(files_, messages_, fuzzy_); }

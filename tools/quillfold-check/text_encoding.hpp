@@ -39,8 +39,11 @@ public:
     [[nodiscard]] Decoded decode(std::string_view bytes) const;
 
 private:
-    unsigned codePage_ = 0;
-    void* descriptor_ = nullptr;  // iconv's
+#ifdef _WIN32
+    unsigned codePage_;
+#else
+    void* descriptor_;  // iconv's
+#endif
 };
 
 // The one- and two-byte characters of a code page: what each byte, and each lead byte with the

@@ -6,12 +6,15 @@
 
 #include "tools/quillfold-check/po_charsets.hpp"
 
+#include "tools/quillfold-check/check_run.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -173,6 +176,16 @@ TEST(PoCharsets, NamesAreFoundInAnyCaseAndWithTheirAliasesAndGb2312IsNotGbk) {
     EXPECT_FALSE(TextEncoding::named("gb18030"));
     EXPECT_FALSE(TextEncoding::named("cp866"));
     EXPECT_THAT(poCharsetNames(), ::testing::HasSubstr("  euc-jp (also ujis, xeucjp"));
+}
+
+TEST(PoCharsets, AsTheGamesCodePageOneIsRefusedWithTheReason) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    EXPECT_EQ(runCheck({"--encoding", "EUC-JP", "texts.txt"}, out, errors), exitUsage);
+    EXPECT_THAT(errors.str(), ::testing::StartsWith("quillfold-check: 'EUC-JP' is read in PO files, but no game runs in "
+                                                    "it: the interpreter shows its texts in a Windows code page; these "
+                                                    "are known:\n  utf-8"));
+    EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

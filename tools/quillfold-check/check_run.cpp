@@ -11,6 +11,7 @@
 #include "tools/quillfold-check/input_files.hpp"
 #include "tools/quillfold-check/line_check.hpp"
 #include "tools/quillfold-check/missing_characters.hpp"
+#include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/po_text.hpp"
 #include "tools/quillfold-check/translation_check.hpp"
@@ -302,6 +303,13 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
     const std::unique_ptr<TextEncoding> encoding = TextEncoding::named(options->encoding);
     if (!encoding) {
+        if (poCharsetNamed(options->encoding)) {
+            errors << programName << ": '" << options->encoding
+                   << "' is read in PO files, but no game runs in it: the interpreter shows its texts in a Windows "
+                      "code page; these are known:\n"
+                   << encodingNames();
+            return exitUsage;
+        }
         errors << programName << ": unknown encoding '" << options->encoding
                << "'; these are known:\n" << encodingNames();
         return exitUsage;

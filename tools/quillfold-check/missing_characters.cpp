@@ -150,9 +150,9 @@ void reportEach(FindingOutput& findings, const InputFile& file, const Unrepresen
         std::string character;
         appendUtf8(character, codePoint);
         findings.report(file, seen.first, "warning",
-                "'" + character + "' has no form in " + game.name() + ", the game's code page (" + timesText(seen.count) +
-                    " in this file, first here); it is checked as '?'. If the game uses another code page, name it " +
-                    "with --encoding",
+                "'" + character + "' has no form in " + game.name() + ", the game's code page (" +
+                    timesText(seen.count) + " in this file, first here); it is checked as '?'. If the game uses " +
+                    "another code page, name it with --encoding",
                 true);
     }
 }
@@ -175,9 +175,9 @@ void reportMissingCharacters(FindingOutput& findings, const InputFile& file, con
         reportEach(findings, file, missing, game);
         return;
     }
-    std::string message = std::to_string(occurrences(missing, [](char32_t) { return true; })) + " characters of this file (" +
-                          std::to_string(missing.size()) + " different) have no form in " + game.name() +
-                          ", the game's code page, and are checked as '?'";
+    const std::size_t total = occurrences(missing, [](char32_t) { return true; });
+    std::string message = std::to_string(total) + " characters of this file (" + std::to_string(missing.size()) +
+                          " different) have no form in " + game.name() + ", the game's code page, and are checked as '?'";
     if (const std::optional<std::string> guess = likelyCodePage(missing)) {
         message += "; they look like " + *guess + ": if the game is " + languageOf(*guess) +
                    ", name its code page with --encoding " + *guess;

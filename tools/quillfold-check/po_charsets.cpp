@@ -11,7 +11,10 @@ namespace {
 
 constexpr char32_t none = CharacterTable::none;
 
-bool isEucByte(char byte) { return static_cast<unsigned char>(byte) >= 0xA1 && static_cast<unsigned char>(byte) <= 0xFE; }
+bool isEucByte(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value >= 0xA1 && value <= 0xFE;
+}
 
 // EUC-JP's characters of JIS X 0212: 0x8F and two bytes 0xA1-0xFE, a row and a cell.
 class JisX0212Characters final : public LongerCharacters {
@@ -24,7 +27,9 @@ public:
     [[nodiscard]] std::optional<Read> read(std::string_view text) const override {
         if (static_cast<unsigned char>(text[0]) != 0x8F) return std::nullopt;
         if (text.size() < 3 || !isEucByte(text[1]) || !isEucByte(text[2])) return Read{};
-        const char32_t codePoint = table_[index(static_cast<unsigned char>(text[1]), static_cast<unsigned char>(text[2]))];
+        const auto row = static_cast<unsigned char>(text[1]);
+        const auto cell = static_cast<unsigned char>(text[2]);
+        const char32_t codePoint = table_[index(row, cell)];
         if (codePoint == none) return Read{};
         return Read{3, codePoint};
     }
@@ -50,7 +55,8 @@ std::unique_ptr<TextEncoding> eucJp() {
             const char bytes[3] = {'\x8F', static_cast<char>(row), static_cast<char>(cell)};
             const std::optional<char32_t> threeBytes = system.decode(std::string_view(bytes, 3)).codePoint;
             const char32_t codePoint = threeBytes ? *threeBytes : read->pair(row, cell - 0x80);
-            if (codePoint != none && !isPrivateUse(codePoint)) jisX0212[JisX0212Characters::index(row, cell)] = codePoint;
+            if (codePoint == none || isPrivateUse(codePoint)) continue;
+            jisX0212[JisX0212Characters::index(row, cell)] = codePoint;
         }
     }
     for (const auto& [rowAndCell, codePoint] : jisX0212Overrides) {
@@ -64,7 +70,8 @@ std::unique_ptr<TextEncoding> eucJp() {
     }
     table.single[0x8F] = none;
     table.lead[0x8F] = true;
-    return TextEncoding::fromTable("euc-jp", std::move(table), std::make_unique<JisX0212Characters>(std::move(jisX0212)));
+    return TextEncoding::fromTable("euc-jp", std::move(table),
+                                   std::make_unique<JisX0212Characters>(std::move(jisX0212)));
 }
 
 // GB 2312 in EUC form: the pairs of these rows of code page 936 (GBK, its extension), with
@@ -193,8 +200,8 @@ private:
             if (index - supplementaryIndex >= 0x100000) return std::nullopt;
             return 0x10000 + (index - supplementaryIndex);
         }
-        const auto after = std::upper_bound(std::begin(gb18030Runs), std::end(gb18030Runs), index,
-                                            [](std::uint32_t wanted, const FourByteRun& run) { return wanted < run.index; });
+        const auto startsAfter = [](std::uint32_t wanted, const FourByteRun& run) { return wanted < run.index; };
+        const auto after = std::upper_bound(std::begin(gb18030Runs), std::end(gb18030Runs), index, startsAfter);
         if (after == std::begin(gb18030Runs)) return std::nullopt;
         const FourByteRun& run = *std::prev(after);
         if (index - run.index >= run.length) return std::nullopt;
@@ -282,7 +289,8 @@ std::unique_ptr<TextEncoding> fromByteTable(std::string_view name) {
         if (bytes.name != name) continue;
         CharacterTable table = CharacterTable::ascii();
         for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-            if (const char16_t codePoint = bytes.codePoints[byte - 0x80]; codePoint != 0) table.single[byte] = codePoint;
+            const char16_t codePoint = bytes.codePoints[byte - 0x80];
+            if (codePoint != 0) table.single[byte] = codePoint;
         }
         return TextEncoding::fromTable(std::string(name), std::move(table));
     }
@@ -327,9 +335,8 @@ std::unique_ptr<TextEncoding> poCharsetNamed(std::string_view name) {
     const std::string wanted = normalisedName(name);
     for (const PoCharset& charset : poCharsets) {
         const std::vector<std::string_view> aliases = aliasesOf(charset);
-        if (normalisedName(charset.name) == wanted || std::find(aliases.begin(), aliases.end(), wanted) != aliases.end()) {
-            return charset.build();
-        }
+        const bool alias = std::find(aliases.begin(), aliases.end(), wanted) != aliases.end();
+        if (alias || normalisedName(charset.name) == wanted) return charset.build();
     }
     return TextEncoding::named(name);
 }

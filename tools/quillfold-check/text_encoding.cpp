@@ -283,7 +283,8 @@ std::optional<CharacterTable> CharacterTable::read(const SystemCodePage& system,
         const SystemCodePage::Decoded decoded = system.decode(std::string_view(&single, 1));
         if (decoded.incomplete) {
             table.lead[byte] = doubleByte = true;
-        } else if (decoded.codePoint && (c1Controls || !isC1(*decoded.codePoint)) && !isPrivateUse(*decoded.codePoint)) {
+        } else if (decoded.codePoint && (c1Controls || !isC1(*decoded.codePoint)) &&
+                   !isPrivateUse(*decoded.codePoint)) {
             table.single[byte] = *decoded.codePoint;
         }
     }
@@ -333,14 +334,16 @@ std::unique_ptr<TextEncoding> TextEncoding::fromTable(std::string name, Characte
     encoding->longer_ = std::move(longer);
     const CharacterTable& built = encoding->table_;
     for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-        if (built.single[byte] != none) encoding->reverse_.emplace(built.single[byte], static_cast<std::uint16_t>(byte));
+        if (built.single[byte] == none) continue;
+        encoding->reverse_.emplace(built.single[byte], static_cast<std::uint16_t>(byte));
     }
     if (!built.pairs.empty()) {
         for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
             if (!built.lead[lead]) continue;
             for (unsigned trail = 0; trail <= 0xFF; ++trail) {
                 const char32_t codePoint = built.pair(lead, trail);
-                if (codePoint != none) encoding->reverse_.emplace(codePoint, static_cast<std::uint16_t>(lead * 256 + trail));
+                if (codePoint == none) continue;
+                encoding->reverse_.emplace(codePoint, static_cast<std::uint16_t>(lead * 256 + trail));
             }
         }
     }
@@ -356,7 +359,8 @@ std::size_t TextEncoding::characterLength(std::string_view text) const {
     if (text.empty()) return 0;
     if (utf8_) return decodeUtf8(text).second;
     if (longer_) {
-        if (const std::optional<LongerCharacters::Read> read = longer_->read(text)) return read->codePoint ? read->length : 0;
+        const std::optional<LongerCharacters::Read> read = longer_->read(text);
+        if (read) return read->codePoint ? read->length : 0;
     }
     const auto byte = static_cast<unsigned char>(text[0]);
     if (table_.lead[byte]) {

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/quillfold-check/code_page_table.hpp"
+
 namespace quillfold::check {
 
 // One character of a text as it is shown: its bytes in the text, its UTF-8 form and the
@@ -18,53 +20,6 @@ struct ShownCharacter {
     std::size_t length = 1;  // in bytes
     std::string utf8;
     std::size_t width = 1;
-};
-
-// A code page as the system has it: iconv's table of `iconvName` natively, Windows' code page
-// `windowsCodePage` on Windows.
-class SystemCodePage {
-public:
-    SystemCodePage(const char* iconvName, unsigned windowsCodePage);
-    ~SystemCodePage();
-    SystemCodePage(const SystemCodePage&) = delete;
-    SystemCodePage& operator=(const SystemCodePage&) = delete;
-    [[nodiscard]] bool usable() const;
-
-    // What the system gives for a byte sequence of up to four bytes: a code point, the start of
-    // a longer character, or nothing.
-    struct Decoded {
-        bool incomplete = false;
-        std::optional<char32_t> codePoint;
-    };
-    [[nodiscard]] Decoded decode(std::string_view bytes) const;
-
-private:
-#ifdef _WIN32
-    unsigned codePage_;
-#else
-    void* descriptor_;  // iconv's
-#endif
-};
-
-// The one- and two-byte characters of a code page: what each byte, and each lead byte with the
-// byte after it, stands for.
-struct CharacterTable {
-    static constexpr char32_t none = 0xFFFFFFFF;
-    std::array<char32_t, 256> single{};
-    std::array<bool, 256> lead{};
-    std::vector<char32_t> pairs;  // (lead - 0x80) * 256 + trail; empty for a single-byte code page
-
-    // The system's table: ASCII as it is, C1 controls undefined unless `c1Controls`, the
-    // Private Use Area undefined (see isPrivateUse), and a lead byte that leads to nothing
-    // defined no lead byte. Nothing when the system lacks the code page.
-    static std::optional<CharacterTable> read(const SystemCodePage& system, bool c1Controls);
-    // ASCII alone.
-    static CharacterTable ascii();
-
-    [[nodiscard]] char32_t pair(unsigned leadByte, unsigned trail) const {
-        return pairs.empty() ? none : pairs[(leadByte - 0x80) * 256 + trail];
-    }
-    void setPair(unsigned leadByte, unsigned trail, char32_t codePoint);
 };
 
 // The characters of a code page that take more than two bytes: the three-byte ones of EUC-JP,
@@ -79,10 +34,6 @@ public:
     // The character at the start of `text`, when its first bytes begin one of more than two bytes.
     [[nodiscard]] virtual std::optional<Read> read(std::string_view text) const = 0;
 };
-
-// The Private Use Area: what Windows gives for a double-byte code page's user-defined
-// characters, and iconv mostly leaves undefined. Both builds take it for undefined.
-bool isPrivateUse(char32_t codePoint);
 
 // A code page of the game's texts or of a PO file: how to cut its bytes into characters, what
 // each stands for, and how to show them. Both builds know the same names (encodingNames) and

@@ -1,7 +1,8 @@
 // Fuzzes the readers of quillfold-check over arbitrary bytes: the input is read as a PO file
-// (as it is, and after a header naming one of the charsets of the table, chosen by the first
-// byte), as a game state and as lines of text in one of those code pages, and each line is
-// checked. Checks what must hold:
+// (as it is, after a header naming one of the charsets of the table, chosen by the first byte,
+// and after one naming a charset only PO files use, chosen by the second), as a game state and
+// as lines of text in one of the table's code pages, and each line is checked. Checks what
+// must hold:
 // - nothing but a GameStateError leaves the state reader, and nothing at all the others;
 // - every byte of a PO string is traced back to a place inside the file;
 // - every finding of a line lies inside the line;
@@ -120,6 +121,8 @@ void checkAsLine(std::string_view line, const TextEncoding& encoding, const Game
 
 constexpr const char* charsets[] = {"windows-1252", "shift_jis", "gbk", "big5", "euc-kr", "utf-8", "koi8-r",
                                     "iso-8859-5", "windows-1251"};
+// Charsets a PO file's header may name besides those, with characters of three and four bytes.
+constexpr const char* poOnlyCharsets[] = {"euc-jp", "gb18030", "gb2312"};
 
 }  // namespace
 
@@ -139,6 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string withHeader = std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") +
                                    charsets[choice] + "\\n\"\n\n" + std::string(input);
     readAsPo(withHeader);
+    const char* const poOnly = poOnlyCharsets[size > 1 ? data[1] % std::size(poOnlyCharsets) : 0];
+    readAsPo(std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") + poOnly + "\\n\"\n\n" +
+             std::string(input));
     readAsState(input, *encodings[0]);
     for (const std::string_view line : fileLines(input)) {
         checkAsLine(line, *encodings[choice], nullptr);

@@ -145,6 +145,12 @@ CHECK = {
     "po-faults": '\xef\xbb\xbfmsgid "a"\n\nmsgid "b"\nmsgstr "1"\nmsgid "b"\nmsgstr "2"\nmsgid "c"\n'
                  'msgid_plural "cs"\nmsgstr "x"\nmsgid "d"\nmsgstr[0] "y"\nmsgid"e"msgstr [0]"z"\n#| msgid "p"\n'
                  '#, fuzzy\nmsgid "f\\x41\\101\\004"\nmsgstr "\n#~ msgid "o"\ndomain "d"\n',
+    # four-byte GB18030 characters, whole, cut and out of its range; the second byte 's' picks
+    # GB18030 for the second header
+    "po-gb18030": 'msgid "x"\nmsgstr "\x81\x30\x81\x30 \\\\V[1] \x84\x31\xa4\x39\x90\x30\x81\x30\xe3\x32\x9a\x36'
+                  '\x81\x30\x81"\n\nmsgid "y"\nmsgstr "\x81\x5c\x81\x30\\\\N[1]\x85\x30"\n',
+    # EUC-JP's three-byte and half-width characters, whole and cut; the second byte 'x' picks EUC-JP
+    "po-euc-jp": '#x\nmsgid "x"\nmsgstr "\x8f\xa2\xb7\x8e\xb1 \\\\V[1] \x8f\xb0\x8f"\n\nmsgid "y"\nmsgstr "\x8f\xa2"\n',
     "lines": "\\B[4] \\n[1] \\V[12 gold] \\V[600000000] \\V[99999999999]\nC:\\Games\\Save] \\V[3 \\C[2]x\n"
              "\\N[3] \\N[5] \\N[6] \\D[5]\\E[1]\n\x95\\\\V[2]\x81\n\\[1]",
 }

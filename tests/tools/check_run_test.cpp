@@ -283,14 +283,14 @@ TEST_F(CheckRun, ACharacterWithNoFormInTheGamesCodePageIsReportedOncePerFile) {
                                              "msgid \"Fire\"\n"
                                              "msgstr \"\xD0\x9E\xD0\xB3\xD0\xBE\xD0\xBD\xD1\x8C\"\n"
                                              "\n"
-                                             "msgid \"Water\"\n"
-                                             "msgstr \"\xD0\x92\xD0\xBE\xD0\xB4\xD0\xB0\"\n");
+                                             "msgid \"Mark\"\n"
+                                             "msgstr \"\xD0\xBE\xD0\xBD\"\n");
     EXPECT_EQ(run({po}), exitClean);
     // о (U+043E) twice, first in "Огонь" at column 11 (byte column 13)
     EXPECT_THAT(out_, HasSubstr(po + ":5:11: warning: '\xD0\xBE' has no form in windows-1252, the game's code page "
                                      "(twice in this file, first here)"));
     EXPECT_THAT(out_, HasSubstr("--encoding"));
-    EXPECT_THAT(out_, HasSubstr("0 errors, 8 warnings"));  // О г о н ь В д а: each letter once
+    EXPECT_THAT(out_, HasSubstr("0 errors, 5 warnings"));  // О г о н ь: each letter once
     EXPECT_EQ(run({"--encoding", "windows-1251", po}), exitClean);
     EXPECT_THAT(out_, HasSubstr("0 errors, 0 warnings"));
 }

@@ -4,7 +4,8 @@
 // and the faults msgfmt rejects as fatal. Where msgfmt accepts a file, the checker's reading
 // (msgctxt, msgid, msgid_plural, each msgstr, the fuzzy flag) must equal gettext's, as msgcat
 // writes it in UTF-8 without wrapping; where msgfmt refuses it, the checker must report an
-// error. Needs gettext (scripts/setup.sh installs it).
+// error. Where msgconv converts a file into CP932, the checker must find in the converted file
+// what it finds in the original. Needs gettext (scripts/setup.sh installs it).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
@@ -283,6 +286,18 @@ constexpr Charset charsets[] = {
     {"ISO-8859-15", "ISO-8859-15", "€ œ Grüße"},
     {"KOI8-R", "KOI8-R", "Жар-птица"},
     {"KOI8-U", "KOI8-U", "Їжак"},
+    // the charsets only PO files use: half-width katakana and JIS X 0212 (é, ～) in EUC-JP, GB 2312's
+    // own middle dot and bar, GB18030's four-byte characters up to the supplementary planes
+    {"EUC-JP", "EUC-JP", "表示 ソ能 ｱｲ é ～"},
+    {"GB2312", "GB2312", "显示 ・ ―"},
+    {"GB18030", "GB18030", "显示 Grüße 한국어 😀 ḿ"},
+    {"CP850", "CP850", "Grüße ½ ╔"},
+    {"CP866", "CP866", "Жар-птица ё"},
+    {"CP874", "CP874", "ภาษาไทย €"},
+    {"TIS-620", "TIS-620", "ภาษาไทย"},
+    {"ISO-8859-14", "ISO-8859-14", "Ŵŷ ḃ ẅ"},
+    {"KOI8-T", "KOI8-T", "Тоҷикӣ"},
+    {"GEORGIAN-PS", "GEORGIAN-PS", "ქართული"},
 };
 
 std::string sampleFile(std::string_view sample) {
@@ -334,7 +349,7 @@ void renameCharset(const std::filesystem::path& file, const Charset& charset) {
 TEST_F(GettextAgreement, TheSampleInEveryCharsetIsReadAsGettextReadsItAlsoAfterMsgfmtAndMsgunfmt) {
     for (const Charset& charset : charsets) {
         SCOPED_TRACE(charset.name);
-        ASSERT_TRUE(TextEncoding::named(charset.name)) << "the table lacks " << charset.name;
+        ASSERT_TRUE(poCharsetNamed(charset.name)) << "the table lacks " << charset.name;
         const std::filesystem::path utf8 = folder_ / "sample-utf8.po";
         writeBytes(utf8, sampleFile(charset.sample));
         const std::filesystem::path converted = folder_ / (std::string(charset.name) + ".po");
@@ -383,6 +398,82 @@ TEST_F(GettextAgreement, TheSampleInEveryCharsetIsReadAsGettextReadsItAlsoAfterM
             EXPECT_TRUE(agree(folder_ / "as-cp932.po", "SHIFT_JIS read as CP932"));
             EXPECT_EQ(checkerReading(bytes).entries, checkerReading(asCp932).entries);
         }
+    }
+}
+
+// The findings of a run with the game's code page shift_jis: the finding lines, without the
+// file's lines under them, the file's path as FILE (and without columns unless `columns`), and
+// the summary.
+std::vector<std::string> cp932Findings(const std::filesystem::path& file, bool columns) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    runCheck({"--encoding", "shift_jis", file.string()}, out, errors);
+    std::vector<std::string> findings;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(file.string() + ":", 0) == 0) {
+            line = "FILE" + line.substr(file.string().size());
+            if (!columns) line = std::regex_replace(line, std::regex("^FILE:([0-9]+):[0-9]+:"), "FILE:$1:");
+            findings.push_back(line);
+        } else if (!line.empty() && line[0] != ' ') {
+            findings.push_back(line);
+        }
+    }
+    return findings;
+}
+
+// A PO file whose entries translate "Item N \\V[N]" as each of `translations`.
+std::string translationsFile(const std::vector<std::string>& translations) {
+    std::string file =
+        "msgid \"\"\n"
+        "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+        "\"Plural-Forms: nplurals=1; plural=0;\\n\"\n";
+    for (std::size_t index = 0; index < translations.size(); ++index) {
+        const std::string escape = "\\\\V[" + std::to_string(index + 1) + "]";
+        file += "\nmsgid \"Item " + std::to_string(index + 1) + " " + escape + "\"\nmsgstr \"" + translations[index] + " " +
+                escape + "\"\n";
+    }
+    return file;
+}
+
+TEST_F(GettextAgreement, AFileAndWhatMsgconvMakesOfItInCp932GiveTheSameFindings) {
+    ASSERT_EQ(shell("command -v msgconv"), 0) << "gettext's msgconv is needed (run scripts/setup.sh)";
+    // Ten characters whose second byte in CP932 is 0x5C, each in a message of its own: the game
+    // fails on each. Then the characters that EUC-JP and UTF-8 hold in other forms than CP932
+    // (the wave dash U+301C for U+FF5E, ...), which msgconv converts to CP932's, and which are
+    // no findings.
+    std::vector<std::string> japanese = {"表の", "ソの", "能の", "予の", "十の", "申の", "暴の", "兔の", "構の", "噂の",
+                                         "〜‖−¢£¬"};
+    // and for the files that can hold them: the yen sign and the overline, which CP932 turns
+    // into the backslash and the tilde, and the em dash, into the bar U+2015 (0x81 0x5C)
+    std::vector<std::string> more = japanese;
+    more.insert(more.end(), {"¥100 ‾", "— x"});
+    struct Source {
+        const char* charset;
+        const std::vector<std::string>* translations;
+        bool sameColumns;  // each character as long in bytes as in CP932
+        const char* summary;
+    };
+    const Source sources[] = {
+        {"EUC-JP", &japanese, true, "1 file, 11 messages: 10 errors, 0 warnings (code page shift_jis)"},
+        {"GB18030", &more, false, "1 file, 13 messages: 12 errors, 0 warnings (code page shift_jis)"},
+        {"UTF-8", &more, false, "1 file, 13 messages: 12 errors, 0 warnings (code page shift_jis)"},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.charset);
+        const std::filesystem::path utf8 = folder_ / "utf8.po";
+        writeBytes(utf8, translationsFile(*source.translations));
+        const std::filesystem::path file = folder_ / "source.po";
+        const std::filesystem::path cp932 = folder_ / "cp932.po";
+        ASSERT_EQ(shell("msgconv --no-wrap -t " + std::string(source.charset) + " -o " + quotedPath(file) + " " +
+                        quotedPath(utf8)),
+                  0)
+            << lastErrors;
+        ASSERT_EQ(shell("msgconv --no-wrap -t CP932 -o " + quotedPath(cp932) + " " + quotedPath(file)), 0) << lastErrors;
+        const std::vector<std::string> findings = cp932Findings(file, source.sameColumns);
+        EXPECT_EQ(findings, cp932Findings(cp932, source.sameColumns));
+        ASSERT_FALSE(findings.empty());
+        EXPECT_EQ(findings.back(), source.summary);
     }
 }
 

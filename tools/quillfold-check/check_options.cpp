@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
 namespace quillfold::check {
@@ -57,6 +58,9 @@ std::string usageText(const std::string& defaultEncoding) {
                "\n"
                "Code pages (--encoding, and the charset of a PO file's header):\n") +
            encodingNames() +
+           "\n"
+           "Charsets read only in a PO file's header (as gettext reads them; not for --encoding):\n" +
+           poCharsetNames() +
            "\n"
            "Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error.\n";
 }

@@ -11,6 +11,8 @@
 #include "tools/quillfold-check/input_files.hpp"
 #include "tools/quillfold-check/line_check.hpp"
 #include "tools/quillfold-check/message_window.hpp"
+#include "tools/quillfold-check/missing_characters.hpp"
+#include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/po_text.hpp"
 #include "tools/quillfold-check/translation_check.hpp"
@@ -50,12 +52,6 @@ std::string byteOrderMarkHint(std::string_view bytes) {
                "code page: save the file in that code page, or as UTF-8 with --encoding utf-8";
     }
     return {};
-}
-
-std::string timesText(std::size_t count) {
-    if (count == 1) return "once";
-    if (count == 2) return "twice";
-    return std::to_string(count) + " times";
 }
 
 class Session {
@@ -136,20 +132,7 @@ public:
             ++messages_;
             checkPoEntry(file, entry, reader.charset(), reader.pluralCount(), unrepresentable);
         }
-        std::vector<std::pair<char32_t, Unrepresentable>> inOrder(unrepresentable.begin(), unrepresentable.end());
-        std::stable_sort(inOrder.begin(), inOrder.end(), [](const auto& left, const auto& right) {
-            return left.second.first.line != right.second.first.line ? left.second.first.line < right.second.first.line
-                                                                     : left.second.first.column < right.second.first.column;
-        });
-        for (const auto& [codePoint, seen] : inOrder) {
-            std::string character;
-            appendUtf8(character, codePoint);
-            findings_.report(file, seen.first, "warning",
-                    "'" + character + "' has no form in " + game_.name() + ", the game's code page (" +
-                        timesText(seen.count) + " in this file, first here); it is checked as '?'. If the game " +
-                        "uses another code page, name it with --encoding",
-                    true);
-        }
+        reportMissingCharacters(findings_, file, unrepresentable, game_);
     }
 
     [[nodiscard]] std::size_t fileCount() const { return files_; }
@@ -356,6 +339,13 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     const std::string encodingName = options->encoding.value_or(settings.defaultEncoding);
     const std::unique_ptr<TextEncoding> encoding = TextEncoding::named(encodingName);
     if (!encoding) {
+        if (poCharsetNamed(encodingName)) {
+            errors << programName << ": '" << encodingName
+                   << "' is read in PO files, but no game runs in it: the interpreter shows its texts in a Windows "
+                      "code page; these are known:\n"
+                   << encodingNames();
+            return exitUsage;
+        }
         errors << programName << ": unknown encoding '" << encodingName
                << "'; these are known:\n" << encodingNames();
         return exitUsage;

@@ -62,4 +62,10 @@ void FindingOutput::finish(std::size_t files, std::size_t messages, std::size_t 
     out_ << " (code page " << codePage << ")\n";
 }
 
+std::string timesText(std::size_t count) {
+    if (count == 1) return "once";
+    if (count == 2) return "twice";
+    return std::to_string(count) + " times";
+}
+
 }  // namespace quillfold::check

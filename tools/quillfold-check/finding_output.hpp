@@ -44,4 +44,7 @@ private:
     std::size_t warnings_ = 0;
 };
 
+// How often something occurs, as a finding says it: "once", "twice", "3 times".
+std::string timesText(std::size_t count);
+
 }  // namespace quillfold::check

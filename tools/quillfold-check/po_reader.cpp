@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "tools/quillfold-check/po_charsets.hpp"
+
 namespace quillfold::check {
 namespace {
 
@@ -470,7 +472,7 @@ struct PoReader::Lexer {
         reader_.charsetName_ = name;
         reader_.charset_.reset();
         if (name.empty()) return;
-        reader_.charset_ = TextEncoding::named(name);
+        reader_.charset_ = poCharsetNamed(name);
         if (!reader_.charset_) {
             problem(entry_.translations.front().start(),
                     "the header's charset '" + name + "' is none that quillfold-check knows; the strings are read as " +

@@ -72,7 +72,7 @@ public:
 
     // The charset the header names, as written; empty when it names none.
     [[nodiscard]] const std::string& charsetName() const { return charsetName_; }
-    // Its table, or null when the header names none that the table holds.
+    // Its table (poCharsetNamed), or null when the header names none that quillfold-check knows.
     [[nodiscard]] const TextEncoding* charset() const { return charset_.get(); }
     [[nodiscard]] std::shared_ptr<const TextEncoding> sharedCharset() const { return charset_; }
     // The nplurals of the header's Plural-Forms, or 0 when it gives none.

@@ -5,13 +5,6 @@
 #include <cstdio>
 #include <utility>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <cerrno>
-#include <iconv.h>
-#endif
-
 namespace quillfold::check {
 namespace {
 
@@ -37,6 +30,7 @@ constexpr CodePage codePages[] = {
     {"windows-1256", "windows1256 cp1256 1256", "CP1256", 1256, false},
     {"windows-1257", "windows1257 cp1257 1257", "CP1257", 1257, false},
     {"windows-1258", "windows1258 cp1258 1258", "CP1258", 1258, false},
+    {"windows-874", "windows874 cp874 874 xwindows874 ms874", "CP874", 874, false},
     {"shift_jis", "shiftjis sjis cp932 932 windows932 windows31j mskanji xsjis csshiftjis", "CP932", 932, false},
     {"gbk", "gbk cp936 936 windows936 gb2312 euccn xgbk", "CP936", 936, false},
     {"big5", "big5 cp950 950 windows950 csbig5", "CP950", 950, false},
@@ -73,18 +67,21 @@ constexpr Override overrides[] = {
     {"koi8-u", 0xAE, 0x255D}, {"koi8-u", 0xBE, 0x256C},
 };
 
-// The Private Use Area: what Windows gives for a double-byte code page's user-defined
-// characters, and iconv mostly leaves undefined. Both builds take it for undefined.
-bool isPrivateUse(char32_t codePoint) { return codePoint >= 0xE000 && codePoint <= 0xF8FF; }
-
-std::string normalisedName(std::string_view name) {
-    std::string normalised;
-    for (const char byte : name) {
-        if (byte == '-' || byte == '_' || byte == '.' || byte == ' ') continue;
-        normalised += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : byte;
-    }
-    return normalised;
-}
+// Characters that iconv, and with it gettext's msgconv, also converts into a code page though
+// no form of the code page reads back as them: code page 932 holds these in Microsoft's forms
+// (U+FF5E for the wave dash U+301C, U+2225 for U+2016, ...), and turns the yen sign and the
+// overline into the bytes of the backslash and the tilde. A PO file's strings are converted
+// into the game's code page as msgconv converts them.
+struct OneWayForm {
+    const char* page;
+    char32_t codePoint;
+    std::uint16_t bytes;  // one byte, or lead * 256 + trail
+};
+constexpr OneWayForm oneWayForms[] = {
+    {"shift_jis", 0x00A2, 0x8191}, {"shift_jis", 0x00A3, 0x8192}, {"shift_jis", 0x00A5, 0x005C},
+    {"shift_jis", 0x00AC, 0x81CA}, {"shift_jis", 0x2014, 0x815C}, {"shift_jis", 0x2016, 0x8161},
+    {"shift_jis", 0x203E, 0x007E}, {"shift_jis", 0x2212, 0x817C}, {"shift_jis", 0x301C, 0x8160},
+};
 
 const CodePage* findCodePage(std::string_view name) {
     const std::string wanted = normalisedName(name);
@@ -117,72 +114,20 @@ std::size_t terminalWidth(char32_t codePoint) {
     return wide ? 2 : 1;
 }
 
+bool isHalfWidthKatakana(char32_t codePoint) { return codePoint >= 0xFF61 && codePoint <= 0xFF9F; }
+
 bool isControlByte(unsigned char byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F; }
-bool isC1(char32_t codePoint) { return codePoint >= 0x80 && codePoint <= 0x9F; }
-
-// What the system's table gives for a byte sequence: a code point, the start of a longer
-// character, or nothing.
-struct Decoded {
-    bool incomplete = false;
-    std::optional<char32_t> codePoint;
-};
-
-#ifdef _WIN32
-
-class SystemTable {
-public:
-    explicit SystemTable(const CodePage& page) : codePage_(page.windowsCodePage) {}
-    [[nodiscard]] bool usable() const { return IsValidCodePage(codePage_) != 0; }
-
-    Decoded decode(const char* bytes, int length) const {
-        if (length == 1 && IsDBCSLeadByteEx(codePage_, static_cast<BYTE>(bytes[0])) != 0) return {true, std::nullopt};
-        wchar_t wide[4];
-        const int count = MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, bytes, length, wide, 4);
-        if (count != 1) return {};
-        return {false, static_cast<char32_t>(wide[0])};
-    }
-
-private:
-    UINT codePage_;
-};
-
-#else
-
-class SystemTable {
-public:
-    explicit SystemTable(const CodePage& page) : descriptor_(iconv_open("UTF-32LE", page.iconvName)) {}
-    ~SystemTable() {
-        if (usable()) iconv_close(descriptor_);
-    }
-    SystemTable(const SystemTable&) = delete;
-    SystemTable& operator=(const SystemTable&) = delete;
-    [[nodiscard]] bool usable() const { return descriptor_ != reinterpret_cast<iconv_t>(-1); }
-
-    Decoded decode(const char* bytes, int length) const {
-        iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-        char in[2] = {bytes[0], length > 1 ? bytes[1] : '\0'};
-        char out[16];
-        char* inPointer = in;
-        std::size_t inLeft = static_cast<std::size_t>(length);
-        char* outPointer = out;
-        std::size_t outLeft = sizeof out;
-        if (iconv(descriptor_, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) {
-            return {errno == EINVAL, std::nullopt};
-        }
-        // CP1255 and CP1258 hold a letter back for a combining mark that may follow: flush it.
-        iconv(descriptor_, nullptr, nullptr, &outPointer, &outLeft);
-        if (sizeof out - outLeft != 4) return {};
-        const auto byte = [&](int index) { return static_cast<char32_t>(static_cast<unsigned char>(out[index])); };
-        return {false, byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24};
-    }
-
-private:
-    iconv_t descriptor_;
-};
-
-#endif
 
 }  // namespace
+
+std::string normalisedName(std::string_view name) {
+    std::string normalised;
+    for (const char byte : name) {
+        if (byte == '-' || byte == '_' || byte == '.' || byte == ' ') continue;
+        normalised += (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : byte;
+    }
+    return normalised;
+}
 
 std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text) {
     if (text.empty()) return {0, 0};
@@ -263,51 +208,47 @@ std::string encodingNames() {
 std::unique_ptr<TextEncoding> TextEncoding::named(std::string_view name) {
     const CodePage* const page = findCodePage(name);
     if (page == nullptr) return nullptr;
-    std::unique_ptr<TextEncoding> encoding(new TextEncoding());
-    encoding->name_ = page->name;
     if (page->windowsCodePage == 65001) {
+        std::unique_ptr<TextEncoding> encoding(new TextEncoding());
+        encoding->name_ = page->name;
         encoding->utf8_ = true;
         return encoding;
     }
-    encoding->single_.fill(none);
-    for (unsigned byte = 0; byte < 0x80; ++byte) encoding->single_[byte] = byte;
-    if (page->iconvName == nullptr) return encoding;  // US-ASCII: nothing above 0x7F
-
-    const SystemTable system(*page);
-    if (!system.usable()) return nullptr;
-    bool doubleByte = false;
-    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-        const char single = static_cast<char>(byte);
-        Decoded decoded = system.decode(&single, 1);
-        for (const Override& override : overrides) {
-            if (override.byte == byte && std::string_view(override.page) == page->name) {
-                decoded = {false, override.codePoint == 0 ? std::nullopt : std::optional<char32_t>(override.codePoint)};
-            }
-        }
-        if (decoded.incomplete) {
-            encoding->lead_[byte] = doubleByte = true;
-        } else if (decoded.codePoint && (page->c1Controls || !isC1(*decoded.codePoint)) &&
-                   !isPrivateUse(*decoded.codePoint)) {
-            encoding->single_[byte] = *decoded.codePoint;
-            encoding->reverse_.emplace(*decoded.codePoint, static_cast<std::uint16_t>(byte));
+    if (page->iconvName == nullptr) return fromTable(page->name, CharacterTable::ascii());  // US-ASCII
+    std::optional<CharacterTable> table =
+        CharacterTable::read(SystemCodePage(page->iconvName, page->windowsCodePage), page->c1Controls);
+    if (!table) return nullptr;
+    for (const Override& override : overrides) {
+        if (std::string_view(override.page) == page->name) {
+            table->single[override.byte] = override.codePoint == 0 ? none : override.codePoint;
         }
     }
-    if (doubleByte) {
-        encoding->pairs_.assign(128 * 256, none);
+    return fromTable(page->name, std::move(*table));
+}
+
+std::unique_ptr<TextEncoding> TextEncoding::fromTable(std::string name, CharacterTable table,
+                                                      std::unique_ptr<const LongerCharacters> longer) {
+    std::unique_ptr<TextEncoding> encoding(new TextEncoding());
+    encoding->name_ = std::move(name);
+    encoding->table_ = std::move(table);
+    encoding->longer_ = std::move(longer);
+    const CharacterTable& built = encoding->table_;
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        if (built.single[byte] == none) continue;
+        encoding->reverse_.emplace(built.single[byte], static_cast<std::uint16_t>(byte));
+    }
+    if (!built.pairs.empty()) {
         for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
-            if (!encoding->lead_[lead]) continue;
-            bool defined = false;
+            if (!built.lead[lead]) continue;
             for (unsigned trail = 0; trail <= 0xFF; ++trail) {
-                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                const Decoded decoded = system.decode(pair, 2);
-                if (!decoded.codePoint || isPrivateUse(*decoded.codePoint)) continue;
-                defined = true;
-                encoding->pairs_[(lead - 0x80) * 256 + trail] = *decoded.codePoint;
-                encoding->reverse_.emplace(*decoded.codePoint, static_cast<std::uint16_t>(lead * 256 + trail));
+                const char32_t codePoint = built.pair(lead, trail);
+                if (codePoint == none) continue;
+                encoding->reverse_.emplace(codePoint, static_cast<std::uint16_t>(lead * 256 + trail));
             }
-            // A lead byte of user-defined characters only leads to nothing defined.
-            if (!defined) encoding->lead_[lead] = false;
         }
+    }
+    for (const OneWayForm& form : oneWayForms) {
+        if (std::string_view(form.page) == encoding->name_) encoding->reverse_.emplace(form.codePoint, form.bytes);
     }
     return encoding;
 }
@@ -317,12 +258,16 @@ TextEncoding::~TextEncoding() = default;
 std::size_t TextEncoding::characterLength(std::string_view text) const {
     if (text.empty()) return 0;
     if (utf8_) return decodeUtf8(text).second;
-    const auto byte = static_cast<unsigned char>(text[0]);
-    if (lead_[byte]) {
-        if (text.size() < 2) return 0;
-        return pairs_[(byte - 0x80u) * 256 + static_cast<unsigned char>(text[1])] != none ? 2 : 0;
+    if (longer_) {
+        const std::optional<LongerCharacters::Read> read = longer_->read(text);
+        if (read) return read->codePoint ? read->length : 0;
     }
-    return single_[byte] != none ? 1 : 0;
+    const auto byte = static_cast<unsigned char>(text[0]);
+    if (table_.lead[byte]) {
+        if (text.size() < 2) return 0;
+        return table_.pair(byte, static_cast<unsigned char>(text[1])) != none ? 2 : 0;
+    }
+    return table_.single[byte] != none ? 1 : 0;
 }
 
 std::optional<char32_t> TextEncoding::decode(std::string_view bytes) const {
@@ -332,12 +277,17 @@ std::optional<char32_t> TextEncoding::decode(std::string_view bytes) const {
         if (length == 0 || length != bytes.size()) return std::nullopt;
         return codePoint;
     }
+    if (longer_) {
+        if (const std::optional<LongerCharacters::Read> read = longer_->read(bytes)) {
+            return read->length == bytes.size() ? read->codePoint : std::nullopt;
+        }
+    }
     const auto byte = static_cast<unsigned char>(bytes[0]);
     char32_t codePoint = none;
-    if (lead_[byte]) {
-        if (bytes.size() == 2) codePoint = pairs_[(byte - 0x80u) * 256 + static_cast<unsigned char>(bytes[1])];
+    if (table_.lead[byte]) {
+        if (bytes.size() == 2) codePoint = table_.pair(byte, static_cast<unsigned char>(bytes[1]));
     } else if (bytes.size() == 1) {
-        codePoint = single_[byte];
+        codePoint = table_.single[byte];
     }
     if (codePoint == none) return std::nullopt;
     return codePoint;
@@ -379,7 +329,10 @@ std::vector<ShownCharacter> TextEncoding::characters(std::string_view text) cons
             ++offset;
             continue;
         }
-        ShownCharacter character{offset, length, {}, length == 2 && !utf8_ ? 2 : terminalWidth(*codePoint)};
+        // A character of more than one byte of a multi-byte code page takes two columns, as
+        // CJK fonts show it; half-width katakana (two bytes in EUC-JP) take one.
+        const bool wide = length >= 2 && !utf8_ && !isHalfWidthKatakana(*codePoint);
+        ShownCharacter character{offset, length, {}, wide ? 2 : terminalWidth(*codePoint)};
         appendUtf8(character.utf8, *codePoint);
         shown.push_back(std::move(character));
         offset += length;

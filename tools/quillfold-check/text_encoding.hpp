@@ -1,12 +1,15 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "tools/quillfold-check/code_page_table.hpp"
 
 namespace quillfold::check {
 
@@ -19,18 +22,35 @@ struct ShownCharacter {
     std::size_t width = 1;
 };
 
+// The characters of a code page that take more than two bytes: the three-byte ones of EUC-JP,
+// the four-byte ones of GB18030 (po_charsets.cpp).
+class LongerCharacters {
+public:
+    struct Read {
+        std::size_t length = 0;  // 0: its bytes are no character (or `text` ends inside it)
+        std::optional<char32_t> codePoint;
+    };
+    virtual ~LongerCharacters() = default;
+    // The character at the start of `text`, when its first bytes begin one of more than two bytes.
+    [[nodiscard]] virtual std::optional<Read> read(std::string_view text) const = 0;
+};
+
 // A code page of the game's texts or of a PO file: how to cut its bytes into characters, what
 // each stands for, and how to show them. Both builds know the same names (encodingNames) and
 // give them the same meaning: single-byte code pages, Windows' double-byte ones with their
 // extensions (shift_jis is code page 932, gbk 936, big5 950, euc-kr 949), and UTF-8. Each
 // code page is read once into a table of code points: natively from iconv's table of the
-// same name (CP932, not SHIFT_JIS), on Windows from the system's code page.
+// same name (CP932, not SHIFT_JIS), on Windows from the system's code page. The charsets that
+// only PO files use are in po_charsets.hpp.
 class TextEncoding {
 public:
     // Null for a name the table does not hold.
     static std::unique_ptr<TextEncoding> named(std::string_view name);
     // The canonical name of `name`, or nothing.
     static std::optional<std::string> canonicalName(std::string_view name);
+    // A code page made of `table`, and of `longer` for its characters of more than two bytes.
+    static std::unique_ptr<TextEncoding> fromTable(std::string name, CharacterTable table,
+                                                   std::unique_ptr<const LongerCharacters> longer = nullptr);
 
     TextEncoding(const TextEncoding&) = delete;
     TextEncoding& operator=(const TextEncoding&) = delete;
@@ -39,8 +59,10 @@ public:
     // The canonical name, such as "windows-1252" or "shift_jis".
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] bool isUtf8() const { return utf8_; }
-    // True for the first byte of a two-byte character of a double-byte code page.
-    [[nodiscard]] bool isLeadByte(unsigned char byte) const { return lead_[byte]; }
+    // True for the first byte of a character of more than one byte of a multi-byte code page.
+    [[nodiscard]] bool isLeadByte(unsigned char byte) const { return table_.lead[byte]; }
+    // Its one- and two-byte characters (none for UTF-8).
+    [[nodiscard]] const CharacterTable& table() const { return table_; }
 
     // The length of the character at the start of `text`, or 0 when its bytes are no
     // character of the code page (also when `text` ends inside one).
@@ -59,16 +81,18 @@ public:
     [[nodiscard]] std::optional<std::string> fromUtf8(std::string_view utf8) const;
 
 private:
-    static constexpr char32_t none = 0xFFFFFFFF;
+    static constexpr char32_t none = CharacterTable::none;
     TextEncoding() = default;
 
     std::string name_;
     bool utf8_ = false;
-    std::array<bool, 256> lead_{};
-    std::array<char32_t, 256> single_{};
-    std::vector<char32_t> pairs_;  // (lead - 0x80) * 256 + trail, for double-byte code pages
+    CharacterTable table_;
+    std::unique_ptr<const LongerCharacters> longer_;
     std::unordered_map<char32_t, std::uint16_t> reverse_;  // code point: one byte, or lead * 256 + trail
 };
+
+// A charset's name as names are compared: lower case, without '-', '_', '.' and blanks.
+std::string normalisedName(std::string_view name);
 
 // The names of the table, canonical first, one code page a line: for --help and the README.
 std::string encodingNames();

@@ -1,0 +1,135 @@
+#include "tools/quillfold-check/missing_characters.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/quillfold-check/check_run.hpp"
+
+namespace quillfold::check {
+namespace {
+
+// Each character of `utf8` beyond ASCII as often as it occurs, as if the game had none of them.
+UnrepresentableCharacters charactersOf(std::string_view utf8) {
+    UnrepresentableCharacters missing;
+    while (!utf8.empty()) {
+        const auto [codePoint, length] = decodeUtf8(utf8);
+        if (codePoint >= 0x80) ++missing[codePoint].count;
+        utf8.remove_prefix(std::max<std::size_t>(length, 1));
+    }
+    return missing;
+}
+
+struct Guess {
+    const char* text;
+    const char* codePage;  // null: no guess
+};
+const Guess guesses[] = {
+    {"ありがとう、勇者よ。また会おう！", "shift_jis"},
+    {"ｱﾘｶﾞﾄｳ", "shift_jis"},  // half-width katakana
+    {"감사합니다, 용사님. 다시 만나요", "euc-kr"},
+    {"大韓民國 만세", "euc-kr"},  // Han with Hangul
+    {"谢谢你，勇者们。我们再见", "gbk"},
+    {"謝謝你，勇者們。我們再見", "big5"},
+    {"大山小川", "gbk"},  // Han of both: simplified by default
+    {"Спасибо, герой!", "windows-1251"},
+    {"Дякую, ґанок і їжак", "windows-1251"},  // Ukrainian letters, which shift_jis lacks
+    {"Ευχαριστώ, ήρωα", "windows-1253"},
+    {"Dziękuję, źdźbło łąki", "windows-1250"},  // also all in windows-1257: the first wins
+    {"Děkuji, řeka ůň", "windows-1250"},
+    {"şğıİ", "windows-1254"},
+    {"Paldies, varonī ķēķis ļoti ņ ģ", "windows-1257"},
+    {"ขอบคุณครับ", "windows-874"},
+    {"תודה רבה", "windows-1255"},
+    {"شكرا لك", "windows-1256"},
+    // punctuation, symbols and emoji tell nothing; letters that no code page mostly holds
+    {"★♪→♥…「」", nullptr},
+    {"😀😁🎉", nullptr},
+    {"ⲁⲃⲅ ⴰⴱⴳ ᚠᚢᚦ", nullptr},
+    {"", nullptr},
+};
+
+TEST(MissingCharacters, TheLikelyCodePageIsTheOneTheirScriptOrMostOfThemSay) {
+    for (const Guess& guess : guesses) {
+        SCOPED_TRACE(guess.text);
+        const std::optional<std::string> found = likelyCodePage(charactersOf(guess.text));
+        if (guess.codePage == nullptr) {
+            EXPECT_EQ(found, std::nullopt);
+        } else {
+            EXPECT_EQ(found, std::optional<std::string>(guess.codePage));
+        }
+    }
+}
+
+class MissingCharactersRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("quillfold-missing-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    // Checks a UTF-8 PO file whose one entry translates as `translation`; the output.
+    std::string check(const std::string& translation, std::vector<std::string> options = {}) {
+        path_ = (folder_ / "de.po").string();
+        std::ofstream(path_, std::ios::binary) << "msgid \"\"\n"
+                                                  "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                                  "\n"
+                                                  "msgid \"Text\"\n"
+                                                  "msgstr \""
+                                               << translation << "\"\n";
+        options.push_back(path_);
+        std::ostringstream out;
+        std::ostringstream errors;
+        runCheck(options, out, errors);
+        return out.str();
+    }
+
+    std::filesystem::path folder_;
+    std::string path_;
+};
+
+TEST_F(MissingCharactersRun, AFewCharactersGetAWarningEachAndMoreOneForTheFile) {
+    // up to five different characters: a warning each, at its first place
+    std::string out = check("абвгдд");
+    EXPECT_THAT(out, ::testing::HasSubstr(path_ + ":5:9: warning: 'а' has no form in windows-1252, the game's code page "
+                                                  "(once in this file, first here); it is checked as '?'"));
+    EXPECT_THAT(out, ::testing::HasSubstr(path_ + ":5:13: warning: 'д' has no form in windows-1252, the game's code "
+                                                  "page (twice in this file, first here)"));
+    EXPECT_THAT(out, ::testing::HasSubstr("0 errors, 5 warnings"));
+    // six, and twenty: one warning for the file, at its start, without a line under it
+    out = check("абвгдее");
+    EXPECT_THAT(out, ::testing::StartsWith(
+                         path_ + ":1:1: warning: 7 characters of this file (6 different) have no form in windows-1252, "
+                                 "the game's code page, and are checked as '?'; they look like windows-1251: if the game "
+                                 "is in Russian, Ukrainian or another language written in Cyrillic, name its code page "
+                                 "with --encoding windows-1251\n"
+                                 "1 file, 1 message: 0 errors, 1 warning (code page windows-1252)\n"));
+    out = check("абвгдежзийклмнопрсту");
+    EXPECT_THAT(out, ::testing::HasSubstr(":1:1: warning: 20 characters of this file (20 different) have no form"));
+    EXPECT_THAT(out, ::testing::HasSubstr("0 errors, 1 warning"));
+    // in the right code page, none
+    EXPECT_THAT(check("абвгдежзийклмнопрсту", {"--encoding", "windows-1251"}), ::testing::HasSubstr("0 errors, 0 warnings"));
+}
+
+TEST_F(MissingCharactersRun, TheFileWarningNamesTheCodePageWhenOneHoldsMostOfThem) {
+    EXPECT_THAT(check("ありがとう、勇者よ"),
+                ::testing::HasSubstr(": 9 characters of this file (9 different) have no form in windows-1252, the game's "
+                                     "code page, and are checked as '?'; they look like shift_jis: if the game is in "
+                                     "Japanese, name its code page with --encoding shift_jis\n"));
+    // a Chinese file for a Japanese game: its simplified Han are not in shift_jis
+    EXPECT_THAT(check("谢谢你们这说书长", {"--encoding", "shift_jis"}),
+                ::testing::HasSubstr("have no form in shift_jis, the game's code page, and are checked as '?'; they look "
+                                     "like gbk: if the game is in simplified Chinese, name its code page with --encoding gbk"));
+    EXPECT_THAT(check("😀😁😂🤣😃😄"),
+                ::testing::HasSubstr(": 6 characters of this file (6 different) have no form in windows-1252, the game's "
+                                     "code page, and are checked as '?'. If the game uses another code page, name it "
+                                     "with --encoding\n"));
+}
+
+}  // namespace
+}  // namespace quillfold::check

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The tables of code points that the code pages of quillfold-check are made of
+// (text_encoding.hpp, po_charsets.hpp), and the system's code pages they are read from.
+
+namespace quillfold::check {
+
+// A code page as the system has it: iconv's table of `iconvName` natively, Windows' code page
+// `windowsCodePage` on Windows.
+class SystemCodePage {
+public:
+    SystemCodePage(const char* iconvName, unsigned windowsCodePage);
+    ~SystemCodePage();
+    SystemCodePage(const SystemCodePage&) = delete;
+    SystemCodePage& operator=(const SystemCodePage&) = delete;
+    [[nodiscard]] bool usable() const;
+
+    // What the system gives for a byte sequence of up to four bytes: a code point, the start of
+    // a longer character, or nothing.
+    struct Decoded {
+        bool incomplete = false;
+        std::optional<char32_t> codePoint;
+    };
+    [[nodiscard]] Decoded decode(std::string_view bytes) const;
+
+private:
+#ifdef _WIN32
+    unsigned codePage_;
+#else
+    void* descriptor_;  // iconv's
+#endif
+};
+
+// The one- and two-byte characters of a code page: what each byte, and each lead byte with the
+// byte after it, stands for.
+struct CharacterTable {
+    static constexpr char32_t none = 0xFFFFFFFF;
+    std::array<char32_t, 256> single{};
+    std::array<bool, 256> lead{};
+    std::vector<char32_t> pairs;  // (lead - 0x80) * 256 + trail; empty for a single-byte code page
+
+    // The system's table: ASCII as it is, C1 controls undefined unless `c1Controls`, the
+    // Private Use Area undefined (see isPrivateUse), and a lead byte that leads to nothing
+    // defined no lead byte. Nothing when the system lacks the code page.
+    static std::optional<CharacterTable> read(const SystemCodePage& system, bool c1Controls);
+    // ASCII alone.
+    static CharacterTable ascii();
+
+    [[nodiscard]] char32_t pair(unsigned leadByte, unsigned trail) const {
+        return pairs.empty() ? none : pairs[(leadByte - 0x80) * 256 + trail];
+    }
+    void setPair(unsigned leadByte, unsigned trail, char32_t codePoint);
+};
+
+// The Private Use Area: what Windows gives for a double-byte code page's user-defined
+// characters, and iconv mostly leaves undefined. Both builds take it for undefined.
+bool isPrivateUse(char32_t codePoint);
+// The C1 controls U+0080-U+009F: what Windows gives for a byte that its code page leaves undefined.
+bool isC1(char32_t codePoint);
+
+}  // namespace quillfold::check

@@ -71,7 +71,9 @@ TEST(LineCheck, AnErrorStandsAtTheBackslashOfTheFailingEscapeWithTheGamesText) {
                           Case{"\\[1] \\V[12]", 0, expansion::EscapeError::Kind::missingTokenBeforeBracket},
                           // the line feed of '\n' stands one byte short: the error lies left of it
                           Case{"a\\nb \\V[x]", 5, expansion::EscapeError::Kind::pointingToZeroOrBelow},
-                          Case{"\\V[3 \\nx", 0, expansion::EscapeError::Kind::missingClosingBracket}}) {
+                          Case{"\\V[3 \\nx", 0, expansion::EscapeError::Kind::missingClosingBracket},
+                          // a lone backslash at the end of the line, without a code letter
+                          Case{"Done\\", 4, expansion::EscapeError::Kind::missingClosingBracket}}) {
         const LineCheck check = checked(c.line);
         ASSERT_EQ(check.error, c.kind) << c.line;
         ASSERT_EQ(check.diagnostics.size(), 1u) << c.line;
@@ -84,6 +86,9 @@ TEST(LineCheck, AnErrorStandsAtTheBackslashOfTheFailingEscapeWithTheGamesText) {
 TEST(LineCheck, ErrorsExplainAPathAndTheActorNameCode) {
     EXPECT_THAT(checked("C:\\Games").diagnostics.at(0).notes,
                 ::testing::ElementsAre(HasSubstr("there is no way to write a literal backslash")));
+    const LineCheck lone = checked("Done\\");
+    EXPECT_EQ(lone.diagnostics.at(0).escape, "\\");
+    EXPECT_THAT(lone.diagnostics.at(0).notes, ::testing::ElementsAre(HasSubstr("here '\\';")));
     EXPECT_THAT(checked("Note\\n[tip]").diagnostics.at(0).notes,
                 ::testing::ElementsAre(HasSubstr("'\\n' followed by '[' is the actor-name code"),
                                        HasSubstr("the escape's number is missing, 0 or negative")));

@@ -230,6 +230,7 @@ private:
     // escape nested in it as written, not the value it stands for now (a placeholder without a
     // game state). An escape that came in with a value is shown as it stands.
     std::string written(std::size_t escapeAt, std::size_t position, std::size_t length) const {
+        length = std::min(length, model_.size() - position);  // a backslash at the end of the line has no letter
         if (length == 0 || origins_[escapeAt].broughtBy != broughtByNone) return shown(position, length);
         const std::size_t begin = origins_[position].column;
         return encoding_.toUtf8(line_.substr(begin, writtenEnd(position + length - 1) - begin));

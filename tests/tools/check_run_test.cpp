@@ -8,40 +8,15 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/tools/check_run_fixture.hpp"
+
 namespace quillfold::check {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-class CheckRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quillfold-check-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string file(const std::string& name, std::string_view bytes) const {
-        const std::filesystem::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
-    int run(std::vector<std::string> arguments, const RunSettings& settings = {}) {
-        std::ostringstream out;
-        std::ostringstream errors;
-        const int status = runCheck(arguments, out, errors, settings);
-        out_ = out.str();
-        errors_ = errors.str();
-        return status;
-    }
-
-    std::filesystem::path folder_;
-    std::string out_;
-    std::string errors_;
-};
+class CheckRun : public CheckRunFixture {};
 
 TEST_F(CheckRun, ReportsAnErrorInGccFormWithTheLineAndACaretUnderTheBackslash) {
     const std::string texts = file("texts.txt", "Gold: \\V[12]\r\nBroken: \\V[3\n");

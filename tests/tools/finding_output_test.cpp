@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/tools/check_run_fixture.hpp"
 #include "tools/quillfold-check/check_run.hpp"
 #include "tools/quillfold-check/line_window.hpp"
 
@@ -14,29 +15,13 @@ namespace {
 
 using ::testing::HasSubstr;
 
-class FindingOutputRun : public ::testing::Test {
+class FindingOutputRun : public CheckRunFixture {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quillfold-output-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder_);
+    // What a run printed on standard output.
+    std::string printed(const std::vector<std::string>& arguments) {
+        run(arguments);
+        return out_;
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string file(const std::string& name, std::string_view bytes) const {
-        const std::filesystem::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
-    std::string run(const std::vector<std::string>& arguments) {
-        std::ostringstream out;
-        std::ostringstream errors;
-        runCheck(arguments, out, errors);
-        return out.str();
-    }
-
-    std::filesystem::path folder_;
 };
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -56,7 +41,7 @@ TEST_F(FindingOutputRun, FindingsOnALongLineEachPrintAWindowOfItSoTheOutputGrows
         while (line.size() + escape.size() <= length) line += escape;
         line.append(length - line.size(), 'x');
         const std::size_t findings = line.size() / escape.size();
-        const std::string out = run({file("long.txt", line + "\n")});
+        const std::string out = printed({file("long.txt", line + "\n")});
         const std::vector<std::string> printed = linesOf(out);
         ASSERT_EQ(printed.size(), 3 * findings + 1) << length;  // finding, window, caret; the summary
         for (std::size_t finding = 0; finding < findings; ++finding) {
@@ -83,7 +68,7 @@ TEST_F(FindingOutputRun, FindingsOnALongLineEachPrintAWindowOfItSoTheOutputGrows
 TEST_F(FindingOutputRun, ColumnsCountCharactersAndTheCaretStandsUnderTheEscapeOfAWideCharactersLine) {
     // 日本 in Shift_JIS: two characters, four bytes, four terminal columns
     const std::string texts = file("ja.txt", "\x93\xFA\x96\x7B\\B[1]\n");
-    const std::string out = run({"--encoding", "shift_jis", texts});
+    const std::string out = printed({"--encoding", "shift_jis", texts});
     EXPECT_THAT(out, HasSubstr(texts + ":1:3: warning: '\\B[1]' has no meaning"));
     EXPECT_THAT(out, HasSubstr("   1 | \xE6\x97\xA5\xE6\x9C\xAC\\B[1]\n"
                                "     |     ^\n"));
@@ -96,7 +81,7 @@ TEST_F(FindingOutputRun, JsonGivesTheCharacterColumnTheByteColumnAndTheEscapeAsW
                                 "\n"
                                 "msgid \"Gold\"\n"
                                 "msgstr \"T\xC3\xBCr\t\\\\V[12 \\\\N[1]\"\n");
-    const nlohmann::json findings = nlohmann::json::parse(run({"--format=json", po}));
+    const nlohmann::json findings = nlohmann::json::parse(printed({"--format=json", po}));
     ASSERT_EQ(findings.size(), 1u) << findings.dump();
     // "msgstr "Tür<tab>: the tab and the ü one column each
     EXPECT_EQ(findings[0]["line"], 5);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "tests/tools/check_run_fixture.hpp"
 #include "tools/quillfold-check/check_run.hpp"
 
 namespace quillfold::check {
@@ -167,34 +168,7 @@ TEST(MessageWindow, WithTheGamesValuesTheLinesThePlayerSeesAreMeasured) {
 }
 
 // The options and the run: files of a temporary folder.
-class MessageWindowRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quillfold-window-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string file(const std::string& name, std::string_view bytes) const {
-        const std::filesystem::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
-    int run(const std::vector<std::string>& arguments) {
-        std::ostringstream out;
-        std::ostringstream errors;
-        const int status = runCheck(arguments, out, errors);
-        out_ = out.str();
-        errors_ = errors.str();
-        return status;
-    }
-
-    std::filesystem::path folder_;
-    std::string out_;
-    std::string errors_;
-};
+class MessageWindowRun : public CheckRunFixture {};
 
 TEST_F(MessageWindowRun, WidthAndLinesAreOffUnlessGivenAndTakeANumberOfAtLeastOne) {
     const std::string texts = file("texts.txt", std::string(200, 'x') + "\\n2\\n3\\n4\\n5\\n6\n");

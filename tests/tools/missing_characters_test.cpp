@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/tools/check_run_fixture.hpp"
 #include "tools/quillfold-check/check_run.hpp"
 
 namespace quillfold::check {
@@ -64,32 +65,21 @@ TEST(MissingCharacters, TheLikelyCodePageIsTheOneTheirScriptOrMostOfThemSay) {
     }
 }
 
-class MissingCharactersRun : public ::testing::Test {
+class MissingCharactersRun : public CheckRunFixture {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quillfold-missing-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     // Checks a UTF-8 PO file whose one entry translates as `translation`; the output.
     std::string check(const std::string& translation, std::vector<std::string> options = {}) {
-        path_ = (folder_ / "de.po").string();
-        std::ofstream(path_, std::ios::binary) << "msgid \"\"\n"
-                                                  "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-                                                  "\n"
-                                                  "msgid \"Text\"\n"
-                                                  "msgstr \""
-                                               << translation << "\"\n";
+        path_ = file("de.po", "msgid \"\"\n"
+                              "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                              "\n"
+                              "msgid \"Text\"\n"
+                              "msgstr \"" +
+                                  translation + "\"\n");
         options.push_back(path_);
-        std::ostringstream out;
-        std::ostringstream errors;
-        runCheck(options, out, errors);
-        return out.str();
+        run(options);
+        return out_;
     }
 
-    std::filesystem::path folder_;
     std::string path_;
 };
 

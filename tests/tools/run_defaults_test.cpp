@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/tools/check_run_fixture.hpp"
 #include "tools/quillfold-check/check_run.hpp"
 #include "tools/quillfold-check/default_code_page.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
@@ -36,39 +37,13 @@ TEST(CodePageNameOfWindows, GivesTheTablesNameOfEachAnsiCodePageAndWindows1252Fo
     EXPECT_EQ(codePageNameOfWindows(874), thai ? thai->name() : "windows-1252");
 }
 
-class RunDefaults : public ::testing::Test {
+class RunDefaults : public CheckRunFixture {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quillfold-run-defaults-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string file(const std::string& name, std::string_view bytes) const {
-        const std::filesystem::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
-    int run(const std::vector<std::string>& arguments, const RunSettings& settings = {}) {
-        std::ostringstream out;
-        std::ostringstream errors;
-        const int status = runCheck(arguments, out, errors, settings);
-        out_ = out.str();
-        errors_ = errors.str();
-        return status;
-    }
-
     static RunSettings systemCodePage(const char* name) {
         RunSettings settings;
         settings.defaultEncoding = name;
         return settings;
     }
-
-    std::filesystem::path folder_;
-    std::string out_;
-    std::string errors_;
 };
 
 // The Shift_JIS character 0x95 0x5C holds the backslash byte, which makes 'V[12]' an escape; in

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "tests/tools/check_run_fixture.hpp"
 #include "tools/quillfold-check/check_run.hpp"
 
 namespace quillfold::check {
@@ -61,33 +62,7 @@ TEST(TranslationCheck, LettersOfOneMeaningAreOneEscapeAndTheNamesAndDescriptions
     EXPECT_EQ(meaningKey("a2"), "a2");
 }
 
-class TranslationRun : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("quillfold-translation-" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string file(const std::string& name, std::string_view bytes) const {
-        const std::filesystem::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-
-    int run(const std::vector<std::string>& arguments) {
-        std::ostringstream out;
-        std::ostringstream errors;
-        const int status = runCheck(arguments, out, errors);
-        out_ = out.str();
-        return status;
-    }
-
-    std::filesystem::path folder_;
-    std::string out_;
-};
+class TranslationRun : public CheckRunFixture {};
 
 TEST_F(TranslationRun, CompareTakesTheLettersOfOneMeaningAsOneEscapeAlsoWhenCounting) {
     const std::string original = file("en.txt", "Hi \\N[1], \\V[12] gold, \\D[1] of \\E[5]\nTwice \\V[1] \\V[1]\n");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -17,7 +18,9 @@
 #include "expansion/scan_observer.hpp"
 #include "host/error_report_text.hpp"
 #include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/default_code_page.hpp"
 #include "tools/quillfold-check/game_state.hpp"
+#include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
 namespace quillfold::manual {
@@ -225,13 +228,18 @@ std::string utf8Of(const Run& run, std::string_view bytes) {
     }
 }
 
-std::optional<std::string> inCodePage(Run& run, const Piece& piece, const std::string& utf8) {
-    std::optional<std::string> bytes = run.encoding.fromUtf8(utf8);
+std::optional<std::string> inCodePage(Run& run, const Piece& piece, const std::string& utf8,
+                                      const TextEncoding& encoding) {
+    std::optional<std::string> bytes = encoding.fromUtf8(utf8);
     if (!bytes) {
-        run.failures.add(piece.line, shown(utf8) + " has a character with no form in " + run.encoding.name() +
-                                         ", the code page of this manual's examples");
+        run.failures.add(piece.line, shown(utf8) + " has a character with no form in " + encoding.name() +
+                                         ", the code page of these examples");
     }
     return bytes;
+}
+
+std::optional<std::string> inCodePage(Run& run, const Piece& piece, const std::string& utf8) {
+    return inCodePage(run, piece, utf8, run.encoding);
 }
 
 // ---- The table of game values ----
@@ -512,9 +520,10 @@ void checkLimits(Run& run) {
     }
 }
 
-std::vector<std::string> canonicalCodePages() {
+// The first word of each line of a list of names as --help gives it: the canonical names.
+std::vector<std::string> canonicalNames(const std::string& list) {
     std::vector<std::string> names;
-    std::istringstream lines(check::encodingNames());
+    std::istringstream lines(list);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::string name;
@@ -523,17 +532,45 @@ std::vector<std::string> canonicalCodePages() {
     return names;
 }
 
-void checkCodePageTable(Run& run) {
-    const auto table = std::find_if(run.manual.tables.begin(), run.manual.tables.end(), [](const Table& candidate) {
-        return !candidate.header.empty() && candidate.header[0] == "`--encoding`";
+const Table* tableWithHeading(const Run& run, const std::string& first) {
+    const auto table = std::find_if(run.manual.tables.begin(), run.manual.tables.end(), [&](const Table& candidate) {
+        return !candidate.header.empty() && candidate.header[0] == first;
     });
-    if (table == run.manual.tables.end()) {
+    return table == run.manual.tables.end() ? nullptr : &*table;
+}
+
+// The code page's third column names the Windows code pages on which it is the default.
+constexpr std::size_t windowsCodePageColumn = 2;
+
+void checkWindowsDefaults(Run& run, const TableRow& row, const std::string& codePage) {
+    if (row.cells.size() <= windowsCodePageColumn) return;
+    for (const Piece& number : row.cells[windowsCodePageColumn].codeSpans) {
+        if (!std::regex_match(number.text, std::regex("[0-9]{3,5}"))) {
+            run.failures.add(row.line, shown(number.text) + " is no number of a Windows code page");
+            continue;
+        }
+        const std::string actual = check::codePageNameOfWindows(static_cast<unsigned>(std::stoul(number.text)));
+        if (actual != codePage) {
+            run.failures.add(row.line, "on a Windows of code page " + number.text + " the default is " + shown(actual) +
+                                           ", not " + shown(codePage));
+        }
+    }
+}
+
+void checkCodePageTable(Run& run) {
+    const Table* table = tableWithHeading(run, "`--encoding`");
+    if (table == nullptr) {
         run.failures.add(0, "no table of code pages (its first heading `--encoding`)");
         return;
     }
     std::set<std::string> listed;
     for (const TableRow& row : table->rows) {
-        for (std::size_t index = 0; index < row.cells.size(); ++index) {
+        if (!row.cells.empty() && !row.cells[0].codeSpans.empty()) {
+            if (const auto canonical = TextEncoding::canonicalName(row.cells[0].codeSpans[0].text)) {
+                checkWindowsDefaults(run, row, *canonical);
+            }
+        }
+        for (std::size_t index = 0; index < row.cells.size() && index < windowsCodePageColumn; ++index) {
             for (const Piece& name : row.cells[index].codeSpans) {
                 const std::optional<std::string> canonical = TextEncoding::canonicalName(name.text);
                 if (!canonical) {
@@ -547,8 +584,35 @@ void checkCodePageTable(Run& run) {
             }
         }
     }
-    for (const std::string& name : canonicalCodePages()) {
+    for (const std::string& name : canonicalNames(check::encodingNames())) {
         if (!listed.contains(name)) run.failures.add(0, "the table of code pages lacks " + shown(name));
+    }
+}
+
+// The charsets a PO file's header may name that are no game's code page: each one, by the name
+// --help gives first.
+void checkPoCharsetTable(Run& run) {
+    const Table* table = tableWithHeading(run, "`charset=`");
+    if (table == nullptr) {
+        run.failures.add(0, "no table of the charsets only PO files use (its first heading `charset=`)");
+        return;
+    }
+    const std::vector<std::string> known = canonicalNames(check::poCharsetNames());
+    std::set<std::string> listed;
+    for (const TableRow& row : table->rows) {
+        if (row.cells.empty() || row.cells[0].codeSpans.empty()) {
+            run.failures.add(row.line, "a row of charsets without a charset in backticks");
+            continue;
+        }
+        for (const Piece& name : row.cells[0].codeSpans) {
+            if (std::find(known.begin(), known.end(), name.text) == known.end()) {
+                run.failures.add(row.line, shown(name.text) + " is not the name --help gives a charset only PO files use");
+            }
+            listed.insert(name.text);
+        }
+    }
+    for (const std::string& name : known) {
+        if (!listed.contains(name)) run.failures.add(0, "the table of charsets only PO files use lacks " + shown(name));
     }
 }
 
@@ -582,11 +646,30 @@ std::vector<std::string> findingsOf(const std::string& output) {
     return findings;
 }
 
+// The code page a table of findings is checked in, by its first heading: the manual's, or the
+// one it names ("Text line, with `--encoding shift_jis`"); nothing for another table.
+std::optional<std::string> findingsCodePage(const Run& run, const std::string& heading) {
+    const std::string& words = run.setting.language->findingsHeader;
+    if (heading == words) return run.setting.codePage;
+    static const std::regex named("`--encoding ([^`]+)`");
+    std::smatch match;
+    if (heading.starts_with(words) && std::regex_search(heading, match, named)) return match.str(1);
+    return std::nullopt;
+}
+
 void checkFindingsTable(Run& run) {
     const Language& language = *run.setting.language;
     std::size_t rows = 0;
     for (const Table& table : run.manual.tables) {
-        if (table.header.empty() || table.header[0] != language.findingsHeader) continue;
+        const std::optional<std::string> codePage =
+            table.header.empty() ? std::nullopt : findingsCodePage(run, table.header[0]);
+        if (!codePage) continue;
+        const std::unique_ptr<TextEncoding> encoding = TextEncoding::named(*codePage);
+        if (!encoding) {
+            run.failures.add(table.rows.empty() ? 0 : table.rows[0].line,
+                             "the table of findings names " + shown(*codePage) + ", which is no code page");
+            continue;
+        }
         for (const TableRow& row : table.rows) {
             if (row.cells.size() < 2 || row.cells[0].codeSpans.empty() || row.cells[1].codeSpans.empty()) {
                 run.failures.add(row.line, "a row of findings without a line and a finding in backticks");
@@ -594,10 +677,10 @@ void checkFindingsTable(Run& run) {
             }
             ++rows;
             const Piece& line = row.cells[0].codeSpans[0];
-            const std::optional<std::string> bytes = inCodePage(run, line, line.text);
+            const std::optional<std::string> bytes = inCodePage(run, line, line.text, *encoding);
             if (!bytes) continue;
             const std::vector<std::string> findings =
-                findingsOf(runChecker({"--encoding", run.setting.codePage, "--text", "-"}, *bytes + "\n").text);
+                findingsOf(runChecker({"--encoding", encoding->name(), "--text", "-"}, *bytes + "\n").text);
             const std::string& said = row.cells[1].codeSpans[0].text;
             std::string actual;
             for (const std::string& finding : findings) actual += "\n  " + shown(finding);
@@ -676,6 +759,56 @@ std::vector<PromptRun> promptRunsOf(const Block& block) {
     return runs;
 }
 
+// A line of a run's output in a manual that stands for one or more lines left out.
+constexpr std::string_view elision = "...";
+
+// Where the output a manual shows parts from the actual one: a line of `shown`, and the line of
+// `actual` it stands against (its size for the end).
+struct Parting {
+    std::size_t shownLine = 0;
+    std::size_t actualLine = 0;
+};
+
+// Nothing when `shown` is `actual`, each line "..." of it standing for one or more lines. The
+// lines after a "..." are sought further on: the first place they all agree, or the very end
+// for the last of them.
+std::optional<Parting> partingOf(const std::vector<std::string>& actual, const std::vector<std::string>& shown) {
+    std::size_t at = 0;
+    bool sought = false;
+    for (std::size_t index = 0; index < shown.size();) {
+        if (shown[index] == elision) {
+            if (at >= actual.size()) return Parting{index, at};
+            ++at;
+            ++index;
+            sought = true;
+            continue;
+        }
+        std::size_t end = index;
+        while (end < shown.size() && shown[end] != elision) ++end;
+        const std::size_t length = end - index;
+        const auto agreeing = [&](std::size_t from) {
+            std::size_t count = 0;
+            while (count < length && from + count < actual.size() && actual[from + count] == shown[index + count]) {
+                ++count;
+            }
+            return count;
+        };
+        std::size_t from = at;
+        if (sought && end == shown.size()) {
+            from = actual.size() >= at + length ? actual.size() - length : at;
+        } else if (sought) {
+            while (from < actual.size() && agreeing(from) < length) ++from;
+            if (from == actual.size()) from = at;  // nowhere: named against the first line it could stand on
+        }
+        if (const std::size_t agreed = agreeing(from); agreed < length) return Parting{index + agreed, from + agreed};
+        at = from + length;
+        index = end;
+        sought = false;
+    }
+    if (!sought && at < actual.size()) return Parting{shown.size(), at};
+    return std::nullopt;
+}
+
 void checkPromptRun(Run& run, const PromptRun& prompt, std::optional<int>& lastStatus) {
     const std::size_t line = prompt.prompt->line;
     const std::vector<std::string> words = wordsOf(prompt.command);
@@ -723,18 +856,15 @@ void checkPromptRun(Run& run, const PromptRun& prompt, std::optional<int>& lastS
                                   << prompt.prompt->text << "\n"
                                   << output.text;
     }
-    if (actual == prompt.expected) return;
-    std::size_t differing = 0;
-    while (differing < actual.size() && differing < prompt.expected.size() &&
-           actual[differing] == prompt.expected[differing]) {
-        ++differing;
-    }
+    const std::optional<Parting> parting = partingOf(actual, prompt.expected);
+    if (!parting) return;
     const auto lineOr = [](const std::vector<std::string>& texts, std::size_t index) {
         return index < texts.size() ? shown(texts[index]) : std::string("the end");
     };
-    run.failures.add(line + 1 + differing, shown(prompt.command) + ": output line " + std::to_string(differing + 1) +
-                                               " is " + lineOr(actual, differing) + ", the manual shows " +
-                                               lineOr(prompt.expected, differing));
+    run.failures.add(line + 1 + parting->shownLine,
+                     shown(prompt.command) + ": output line " + std::to_string(parting->actualLine + 1) + " is " +
+                         lineOr(actual, parting->actualLine) + ", the manual shows " +
+                         lineOr(prompt.expected, parting->shownLine));
 }
 
 void checkPromptRuns(Run& run) {
@@ -776,6 +906,7 @@ std::vector<Failure> checkManual(const Manual& manual, const ManualSetting& sett
     checkGameStates(run);
     checkLimits(run);
     checkCodePageTable(run);
+    checkPoCharsetTable(run);
     checkFindingsTable(run);
     checkPromptRuns(run);
     checkAnchors(run);

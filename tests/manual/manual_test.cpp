@@ -2,8 +2,10 @@
 // them run: each line they say the game shows, through the module's expansion over the game
 // values they state; each error, the dialog and each finding, against the module's and the
 // checker's own texts; each command-prompt run of quillfold-check, from the zip's
-// docs\demo-texts (the repository's docs/demo-texts), its output exactly; the code pages, the
-// limits and the game states they name, against the shipped ones; each link to a section,
+// docs\demo-texts (the repository's docs/demo-texts), its output exactly (a line "..." standing
+// for lines left out); the code pages, the Windows code pages each is the default on, the
+// charsets only PO files use, the limits and the game states they name, against the shipped
+// ones; each link to a section,
 // against the headings. Then the same test is shown to notice a change: each kind of example
 // is altered in memory, and must fail.
 //
@@ -177,6 +179,29 @@ std::vector<Mutation> mutationsOf(const Manual& manual, const Language& language
             codePages != nullptr && !codePages->rows[0].cells.empty() && !codePages->rows[0].cells[0].codeSpans.empty(),
             "a code page")) {
         mutations.push_back(replace("the first code page", codePages->rows[0].cells[0].codeSpans[0], "iso-8859-10"));
+        const std::vector<Cell>& cells = codePages->rows[0].cells;
+        if (need(cells.size() > 2 && !cells[2].codeSpans.empty(), "a Windows code page whose default a code page is")) {
+            const Piece& number = cells[2].codeSpans[0];
+            mutations.push_back(replace("the first Windows code page of a default", number, number.text == "949" ? "950" : "949"));
+        }
+    }
+    const Table* poCharsets = tableHeaded(manual, "`charset=`");
+    if (need(poCharsets != nullptr && !poCharsets->rows[0].cells.empty() &&
+                 !poCharsets->rows[0].cells[0].codeSpans.empty(),
+             "a charset only PO files use")) {
+        mutations.push_back(
+            replace("the first charset only PO files use", poCharsets->rows[0].cells[0].codeSpans[0], "iso-8859-10"));
+    }
+    // A table of findings in a code page of its own, as "Text line, with `--encoding shift_jis`".
+    for (const Table& table : manual.tables) {
+        if (table.header.empty() || table.rows.empty() || table.header[0] == language.findingsHeader ||
+            !table.header[0].starts_with(language.findingsHeader) || table.rows[0].cells.size() < 2 ||
+            table.rows[0].cells[1].codeSpans.empty()) {
+            continue;
+        }
+        mutations.push_back(appendTo("the first finding of a table in a code page of its own",
+                                     table.rows[0].cells[1].codeSpans[0], "~"));
+        break;
     }
     bool dialog = false;
     bool prompt = false;
@@ -196,8 +221,21 @@ std::vector<Mutation> mutationsOf(const Manual& manual, const Language& language
             mutations.push_back(appendTo("the first checker run's first output line", block.lines[index + 1], "~"));
         }
     }
+    // The first line shown after lines left out of a run's output.
+    bool elided = false;
+    for (const Block& block : manual.blocks) {
+        for (std::size_t index = 1; !elided && index + 1 < block.lines.size(); ++index) {
+            if (block.lines[index].text != "..." || block.lines[index + 1].text.empty() ||
+                block.lines[index + 1].text == "...") {
+                continue;
+            }
+            elided = true;
+            mutations.push_back(appendTo("the first line after lines left out of a run", block.lines[index + 1], "~"));
+        }
+    }
     need(dialog, "the dialog");
     need(prompt, "a checker run");
+    need(elided, "a run with lines left out");
     if (need(!manual.anchors.empty(), "a link to a section")) {
         mutations.push_back(appendTo("the target of the first link to a section", manual.anchors.front(), "-"));
     }

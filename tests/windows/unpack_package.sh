@@ -31,8 +31,8 @@ top=$(cd "$unpacked" && ls -A)
 shipped=$unpacked/$folder
 
 for file in Quillfold.dll quillfold-check.exe README.md README.ja.md docs/dialog.png LICENSE CHANGELOG.md SHA256SUMS \
-    docs/demo-texts/messages.txt docs/demo-texts/messages-ja.txt docs/demo-texts/de.po docs/demo-texts/state.json \
-    docs/demo-texts/state-ja.json; do
+    docs/demo-texts/messages.txt docs/demo-texts/messages-ja.txt docs/demo-texts/de.po docs/demo-texts/ja.po \
+    docs/demo-texts/state.json docs/demo-texts/state-ja.json; do
   [ -f "$shipped/$file" ] || fail "the package lacks $file"
 done
 [ -f "$shipped/SHA256SUMS" ] || exit 1

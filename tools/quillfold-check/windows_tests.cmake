@@ -10,7 +10,7 @@ set(check_program ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillfold-check
 add_test(NAME windows.check.demo-texts
   COMMAND ${run_expecting} ${PROJECT_SOURCE_DIR}/docs/demo-texts 1
     "messages.txt:7:9: error: Missing closing bracket »]«!"
-    "de.po:14:12: error: the translation has '\\V[13]' where the original has '\\V[12]' (de.po:11:12)"
+    "de.po:15:12: error: the translation has '\\V[13]' where the original has '\\V[12]' (de.po:12:12)"
     "  | Your friend: Mia the Healer."
     "  | »Missing closing bracket »]«!«"
     -- ${check_program} --state state.json messages.txt de.po)

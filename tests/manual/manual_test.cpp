@@ -5,9 +5,8 @@
 // docs\demo-texts (the repository's docs/demo-texts), its output exactly (a line "..." standing
 // for lines left out); the code pages, the Windows code pages each is the default on, the
 // charsets only PO files use, the limits and the game states they name, against the shipped
-// ones; each link to a section,
-// against the headings. Then the same test is shown to notice a change: each kind of example
-// is altered in memory, and must fail.
+// ones; each link to a section, against the headings. Then the same test is shown to notice a
+// change: each kind of example is altered in memory, and must fail.
 //
 // QUILLFOLD_MANUAL_OUTPUT=1 prints each checker run's and each finding's actual output, to
 // paste into the manuals when the checker changes.

@@ -767,6 +767,7 @@ constexpr std::string_view elision = "...";
 struct Parting {
     std::size_t shownLine = 0;
     std::size_t actualLine = 0;
+    bool nowhere = false;  // lines after a "..." found nowhere from `actualLine` on
 };
 
 // Nothing when `shown` is `actual`, each line "..." of it standing for one or more lines. The
@@ -798,7 +799,7 @@ std::optional<Parting> partingOf(const std::vector<std::string>& actual, const s
             from = actual.size() >= at + length ? actual.size() - length : at;
         } else if (sought) {
             while (from < actual.size() && agreeing(from) < length) ++from;
-            if (from == actual.size()) from = at;  // nowhere: named against the first line it could stand on
+            if (from == actual.size()) return Parting{index, at, true};
         }
         if (const std::size_t agreed = agreeing(from); agreed < length) return Parting{index + agreed, from + agreed};
         at = from + length;
@@ -861,6 +862,13 @@ void checkPromptRun(Run& run, const PromptRun& prompt, std::optional<int>& lastS
     const auto lineOr = [](const std::vector<std::string>& texts, std::size_t index) {
         return index < texts.size() ? shown(texts[index]) : std::string("the end");
     };
+    if (parting->nowhere) {
+        run.failures.add(line + 1 + parting->shownLine,
+                         shown(prompt.command) + ": the output has " + lineOr(prompt.expected, parting->shownLine) +
+                             " and the lines the manual shows after it nowhere from its line " +
+                             std::to_string(parting->actualLine + 1) + " on");
+        return;
+    }
     run.failures.add(line + 1 + parting->shownLine,
                      shown(prompt.command) + ": output line " + std::to_string(parting->actualLine + 1) + " is " +
                          lineOr(actual, parting->actualLine) + ", the manual shows " +

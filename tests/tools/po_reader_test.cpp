@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "tools/quillfold-check/po_text.hpp"
+
 namespace quillfold::check {
 namespace {
 
@@ -69,6 +73,46 @@ TEST(PoReader, EachByteIsTracedBackToItsLineAndTheColumnOfItsEscapeSequence) {
     EXPECT_EQ(translation.positionOf(letterA + 1).column, 7u);
     // the end: the closing quote of the last piece
     EXPECT_EQ(translation.positionOf(translation.bytes.size()).line, 12u);
+}
+
+// Places are found from where the last one was: asked for in any order, they are the same.
+TEST(PoReader, PlacesAskedForBackwardsAreThoseAskedForForwards) {
+    const PoFile po = readPoFile(
+        "msgid \"\"\n"
+        "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+        "\n"
+        "msgid \"a\"\n"
+        "msgstr \"\"\n"
+        "\"G\u00e4ste: \\\\V[12]\\n\"\n"
+        "  \"\\101\u8868\\x42 \\\\N[1]\"\n");
+    ASSERT_TRUE(po.problems.empty());
+    const PoString& written = po.entries.at(1).translations.at(0);
+    const std::unique_ptr<TextEncoding> game = TextEncoding::named("shift_jis");
+    UnrepresentableCharacters missing;
+    const PoText converted(written, written.charset.get(), *game, missing);
+    ASSERT_NE(converted.text, written.bytes);  // the conversion is walked, not the bytes
+    const auto places = [](const TextLocator& text, std::size_t size, bool forwards) {
+        std::vector<std::pair<std::size_t, std::size_t>> found(size + 1);
+        for (std::size_t step = 0; step <= size; ++step) {
+            const std::size_t offset = forwards ? step : size - step;
+            const SourcePosition position = text.positionOf(offset);
+            found[offset] = {position.line, position.column};
+        }
+        return found;
+    };
+    const auto sourcePlaces = [&](bool forwards) {
+        const PoString copy = written;  // without the places asked for before
+        std::vector<std::pair<std::size_t, std::size_t>> found(copy.bytes.size() + 1);
+        for (std::size_t step = 0; step <= copy.bytes.size(); ++step) {
+            const std::size_t offset = forwards ? step : copy.bytes.size() - step;
+            const SourcePosition position = copy.positionOf(offset);
+            found[offset] = {position.line, position.column};
+        }
+        return found;
+    };
+    EXPECT_EQ(sourcePlaces(true), sourcePlaces(false));
+    const PoText again(written, written.charset.get(), *game, missing);
+    EXPECT_EQ(places(converted, converted.text.size(), true), places(again, again.text.size(), false));
 }
 
 std::vector<std::size_t> problemLines(const PoFile& po) {

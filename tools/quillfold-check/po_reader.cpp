@@ -104,18 +104,23 @@ std::string headerField(std::string_view header, std::string_view key) {
 
 SourcePosition PoString::positionOf(std::size_t offset) const {
     if (pieces.empty()) return keyword;
+    if (cursor_.piece >= pieces.size() || offset < cursor_.decoded) cursor_ = {0, 0, pieces.front().offset};
     std::string scratch;
-    for (std::size_t index = 0; index < pieces.size(); ++index) {
+    for (std::size_t index = cursor_.piece; index < pieces.size(); ++index) {
         const Piece& piece = pieces[index];
         const std::size_t end = index + 1 < pieces.size() ? pieces[index + 1].offset : bytes.size();
         if (offset >= end && index + 1 < pieces.size()) continue;
-        std::size_t at = 0;
-        std::size_t decoded = piece.offset;
+        const bool resumed = index == cursor_.piece;
+        std::size_t at = resumed ? cursor_.at : 0;
+        std::size_t decoded = resumed ? cursor_.decoded : piece.offset;
         while (at < piece.raw.size()) {
             const std::size_t before = at;
             scratch.clear();
             decodeStep(piece.raw, at, charset.get(), scratch);
-            if (offset < decoded + scratch.size()) return {piece.at.line, piece.at.column + before};
+            if (offset < decoded + scratch.size()) {
+                cursor_ = {index, before, decoded};
+                return {piece.at.line, piece.at.column + before};
+            }
             decoded += scratch.size();
         }
         return {piece.at.line, piece.at.column + piece.raw.size()};

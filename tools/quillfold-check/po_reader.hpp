@@ -32,6 +32,16 @@ struct PoString {
     // The place of the byte at `offset` of `bytes`: for a byte of a C escape, its backslash;
     // at the end, the closing quote.
     [[nodiscard]] SourcePosition positionOf(std::size_t offset) const;
+
+private:
+    // Where the last place asked for was found: the findings of a string come in order, so the
+    // next one is sought from there, and a long string is walked once, not once per finding.
+    struct Cursor {
+        std::size_t piece = 0;
+        std::size_t at = 0;       // in the piece's raw bytes, at the start of a character
+        std::size_t decoded = 0;  // of that character in `bytes`
+    };
+    mutable Cursor cursor_;
 };
 
 // One entry of a gettext PO file.

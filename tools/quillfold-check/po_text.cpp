@@ -5,9 +5,9 @@
 namespace quillfold::check {
 
 template <typename Visit>
-void PoText::walkInto(std::string& out, Visit visit) const {
+void PoText::walkInto(std::string& out, std::size_t from, Visit visit) const {
     const std::string_view bytes = string_.bytes;
-    std::size_t offset = 0;
+    std::size_t offset = from;
     while (offset < bytes.size()) {
         const std::size_t before = out.size();
         const auto byte = static_cast<unsigned char>(bytes[offset]);
@@ -43,7 +43,7 @@ PoText::PoText(const PoString& string, const TextEncoding* from, const TextEncod
         return;
     }
     text.reserve(string.bytes.size());
-    walkInto(text, [&](std::size_t decodedOffset, std::optional<char32_t> missing, std::size_t /*gameLength*/, bool /*run*/) {
+    walkInto(text, 0, [&](std::size_t decodedOffset, std::optional<char32_t> missing, std::size_t /*gameLength*/, bool /*run*/) {
         if (!missing) return false;
         Unrepresentable& seen = unrepresentable[*missing];
         if (seen.count++ == 0) seen.first = string_.positionOf(decodedOffset);
@@ -53,11 +53,14 @@ PoText::PoText(const PoString& string, const TextEncoding* from, const TextEncod
 
 SourcePosition PoText::positionOf(std::size_t offset) const {
     if (!convert_) return string_.positionOf(offset);
-    std::size_t gameOffset = 0;
+    if (offset < cursorGame_) cursorDecoded_ = cursorGame_ = 0;
+    std::size_t gameOffset = cursorGame_;
     std::optional<SourcePosition> found;
     std::string scratch;
-    walkInto(scratch, [&](std::size_t decodedOffset, std::optional<char32_t>, std::size_t gameLength, bool run) {
+    walkInto(scratch, cursorDecoded_, [&](std::size_t decodedOffset, std::optional<char32_t>, std::size_t gameLength, bool run) {
         if (offset < gameOffset + gameLength) {
+            cursorDecoded_ = decodedOffset;
+            cursorGame_ = gameOffset;
             // in a run of ASCII bytes, byte for byte; in a character, at its first byte
             found = string_.positionOf(decodedOffset + (run ? offset - gameOffset : 0));
             return true;

@@ -33,14 +33,19 @@ private:
     // Converts the string character by character into `out`, telling `visit` each
     // character's decoded offset, its code point when the game has no form for it, the length
     // of its game form, and whether it is a run of ASCII bytes, which stay as they are;
-    // `visit` returns true to stop.
+    // `visit` returns true to stop. The walk starts at the decoded offset `from`, which must
+    // be the start of a character or of a run.
     template <typename Visit>
-    void walkInto(std::string& out, Visit visit) const;
+    void walkInto(std::string& out, std::size_t from, Visit visit) const;
 
     const PoString& string_;
     const TextEncoding* from_;
     const TextEncoding& game_;
     bool convert_;
+    // Where the last place asked for was found (its decoded and its game offset): the findings
+    // of a string come in order, so the next one is sought from there.
+    mutable std::size_t cursorDecoded_ = 0;
+    mutable std::size_t cursorGame_ = 0;
 };
 
 }  // namespace quillfold::check

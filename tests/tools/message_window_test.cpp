@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
+#include "tools/quillfold-check/east_asian_width.hpp"
 #include "tools/quillfold-check/check_run.hpp"
 
 namespace quillfold::check {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Prints the ranges of code points that take two columns in the game's message window (East
-Asian Width W and F) as the C++ table of message_window.cpp, from Python's own Unicode data.
+Asian Width W and F) as the C++ table of east_asian_width.cpp, from Python's own Unicode data.
 Code points not yet assigned count as the Unicode standard defaults them: wide in the CJK
 ideograph blocks, narrow elsewhere.  Run: python3 east_asian_wide.py"""
 import unicodedata

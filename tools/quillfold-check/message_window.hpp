@@ -42,9 +42,6 @@ std::vector<WindowFinding> measureMessage(const MessageWindow& window, const std
 // none.
 std::size_t columnsOf(std::string_view windowLine, const TextEncoding& game);
 
-// True for a code point of East Asian Width W or F.
-bool isEastAsianWide(char32_t codePoint);
-
 // A message line as written with each escape that has a value taken out and each line break
 // made a line feed, as the game expands it (from the end towards the start, inner escapes
 // first); for each byte left, the offset in the line as written it comes from.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "tools/quillfold-check/east_asian_width.hpp"
+
 namespace quillfold::check {
 namespace {
 
@@ -106,13 +108,7 @@ std::string hexByte(unsigned char byte) {
 }
 
 // East Asian wide and full-width characters take two terminal columns.
-std::size_t terminalWidth(char32_t codePoint) {
-    const bool wide = (codePoint >= 0x1100 && codePoint <= 0x115F) || (codePoint >= 0x2E80 && codePoint <= 0xA4CF) ||
-                      (codePoint >= 0xAC00 && codePoint <= 0xD7A3) || (codePoint >= 0xF900 && codePoint <= 0xFAFF) ||
-                      (codePoint >= 0xFE30 && codePoint <= 0xFE4F) || (codePoint >= 0xFF00 && codePoint <= 0xFF60) ||
-                      (codePoint >= 0xFFE0 && codePoint <= 0xFFE6) || codePoint >= 0x20000;
-    return wide ? 2 : 1;
-}
+std::size_t terminalWidth(char32_t codePoint) { return isEastAsianWide(codePoint) ? 2 : 1; }
 
 bool isHalfWidthKatakana(char32_t codePoint) { return codePoint >= 0xFF61 && codePoint <= 0xFF9F; }
 

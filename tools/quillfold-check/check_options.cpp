@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "tools/quillfold-check/messages.hpp"
 #include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
@@ -29,8 +30,7 @@ std::optional<std::size_t> windowSize(std::string_view text) {
 }  // namespace
 
 std::string usageText(const std::string& defaultEncoding) {
-    return std::string(
-               "usage: quillfold-check [OPTION]... FILE...\n"
+    return trf("usage: quillfold-check [OPTION]... FILE...\n"
                "       quillfold-check [OPTION]... --compare ORIGINAL TRANSLATED\n"
                "\n"
                "Checks the escapes of a game's message texts as Quillfold expands them. A FILE ending in\n"
@@ -38,7 +38,7 @@ std::string usageText(const std::string& defaultEncoding) {
                "translations; any other file holds one message line per line, as the game holds it.\n"
                "A FILE '-' is standard input, read as plain text unless --po is given.\n"
                "\n"
-               "  --encoding NAME    the code page of the game's texts (default " + defaultEncoding + ": on Windows\n"
+               "  --encoding NAME    the code page of the game's texts (default %1$s: on Windows\n"
                "                     the system's ANSI code page, which the game uses; elsewhere windows-1252)\n"
                "  --state FILE.json  game values: print each message as the player would see it\n"
                "  --werror           warnings, too, make the exit status 1\n"
@@ -53,23 +53,42 @@ std::string usageText(const std::string& defaultEncoding) {
                "                     check that each line of the plain-text file TRANSLATED keeps the\n"
                "                     escapes of the same line of ORIGINAL (a PO file carries its own\n"
                "                     originals: check it alone)\n"
+               "  --language=LANG    the language of the messages: %2$s (default: on Windows the\n"
+               "                     user's display language, elsewhere as gettext chooses from\n"
+               "                     LANGUAGE, LC_ALL, LC_MESSAGES and LANG)\n"
                "  --help, -h, /?     show this text\n"
                "  --version          show the version\n"
                "\n"
-               "Code pages (--encoding, and the charset of a PO file's header):\n") +
-           encodingNames() +
-           "\n"
-           "Charsets read only in a PO file's header (as gettext reads them; not for --encoding):\n" +
-           poCharsetNames() +
-           "\n"
-           "Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error.\n";
+               "Each finding ends in the name of its kind, as in [missing-bracket]; the manual\n"
+               "explains every name.\n"
+               "\n"
+               "Code pages (--encoding, and the charset of a PO file's header):\n",
+               {defaultEncoding, languageNames()}) +
+           encodingNames() + "\n" + tr("Charsets read only in a PO file's header (as gettext reads them; not for --encoding):") +
+           "\n" + poCharsetNames() + "\n" +
+           tr("Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error.") + "\n";
+}
+
+std::string languageNames() {
+    std::string names = "en";
+    for (const Catalogue* catalogue : catalogues()) names += ", " + std::string(catalogue->language);
+    return names;
+}
+
+std::optional<std::string> languageOption(const std::vector<std::string>& arguments) {
+    std::optional<std::string> language;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        if (arguments[index] == "--") break;
+        if (arguments[index].rfind("--language=", 0) == 0) language = arguments[index].substr(11);
+        if (arguments[index] == "--language" && index + 1 < arguments.size()) language = arguments[++index];
+    }
+    return language;
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::ostream& errors) {
     Options options;
     const auto usageError = [&](const std::string& what) -> std::optional<Options> {
-        errors << programName << ": " << what << "\n"
-               << "Try 'quillfold-check --help' for more information.\n";
+        errors << programName << ": " << what << "\n" << tr("Try 'quillfold-check --help' for more information.") << "\n";
         return std::nullopt;
     };
     bool onlyFiles = false;
@@ -93,43 +112,52 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         } else if (argument == "--po" || argument == "--text") {
             const Format format = argument == "--po" ? Format::po : Format::text;
             if (options.format != Format::automatic && options.format != format) {
-                return usageError("--po and --text exclude each other");
+                return usageError(tr("--po and --text exclude each other"));
             }
             options.format = format;
         } else if (argument == "--format=json" || argument == "--format=text" || argument == "--format") {
             std::string value = argument.size() > 8 ? argument.substr(9) : "";
             if (argument == "--format") {
-                if (!hasValue) return usageError("--format needs a value, json or text");
+                if (!hasValue) return usageError(tr("--format needs a value, json or text"));
                 value = arguments[++index];
             }
-            if (value != "json" && value != "text") return usageError("--format takes json or text, not '" + value + "'");
+            if (value != "json" && value != "text") {
+                return usageError(trf("--format takes json or text, not '%1$s'", {value}));
+            }
             options.json = value == "json";
-        } else if (argument == "--encoding" || argument == "--state") {
-            if (!hasValue) return usageError(argument + " needs a value");
-            (argument == "--encoding" ? options.encoding.emplace() : options.state.emplace()) = arguments[++index];
+        } else if (argument == "--encoding" || argument == "--state" || argument == "--language") {
+            if (!hasValue) return usageError(trf("%1$s needs a value", {argument}));
+            (argument == "--encoding" ? options.encoding : argument == "--state" ? options.state : options.language) =
+                arguments[++index];
+        } else if (argument.rfind("--language=", 0) == 0) {
+            options.language = argument.substr(11);
         } else if (argument.rfind("--encoding=", 0) == 0) {
             options.encoding = argument.substr(11);
         } else if (argument.rfind("--state=", 0) == 0) {
             options.state = argument.substr(8);
         } else if (isWindowOption(argument)) {
             const std::string name = argument.substr(0, 7);
-            if (argument.size() == name.size() && !hasValue) return usageError(name + " needs a value");
+            if (argument.size() == name.size() && !hasValue) return usageError(trf("%1$s needs a value", {name}));
             const std::string value = argument.size() == name.size() ? arguments[++index] : argument.substr(8);
             const std::optional<std::size_t> size = windowSize(value);
             if (!size) {
-                return usageError(name + " takes a whole number of " + (name == "--width" ? "columns" : "lines") +
-                                  " of at least 1, not '" + value + "'");
+                return usageError(name == "--width"
+                                      ? trf("--width takes a whole number of columns of at least 1, not '%1$s'", {value})
+                                      : trf("--lines takes a whole number of lines of at least 1, not '%1$s'", {value}));
             }
             (name == "--width" ? options.width : options.lines) = size;
         } else {
-            return usageError("unknown option '" + argument + "'");
+            return usageError(trf("unknown option '%1$s'", {argument}));
         }
+    }
+    if (options.language && !catalogueFor(*options.language)) {
+        return usageError(trf("--language takes one of %1$s, not '%2$s'", {languageNames(), *options.language}));
     }
     if (options.help || options.version) return options;
     if (options.compare && options.files.size() != 2) {
-        return usageError("--compare takes exactly two files, ORIGINAL and TRANSLATED");
+        return usageError(tr("--compare takes exactly two files, ORIGINAL and TRANSLATED"));
     }
-    if (options.files.empty()) return usageError("no file to check");
+    if (options.files.empty()) return usageError(tr("no file to check"));
     return options;
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "tools/quillfold-check/check_options.hpp"
+#include "tools/quillfold-check/messages.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -80,11 +81,11 @@ std::optional<std::string_view> InputFile::line(std::size_t number) const {
 
 std::optional<std::string> readFile(const std::string& path, const RunSettings& settings, std::ostream& errors) {
     const auto fail = [&](const std::string& why) -> std::optional<std::string> {
-        errors << programName << ": cannot read '" << path << "': " << why << "\n";
+        errors << programName << ": " << trf("cannot read '%1$s': %2$s", {path, why}) << "\n";
         return std::nullopt;
     };
     if (path == "-") {
-        if (settings.standardInput == nullptr) return fail("standard input is not available");
+        if (settings.standardInput == nullptr) return fail(tr("standard input is not available"));
         std::ostringstream bytes;
         bytes << settings.standardInput->rdbuf();
         return bytes.str();
@@ -92,16 +93,16 @@ std::optional<std::string> readFile(const std::string& path, const RunSettings& 
     const std::filesystem::path name = pathOf(path);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(name, error);
-    if (!std::filesystem::exists(status)) return fail("no such file");
-    if (std::filesystem::is_directory(status)) return fail("it is a folder, not a file");
+    if (!std::filesystem::exists(status)) return fail(tr("no such file"));
+    if (std::filesystem::is_directory(status)) return fail(tr("it is a folder, not a file"));
     std::ifstream in(name, std::ios::binary);
-    if (!in) return fail("it cannot be opened");
+    if (!in) return fail(tr("it cannot be opened"));
     std::string bytes;
     const std::uintmax_t size = std::filesystem::file_size(name, error);
     if (!error && size > 0) bytes.reserve(static_cast<std::size_t>(size));
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return fail("a read error");
+    if (in.bad()) return fail(tr("a read error"));
     return bytes;
 }
 

@@ -81,7 +81,7 @@ constexpr std::array kinds{
                 N_("Mend the entry as the finding says (a keyword, a quote, a comment in its place).")},
     FindingKind{Finding::poEncoding, "po-encoding",
                 N_("A string of the PO file holds bytes that are no character of its charset, or an escape gettext does not know."),
-                N_("Save the file in the charset its header names, and write a backslash as \\\\.")},
+                N_("Save the file in the charset its header names; in a string, write each backslash twice.")},
     FindingKind{Finding::poByteOrderMark, "po-byte-order-mark",
                 N_("The PO file begins with a byte order mark, or is UTF-16: gettext does not read it so."),
                 N_("Save the file as UTF-8 without BOM.")},

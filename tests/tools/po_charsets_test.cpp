@@ -61,6 +61,10 @@ constexpr Charset charsets[] = {
     {"CP850", "CP850", false},    {"CP866", "CP866", false},         {"CP874", "CP874", false},
     {"TIS-620", "TIS-620", false}, {"ISO-8859-14", "ISO-8859-14", true}, {"KOI8-T", "KOI8-T", false},
     {"GEORGIAN-PS", "GEORGIAN-PS", true},
+    // the names of the game's double-byte code pages, as gettext reads them: SHIFT_JIS and EUC-KR
+    // hold less than Windows' code pages 932 and 949, which CP932 and CP949 name
+    {"SHIFT_JIS", "SHIFT_JIS", false}, {"EUC-KR", "EUC-KR", true}, {"CP932", "CP932", false},
+    {"CP949", "CP949", false}, {"CP950", "CP950", false}, {"BIG5", "BIG5", false}, {"GBK", "GBK", false},
 };
 
 std::optional<char32_t> expected(const IconvReading& iconv, const std::string& bytes, bool c1Controls) {
@@ -102,7 +106,7 @@ std::string bytesOf(std::initializer_list<unsigned> values) {
 TEST(PoCharsets, EveryByteAndEveryPairReadsAsIconvReadsIt) {
     for (const Charset& charset : charsets) {
         SCOPED_TRACE(charset.name);
-        const std::unique_ptr<TextEncoding> encoding = poCharsetNamed(charset.name);
+        const std::shared_ptr<const TextEncoding> encoding = poHeaderCharset(charset.name).encoding;
         ASSERT_TRUE(encoding);
         const IconvReading iconv(charset.iconv);
         ASSERT_TRUE(iconv.usable());
@@ -118,7 +122,7 @@ TEST(PoCharsets, EveryByteAndEveryPairReadsAsIconvReadsIt) {
 }
 
 TEST(PoCharsets, EveryThreeByteCharacterOfEucJpReadsAsIconvReadsIt) {
-    const std::unique_ptr<TextEncoding> eucJp = poCharsetNamed("EUC-JP");
+    const auto eucJp = poCharsetNamed("EUC-JP");
     const IconvReading iconv("EUC-JP");
     Differences differences;
     std::size_t characters = 0;
@@ -137,7 +141,7 @@ TEST(PoCharsets, EveryThreeByteCharacterOfEucJpReadsAsIconvReadsIt) {
 }
 
 TEST(PoCharsets, EveryFourByteCharacterOfGb18030ReadsAsIconvReadsIt) {
-    const std::unique_ptr<TextEncoding> gb18030 = poCharsetNamed("GB18030");
+    const auto gb18030 = poCharsetNamed("GB18030");
     const IconvReading iconv("GB18030");
     Differences differences;
     for (unsigned first = 0x80; first <= 0xFF; ++first) {

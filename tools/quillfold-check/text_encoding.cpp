@@ -223,9 +223,11 @@ std::unique_ptr<TextEncoding> TextEncoding::named(std::string_view name) {
 }
 
 std::unique_ptr<TextEncoding> TextEncoding::fromTable(std::string name, CharacterTable table,
-                                                      std::unique_ptr<const LongerCharacters> longer) {
+                                                      std::unique_ptr<const LongerCharacters> longer,
+                                                      std::string bytesKeptIn) {
     std::unique_ptr<TextEncoding> encoding(new TextEncoding());
     encoding->name_ = std::move(name);
+    encoding->bytesKeptIn_ = std::move(bytesKeptIn);
     encoding->table_ = std::move(table);
     encoding->longer_ = std::move(longer);
     const CharacterTable& built = encoding->table_;

@@ -49,8 +49,11 @@ public:
     // The canonical name of `name`, or nothing.
     static std::optional<std::string> canonicalName(std::string_view name);
     // A code page made of `table`, and of `longer` for its characters of more than two bytes.
+    // `bytesKeptIn` names a code page whose characters include all of this one's in the same
+    // bytes, into which iconv copies them as they are (GB 2312 into GBK).
     static std::unique_ptr<TextEncoding> fromTable(std::string name, CharacterTable table,
-                                                   std::unique_ptr<const LongerCharacters> longer = nullptr);
+                                                   std::unique_ptr<const LongerCharacters> longer = nullptr,
+                                                   std::string bytesKeptIn = {});
 
     TextEncoding(const TextEncoding&) = delete;
     TextEncoding& operator=(const TextEncoding&) = delete;
@@ -59,6 +62,10 @@ public:
     // The canonical name, such as "windows-1252" or "shift_jis".
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] bool isUtf8() const { return utf8_; }
+    // Whether a text of this code page converts into `target` by keeping its bytes.
+    [[nodiscard]] bool keepsBytesIn(const TextEncoding& target) const {
+        return target.name_ == name_ || (!bytesKeptIn_.empty() && target.name_ == bytesKeptIn_);
+    }
     // True for the first byte of a character of more than one byte of a multi-byte code page.
     [[nodiscard]] bool isLeadByte(unsigned char byte) const { return table_.lead[byte]; }
     // Its one- and two-byte characters (none for UTF-8).
@@ -85,6 +92,7 @@ private:
     TextEncoding() = default;
 
     std::string name_;
+    std::string bytesKeptIn_;
     bool utf8_ = false;
     CharacterTable table_;
     std::unique_ptr<const LongerCharacters> longer_;

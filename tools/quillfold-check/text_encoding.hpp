@@ -97,6 +97,7 @@ private:
     CharacterTable table_;
     std::unique_ptr<const LongerCharacters> longer_;
     std::unordered_map<char32_t, std::uint16_t> reverse_;  // code point: one byte, or lead * 256 + trail
+    std::unordered_map<char32_t, std::string_view> spelled_;  // code point: a letter and its marks
 };
 
 // A charset's name as names are compared: lower case, without '-', '_', '.' and blanks.
@@ -109,6 +110,10 @@ std::string encodingNames();
 // the bytes there are no well-formed sequence.
 std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text);
 void appendUtf8(std::string& out, char32_t codePoint);
+
+// A combining mark, which the letter before it carries and which takes no column of its own:
+// Latin diacritics, Hebrew points, Arabic vowel signs and the other nonspacing marks of their blocks.
+bool isCombiningMark(char32_t codePoint);
 
 // The UTF-8 form of one of the module's fixed texts, which are Windows-1252 whatever the game's
 // code page: their guillemets 0xBB and 0xAB become two bytes each.

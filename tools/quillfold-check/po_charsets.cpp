@@ -507,7 +507,9 @@ std::string poCharsetNames() {
         if (charset.note != nullptr) names += std::string(": ") + charset.note;
         names += "\n";
     }
-    for (const GettextReading& reading : gettextReadings) names += std::string("  ") + reading.name + ": " + reading.note + "\n";
+    for (const GettextReading& reading : gettextReadings) {
+        names += std::string("  ") + reading.name + " - " + reading.note + "\n";
+    }
     return names;
 }
 

@@ -118,7 +118,7 @@ TEST_F(MissingCharactersRun, TheFileWarningNamesTheCodePageWhenOneHoldsMostOfThe
     EXPECT_THAT(check("😀😁😂🤣😃😄"),
                 ::testing::HasSubstr(": 6 characters of this file (6 different) have no form in windows-1252, the game's "
                                      "code page, and are checked as '?'. If the game uses another code page, name it "
-                                     "with --encoding\n"));
+                                     "with --encoding [no-form]\n"));
 }
 
 }  // namespace

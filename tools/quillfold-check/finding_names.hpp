@@ -26,7 +26,7 @@ enum class Finding {
     // the message window
     windowWidth, windowLines,
     // PO files as gettext reads them
-    poSyntax, poEncoding, poByteOrderMark, poUnknownCharset, poMissingMsgstr, poPluralIndex, poDuplicate,
+    poSyntax, poEncoding, poByteOrderMark, poUnknownCharset, poCharsetName, poMissingMsgstr, poPluralIndex, poDuplicate,
     poLineBreaks,
 };
 

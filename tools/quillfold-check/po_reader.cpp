@@ -261,7 +261,7 @@ struct PoReader::Lexer {
         const SourcePosition quote = here();
         ++at_;
         const std::size_t start = at_;
-        const TextEncoding* const charset = reader_.charset_.get();
+        const TextEncoding* const charset = reader_.cutIn_.get();
         std::string bytes;
         std::size_t end = start;
         // Find the closing quote by characters of the charset, reporting what cannot be read.
@@ -289,11 +289,12 @@ struct PoReader::Lexer {
             const Step step = decodeStep(rest, at, charset, bytes);
             if (step == Step::invalidCharacter) {
                 problem({line_, start - lineStart_ + before}, Finding::poEncoding,
-                        reader_.charsetName_.empty()
-                            ? trf("invalid multibyte sequence: the byte %1$s is no character of the charset",
-                                  {hexText(rest[before])})
-                            : trf("invalid multibyte sequence: the byte %1$s is no character of %2$s",
-                                  {hexText(rest[before]), reader_.charsetName_}));
+                        (reader_.charsetName_.empty()
+                             ? trf("invalid multibyte sequence: the byte %1$s is no character of the charset",
+                                   {hexText(rest[before])})
+                             : trf("invalid multibyte sequence: the byte %1$s is no character of %2$s",
+                                   {hexText(rest[before]), reader_.charsetName_})) +
+                            widerHint(rest.substr(before)));
             } else if (step == Step::invalidEscape) {
                 problem({line_, start - lineStart_ + before}, Finding::poEncoding,
                         tr("invalid control sequence: gettext knows \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", "
@@ -352,7 +353,7 @@ struct PoReader::Lexer {
     PoString* startString(PoString& string, const Token& token) {
         string = PoString{};
         string.keyword = token.position;
-        string.charset = reader_.charset_;
+        string.charset = reader_.cutIn_;
         needString_ = true;
         return &string;
     }
@@ -489,15 +490,43 @@ struct PoReader::Lexer {
         if (name == "CHARSET") name.clear();  // a template's placeholder
         reader_.charsetName_ = name;
         reader_.charset_.reset();
+        reader_.cutIn_.reset();
+        reader_.wider_.reset();
+        reader_.widerName_ = nullptr;
         if (name.empty()) return;
-        reader_.charset_ = poCharsetNamed(name);
+        PoHeaderCharset charset = poHeaderCharset(name);
+        reader_.charset_ = charset.encoding;
+        reader_.cutIn_ = charset.readByteByByte ? nullptr : charset.encoding;
+        reader_.wider_ = std::move(charset.wider);
+        reader_.widerName_ = charset.widerName;
         if (!reader_.charset_) {
             problem(entry_.translations.front().start(), Finding::poUnknownCharset,
                     trf("the header's charset '%1$s' is none that quillfold-check knows; the strings are read as bytes "
                         "of the game's code page",
                         {name}),
                     PoProblem::Severity::warning);
+        } else if (charset.readByteByByte) {
+            problem(entry_.translations.front().start(), Finding::poCharsetName,
+                    charset.knownName.empty()
+                        ? trf("gettext does not know the charset name '%1$s': msgfmt reads the file byte by byte, so "
+                              "that a byte 0x5C inside a character is a backslash, and msgconv cannot convert it "
+                              "(gettext has no name for this code page)",
+                              {name})
+                        : trf("gettext does not know the charset name '%1$s': msgfmt reads the file byte by byte, so "
+                              "that a byte 0x5C inside a character is a backslash, and msgconv cannot convert it; "
+                              "name it %2$s",
+                              {name, charset.knownName}),
+                    PoProblem::Severity::warning);
         }
+    }
+
+    // Where the charset lacks a byte sequence that the Windows code page holding more reads,
+    // the name to give that code page in the header.
+    std::string widerHint(std::string_view bytes) const {
+        if (!reader_.wider_ || reader_.wider_->characterLength(bytes) == 0) return {};
+        return trf(" (it is a character of Windows' code page %1$s: for a file in that code page, name it %1$s in "
+                   "the header)",
+                   {reader_.widerName_});
     }
 
     // Reads tokens up to the end of the next entry.

@@ -419,9 +419,11 @@ bool equalInAnyCase(std::string_view left, std::string_view right) {
 // The tables built so far in this process, by the key they were asked for.
 std::shared_ptr<const TextEncoding> builtOnce(const std::string& key, std::unique_ptr<TextEncoding> (*build)(std::string_view),
                                               std::string_view argument) {
-    static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<const TextEncoding>> built;
+#ifdef _GLIBCXX_HAS_GTHREADS
+    static std::mutex mutex;
     const std::lock_guard<std::mutex> lock(mutex);
+#endif  // MinGW's win32 thread model has no std::mutex; the .exe runs one thread
     const auto found = built.find(key);
     if (found != built.end()) return found->second;
     std::shared_ptr<const TextEncoding> made = build(argument);

@@ -223,9 +223,10 @@ private:
             findings_.report(file, *firstUncompared_, "note",
                     std::to_string(uncomparedEntries_) + (one ? " translated entry is" : " translated entries are") +
                         " not compared with " + (one ? "its original" : "their originals") +
-                        ": the game does not show an original once it is translated, but this one (the first) stops "
-                        "at an error in " + game_.name() + ", so the escapes of its translation are compared once it "
-                        "reads without one",
+                        ": the game does not show an original once it is translated, but in " + game_.name() +
+                        (one ? " this one stops" : " each of them stops") + " at an error" +
+                        (one ? "" : " (this one first)") + ", so that its escapes cannot be read; compare the escapes of " +
+                        (one ? "this translation" : "these translations") + " by eye",
                     true);
         }
         firstUncompared_.reset();

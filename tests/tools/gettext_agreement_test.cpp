@@ -353,9 +353,10 @@ TEST_F(GettextAgreement, TheSampleInEveryCharsetIsReadAsGettextReadsItAlsoAfterM
         const std::filesystem::path utf8 = folder_ / "sample-utf8.po";
         writeBytes(utf8, sampleFile(charset.sample));
         const std::filesystem::path converted = folder_ / (std::string(charset.name) + ".po");
-        // gettext knows no charset CP936 or CP1258: it reads such a file byte by byte (and
-        // takes the second byte of a GBK character for a backslash). The file is made with
-        // iconv instead, and the checker's reading of it must equal gettext's of the UTF-8 file.
+        // gettext knows no charset CP936 or CP1258: msgfmt reads such a file byte by byte, and
+        // takes the second byte 0x5C of a GBK character for a backslash. The file is made with
+        // iconv instead; the checker must refuse it where msgfmt does, and read it otherwise as
+        // gettext reads the UTF-8 file.
         if (charset.convert == nullptr) {
             const std::filesystem::path renamed = folder_ / "renamed-utf8.po";
             writeBytes(renamed, std::regex_replace(readBytes(utf8), std::regex("charset=UTF-8"),
@@ -364,9 +365,12 @@ TEST_F(GettextAgreement, TheSampleInEveryCharsetIsReadAsGettextReadsItAlsoAfterM
                             quotedPath(renamed)),
                       0)
                 << lastErrors;
+            const bool accepted = shell("msgfmt -o /dev/null " + quotedPath(converted)) == 0;
             const CheckerReading checker = checkerReading(readBytes(converted));
-            EXPECT_THAT(checker.errors, ::testing::IsEmpty());
-            EXPECT_EQ(checker.entries, gettextReading(utf8, folder_));
+            EXPECT_EQ(checker.errors.empty(), accepted) << ::testing::PrintToString(checker.errors);
+            if (accepted) {
+                EXPECT_EQ(checker.entries, gettextReading(utf8, folder_));
+            }
             continue;
         }
         ASSERT_EQ(shell("msgcat --to-code=" + std::string(charset.convert) + " -o " + quotedPath(converted) + " " +
@@ -538,6 +542,20 @@ const Construct constructs[] = {
                                        "msgid \"x\"\nmsgstr \"\x81 \"\n"},
     {"a Big5 lead byte before a blank", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=BIG5\\n\"\n\n"
                                         "msgid \"x\"\nmsgstr \"\xA4 \"\n"},
+    // gettext's SHIFT_JIS and EUC-KR hold less than Windows' CP932 and CP949; a name gettext does
+    // not know is read byte by byte, a second byte 0x5C being a backslash
+    {"a NEC sign under SHIFT_JIS", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=Shift_JIS\\n\"\n\n"
+                                   "msgid \"x\"\nmsgstr \"\x87\x40\"\n"},
+    {"a NEC sign under CP932", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP932\\n\"\n\n"
+                               "msgid \"x\"\nmsgstr \"\x87\x40\"\n"},
+    {"a UHC syllable under EUC-KR", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EUC-KR\\n\"\n\n"
+                                    "msgid \"x\"\nmsgstr \"\x81\x41\"\n"},
+    {"a UHC syllable under CP949", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=cp949\\n\"\n\n"
+                                   "msgid \"x\"\nmsgstr \"\x81\x41\"\n"},
+    {"a second byte 0x5C under SJIS", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=SJIS\\n\"\n\n"
+                                      "msgid \"x\"\nmsgstr \"\x83\x5C\"\n"},
+    {"a second byte 0x5C under CP936", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP936\\n\"\n\n"
+                                       "msgid \"x\"\nmsgstr \"\x81\x5C\"\n"},
     {"an EUC-KR lead byte before a blank", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EUC-KR\\n\"\n\n"
                                            "msgid \"x\"\nmsgstr \"\xB0 \"\n"},
 };

@@ -289,7 +289,7 @@ struct PoReader::Lexer {
         const SourcePosition quote = here();
         ++at_;
         const std::size_t start = at_;
-        const TextEncoding* const charset = reader_.charset_.get();
+        const TextEncoding* const charset = reader_.cutIn_.get();
         std::string bytes;
         std::size_t end = start;
         // Find the closing quote by characters of the charset, reporting what cannot be read.
@@ -318,7 +318,8 @@ struct PoReader::Lexer {
             if (step == Step::invalidCharacter) {
                 problem({line_, start - lineStart_ + before},
                         "invalid multibyte sequence: the byte " + hexText(rest[before]) + " is no character of " +
-                            (reader_.charsetName_.empty() ? std::string("the charset") : reader_.charsetName_));
+                            (reader_.charsetName_.empty() ? std::string("the charset") : reader_.charsetName_) +
+                            widerHint(rest.substr(before)));
             } else if (step == Step::invalidEscape) {
                 problem({line_, start - lineStart_ + before},
                         "invalid control sequence: gettext knows \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", octal "
@@ -376,7 +377,7 @@ struct PoReader::Lexer {
     PoString* startString(PoString& string, const Token& token) {
         string = PoString{};
         string.keyword = token.position;
-        string.charset = reader_.charset_;
+        string.charset = reader_.cutIn_;
         needString_ = true;
         return &string;
     }
@@ -523,12 +524,27 @@ struct PoReader::Lexer {
         if (name == "CHARSET") name.clear();  // a template's placeholder
         reader_.charsetName_ = name;
         reader_.charset_.reset();
+        reader_.cutIn_.reset();
+        reader_.wider_.reset();
+        reader_.widerName_ = nullptr;
         if (name.empty()) return;
-        reader_.charset_ = poCharsetNamed(name);
+        PoHeaderCharset charset = poHeaderCharset(name);
+        reader_.charset_ = charset.encoding;
+        reader_.cutIn_ = charset.readByteByByte ? nullptr : charset.encoding;
+        reader_.wider_ = std::move(charset.wider);
+        reader_.widerName_ = charset.widerName;
         if (!reader_.charset_) {
             problem(entry_.translations.front().start(),
                     "the header's charset '" + name + "' is none that quillfold-check knows; the strings are read as " +
                         "bytes of the game's code page",
+                    PoProblem::Severity::warning);
+        } else if (charset.readByteByByte) {
+            problem(entry_.translations.front().start(),
+                    "gettext does not know the charset name '" + name +
+                        "': msgfmt reads the file byte by byte, so that a byte 0x5C inside a character is a backslash, "
+                        "and msgconv cannot convert it" +
+                        (charset.knownName.empty() ? std::string(" (gettext has no name for this code page)")
+                                                   : "; name it " + charset.knownName),
                     PoProblem::Severity::warning);
         }
     }
@@ -539,6 +555,14 @@ struct PoReader::Lexer {
         reader_.pluralFormsGiven_ = reading.present && reading.problem.empty();
         reader_.pluralForms_ = reader_.pluralFormsGiven_ ? reading.forms : PluralForms::germanic();
         if (!reading.problem.empty()) problem(entry_.translations.front().start(), reading.problem);
+    }
+
+    // Where the charset lacks a byte sequence that the Windows code page holding more reads,
+    // the name to give that code page in the header.
+    std::string widerHint(std::string_view bytes) const {
+        if (!reader_.wider_ || reader_.wider_->characterLength(bytes) == 0) return {};
+        return std::string(" (it is a character of Windows' code page ") + reader_.widerName_ +
+               ": for a file in that code page, name it " + reader_.widerName_ + " in the header)";
     }
 
     // Reads tokens up to the end of the next entry.

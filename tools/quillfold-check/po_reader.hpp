@@ -97,6 +97,11 @@ private:
     std::unique_ptr<Lexer> lexer_;
     std::string charsetName_;
     std::shared_ptr<const TextEncoding> charset_;
+    // The characters its strings are cut in: the charset's, or null (bytes) where gettext reads
+    // the file byte by byte.
+    std::shared_ptr<const TextEncoding> cutIn_;
+    const char* widerName_ = nullptr;  // for a byte sequence the charset lacks (poHeaderCharset)
+    std::shared_ptr<const TextEncoding> wider_;
     unsigned pluralCount_ = 0;
     PluralForms pluralForms_ = PluralForms::germanic();
     bool pluralFormsGiven_ = false;  // a header with an expression that can be evaluated was read

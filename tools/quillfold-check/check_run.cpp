@@ -12,9 +12,9 @@
 #include "tools/quillfold-check/line_check.hpp"
 #include "tools/quillfold-check/message_window.hpp"
 #include "tools/quillfold-check/missing_characters.hpp"
+#include "tools/quillfold-check/plural_forms.hpp"
 #include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
-#include "tools/quillfold-check/plural_forms.hpp"
 #include "tools/quillfold-check/po_text.hpp"
 #include "tools/quillfold-check/translation_check.hpp"
 
@@ -59,11 +59,11 @@ private:
 };
 
 // What becomes of a message's check: the game shows it (findings, the window, the preview); it
-// is measured but previewed elsewhere or not at all, as the original of an untranslated entry,
-// previewed after its translations' findings, and the msgstr of a fuzzy entry, which the game
-// will show once it is unfuzzied (findings, the window); it is an original beside its
-// translation (findings); or it is an original that the game does not show, held for the
-// translation check alone (no findings).
+// is the msgstr of a fuzzy entry, which the game shows once it is no longer fuzzy (findings, the
+// window; the preview is its msgid's); it is an original beside its translation, or the
+// original of an entry the game shows untranslated, previewed after the entry's findings
+// (findings); or it is the original of a translated entry, which the game does not show, held
+// for the translation check alone (no findings).
 enum class MessageUse { shown, measured, original, hidden };
 
 std::string byteOrderMarkHint(std::string_view bytes) {
@@ -225,7 +225,8 @@ private:
                         " not compared with " + (one ? "its original" : "their originals") +
                         ": the game does not show an original once it is translated, but in " + game_.name() +
                         (one ? " this one stops" : " each of them stops") + " at an error" +
-                        (one ? "" : " (this one first)") + ", so that its escapes cannot be read; compare the escapes of " +
+                        (one ? "" : " (this one first)") + ", so that " + (one ? "its" : "their") +
+                        " escapes cannot be read; compare the escapes of " +
                         (one ? "this translation" : "these translations") + " by eye",
                     true);
         }

@@ -205,7 +205,7 @@ bool isSpace(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); 
 std::string evaluateAll(const Node& tree, std::uint64_t nplurals, PluralForms& forms) {
     // The counts are kept for at most 100 forms, as msgfmt keeps its statistics.
     forms.nplurals = nplurals;
-    forms.served.assign(nplurals <= 100 ? nplurals : 0, 0);
+    forms.served.assign(nplurals <= 100 ? static_cast<std::size_t>(nplurals) : 0, 0);
     try {
         for (Value n = 0; n <= lastCountedNumber; ++n) {
             const Value form = evaluate(tree, n);
@@ -214,7 +214,7 @@ std::string evaluateAll(const Node& tree, std::uint64_t nplurals, PluralForms& f
                 return "nplurals = " + std::to_string(nplurals) + " but plural expression can produce values as large as " +
                        std::to_string(form);
             }
-            if (form < forms.served.size()) ++forms.served[form];
+            if (form < forms.served.size()) ++forms.served[static_cast<std::size_t>(form)];
         }
     } catch (const DivisionByZero&) {
         return "plural expression can produce division by zero";

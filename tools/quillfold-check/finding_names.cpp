@@ -82,6 +82,9 @@ constexpr std::array kinds{
     FindingKind{Finding::poEncoding, "po-encoding",
                 N_("A string of the PO file holds bytes that are no character of its charset, or an escape gettext does not know."),
                 N_("Save the file in the charset its header names; in a string, write each backslash twice.")},
+    FindingKind{Finding::poCrLineEnd, "po-cr-line-end",
+                N_("A CR alone ends a line of the PO file (as on classic Mac OS): gettext does not take it for a line end."),
+                N_("Save the file with LF or CR LF line ends.")},
     FindingKind{Finding::poByteOrderMark, "po-byte-order-mark",
                 N_("The PO file begins with a byte order mark, or is UTF-16: gettext does not read it so."),
                 N_("Save the file as UTF-8 without BOM.")},
@@ -103,6 +106,9 @@ constexpr std::array kinds{
     FindingKind{Finding::poLineBreaks, "po-line-breaks",
                 N_("The original and its translation do not both begin, or both end, with \\n: msgfmt -c refuses the file."),
                 N_("Begin and end the translation as the original begins and ends.")},
+    FindingKind{Finding::poPluralForms, "po-plural-forms",
+                N_("The header's Plural-Forms is one msgfmt -c refuses, or an entry has another number of plural forms than its nplurals."),
+                N_("Write the Plural-Forms of the language (for Japanese: nplurals=1; plural=0;), and give each entry as many msgstr[] as nplurals says.")},
 };
 
 }  // namespace

@@ -26,8 +26,8 @@ enum class Finding {
     // the message window
     windowWidth, windowLines,
     // PO files as gettext reads them
-    poSyntax, poEncoding, poByteOrderMark, poUnknownCharset, poCharsetName, poMissingMsgstr, poPluralIndex, poDuplicate,
-    poLineBreaks,
+    poSyntax, poEncoding, poCrLineEnd, poByteOrderMark, poUnknownCharset, poCharsetName, poMissingMsgstr, poPluralIndex, poDuplicate,
+    poLineBreaks, poPluralForms,
 };
 
 struct FindingKind {

@@ -319,6 +319,45 @@ TEST_F(MessageWindowRun, InAPoFileTheTranslationsAreMeasuredAndNotTheOriginals) 
     EXPECT_THAT(out_, HasSubstr("1 warning"));
 }
 
+// The preview shows the lines of the window that --lines counts: a message line that ends in
+// the escape '\n' is followed by an empty line before the next message line, and the line
+// after a break at the very end of the message shows nothing.
+TEST_F(MessageWindowRun, ThePreviewShowsTheLinesThatLinesCounts) {
+    const std::string state = file("state.json", "{}");
+    const std::string po = file("de.po",
+                                "msgid \"\"\n"
+                                "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                "\n"
+                                "msgid \"One\\n\"\n"
+                                "\"Two\"\n"
+                                "msgstr \"Eins\\\\n\\n\"\n"
+                                "\"Zwei\"\n"
+                                "\n"
+                                "msgid \"Three\\n\"\n"
+                                "msgstr \"Drei\\\\n\\n\"\n"
+                                "\n"
+                                "msgid \"Four\\n\"\n"
+                                "msgstr \"Vier\\n\"\n");
+    EXPECT_EQ(run({"--state", state, "--lines", "2", po}), exitClean);
+    EXPECT_EQ(out_, po + ":7:2: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its line 3 "
+                         "begins here\n"
+                         "   7 | \"Zwei\"\n"
+                         "     |  ^\n"
+                         "[" + po + ", line 6] the player sees:\n"
+                         "  | Eins\n"
+                         "  |\n"
+                         "  | Zwei\n"
+                         "[" + po + ", line 10] the player sees:\n"
+                         "  | Drei\n"
+                         "  |\n"
+                         "[" + po + ", line 13] the player sees:\n"
+                         "  | Vier\n"
+                         "1 file, 3 messages: 0 errors, 1 warning (code page windows-1252)\n");
+    EXPECT_EQ(run({"--state", state, "--lines", "1", po}), exitClean);
+    EXPECT_THAT(out_, HasSubstr(po + ":10:16: warning: the message has 2 lines, 1 more"));
+    EXPECT_THAT(out_, HasSubstr("0 errors, 2 warnings"));
+}
+
 TEST_F(MessageWindowRun, CompareMeasuresTheTranslationAndJsonCarriesTheWarning) {
     const std::string original = file("en.txt", "A line that is too wide\n");
     const std::string translated = file("de.txt", "Kurz\nEine Zeile, die zu breit ist\n");

@@ -285,11 +285,6 @@ private:
         }
     }
 
-    void printShown(std::string_view text, const TextEncoding& encoding) {
-        for (const std::string_view line : fileLines(text)) out_ << "  | " << encoding.toUtf8(line) << "\n";
-        if (text.empty()) out_ << "  |\n";
-    }
-
     // The message as the player sees it: for a faulty one, the dialog first, then the lines
     // before the faulty one expanded and the rest as written. Its heading names the place
     // without the FILE:LINE: form, which editors take for a finding.
@@ -308,8 +303,14 @@ private:
         }
         out_ << where << "the player sees:\n";
         const std::size_t failing = check.failingLine();
+        std::vector<std::string_view> shown;
         for (std::size_t index = 0; index < check.sources.size(); ++index) {
-            printShown(index < failing ? check.lines[index].shown : check.sources[index].text, game_);
+            const std::string& text = index < failing ? check.lines[index].shown : check.sources[index].text;
+            shown.push_back(text);
+        }
+        // the lines of the message window, as --lines counts them
+        for (const std::string_view line : windowLines(shown)) {
+            out_ << "  |" << (line.empty() ? "" : " ") << game_.toUtf8(line) << "\n";
         }
     }
 

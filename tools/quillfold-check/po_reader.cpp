@@ -13,6 +13,15 @@ bool isWordByte(char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '_';
 }
 
+// A byte as a finding names it: printable ASCII as it is, any other byte as \xNN, as the line
+// under the finding shows a control byte.
+std::string byteText(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0x20 && value < 0x7F) return std::string(1, byte);
+    constexpr char digits[] = "0123456789ABCDEF";
+    return std::string("\\x") + digits[value >> 4] + digits[value & 0xF];
+}
+
 int hexValue(char byte) {
     if (byte >= '0' && byte <= '9') return byte - '0';
     if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
@@ -542,7 +551,7 @@ struct PoReader::Lexer {
     void strayToken(const Token& token) {
         syntaxError(token.position, token.kind == Kind::open || token.kind == Kind::close
                                         ? "a bracket belongs after msgstr, as in msgstr[0]"
-                                        : "unexpected '" + std::string(1, file_[at_ - 1]) + "'");
+                                        : "unexpected '" + byteText(file_[at_ - 1]) + "'");
     }
 
     [[nodiscard]] bool translationUnderWay() const {

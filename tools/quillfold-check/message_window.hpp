@@ -50,8 +50,8 @@ std::vector<std::string_view> windowLines(const std::vector<std::string_view>& s
 // A message line as the game shows it when each value takes the fewest columns it can: a number
 // one digit (a switch's 0 or 1, a variable's digit) and a name or other text none. It is expanded
 // as the game expands it, over stand-in values that hold no escape; a text value is then taken
-// out. For each byte left, the offset in the line as written it comes from (for a value's digit,
-// a line feed or an escape that stays, that of its backslash).
+// out. For each byte left, the offset in the line as written it comes from (for a value's digit
+// and a line feed, that of its escape's backslash).
 struct LineWithShortestValues {
     std::string text;
     std::vector<std::size_t> offsets;

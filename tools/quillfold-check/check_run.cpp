@@ -1,6 +1,7 @@
 #include "tools/quillfold-check/check_run.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -52,6 +53,13 @@ std::string byteOrderMarkHint(std::string_view bytes) {
                "code page: save the file in that code page, or as UTF-8 with --encoding utf-8";
     }
     return {};
+}
+
+// The line and byte column of the byte at `offset` of a file.
+SourcePosition placeOf(std::string_view bytes, std::size_t offset) {
+    const std::size_t lineStart = offset == 0 ? 0 : bytes.rfind('\n', offset - 1) + 1;
+    return {static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) + 1,
+            offset - lineStart};
 }
 
 class Session {
@@ -133,6 +141,23 @@ public:
             checkPoEntry(file, entry, reader.charset(), reader.pluralCount(), unrepresentable);
         }
         reportMissingCharacters(findings_, file, unrepresentable, game_);
+    }
+
+    // The characters of the state's texts that the game's code page lacks, at their places in
+    // the state file where they are found there.
+    void reportStateCharacters(const InputFile& stateFile, const GameState& state) {
+        for (const GameState::MissingCharacter& missing : state.missingCharacters) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing.codePoint));
+            std::string character;
+            appendUtf8(character, missing.codePoint);
+            const bool found = missing.offset != std::string::npos;
+            findings_.report(stateFile, found ? placeOf(stateFile.bytes, missing.offset) : SourcePosition{1, 0},
+                    "warning",
+                    missing.where + ": the character " + code + " '" + character + "' has no form in " + game_.name() +
+                        ", the game's code page, which cannot hold it; the previews show '?' in its place",
+                    found);
+        }
     }
 
     [[nodiscard]] std::size_t fileCount() const { return files_; }
@@ -368,11 +393,12 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return path != "-" && isPoPath(path);
     };
     std::optional<GameState> state;
+    std::optional<std::string> stateJson;
     if (options->state) {
-        const std::optional<std::string> json = readFile(*options->state, settings, errors);
-        if (!json) return exitUsage;
+        stateJson = readFile(*options->state, settings, errors);
+        if (!stateJson) return exitUsage;
         try {
-            state = readGameState(*json, *encoding);
+            state = readGameState(*stateJson, *encoding);
         } catch (const GameStateError& error) {
             errors << programName << ": " << *options->state << ": " << error.what() << "\n";
             return exitUsage;
@@ -381,6 +407,12 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
     Session session(out, *encoding, state ? &*state : nullptr, options->json);
     session.measureAgainst({options->width, options->lines});
+    const std::unique_ptr<TextEncoding> utf8 = TextEncoding::named("utf-8");
+    std::optional<InputFile> stateFile;
+    if (state) {
+        stateFile = InputFile{*options->state, std::move(*stateJson), utf8.get(), {}, {}};
+        session.reportStateCharacters(*stateFile, *state);
+    }
     const auto input = [&](const std::string& path) -> std::optional<InputFile> {
         std::optional<std::string> bytes = readFile(path, settings, errors);
         if (!bytes) return std::nullopt;

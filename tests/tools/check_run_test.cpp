@@ -326,7 +326,8 @@ TEST_F(CheckRun, AUtf16TextFileGetsAHint) {
     EXPECT_THAT(out_, HasSubstr(texts + ":1:1: error: the file is UTF-16"));
     const std::string marked = file("marked.txt", "\xEF\xBB\xBFGold\n");
     EXPECT_EQ(run({marked}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file begins with a UTF-8 byte order mark"));
+    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file is UTF-8 (it begins with a UTF-8 byte order mark), "
+                                         "but the game's code page is windows-1252"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/quillfold-check/check_run.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/po_text.hpp"
 #include "tools/quillfold-check/translation_check.hpp"
+#include "tools/quillfold-check/utf8_text_file.hpp"
 
 #ifndef QUILLFOLD_VERSION
 #define QUILLFOLD_VERSION "unknown"
@@ -73,41 +75,36 @@ public:
     // The texts the player sees are measured against the game's message window.
     void measureAgainst(const MessageWindow& window) { window_ = window; }
 
-    void checkTextFile(const InputFile& file) {
+    void checkTextFile(InputFile& file) {
         ++files_;
         if (const std::string hint = byteOrderMarkHint(file.bytes); !hint.empty()) {
             findings_.report(file, {1, 0}, "error", hint, true);
             return;
         }
-        std::string_view bytes = file.bytes;
-        if (bytes.substr(0, 3) == "\xEF\xBB\xBF" && !game_.isUtf8()) {
-            findings_.report(file, {1, 0}, "warning",
-                    "the file begins with a UTF-8 byte order mark, but the game's code page is " + game_.name() +
-                        ": if the file is UTF-8, its texts are not in the game's code page; save it in " +
-                        game_.name() + " (or name the game's code page with --encoding)",
-                    false);
-        }
-        const std::vector<std::string_view> lines = fileLines(file.bytes);
-        for (std::size_t index = 0; index < lines.size(); ++index) {
+        UnrepresentableCharacters unrepresentable;
+        for (SourceText& source : textMessages(file, unrepresentable)) {
             ++messages_;
-            checkMessage(file, {lineSource(lines[index], index)});
+            checkMessage(file, {std::move(source)});
         }
+        reportMissingCharacters(findings_, file, unrepresentable, game_);
     }
 
-    void compareTextFiles(const InputFile& original, const InputFile& translated) {
+    void compareTextFiles(InputFile& original, InputFile& translated) {
         files_ += 2;
-        const std::vector<std::string_view> originalLines = fileLines(original.bytes);
-        const std::vector<std::string_view> translatedLines = fileLines(translated.bytes);
+        UnrepresentableCharacters originalMissing;
+        UnrepresentableCharacters translatedMissing;
+        std::vector<SourceText> originalLines = textMessages(original, originalMissing);
+        std::vector<SourceText> translatedLines = textMessages(translated, translatedMissing);
         std::vector<MessageCheck> originals;
-        for (std::size_t index = 0; index < originalLines.size(); ++index) {
+        for (SourceText& source : originalLines) {
             ++messages_;
-            originals.push_back(checkMessage(original, {lineSource(originalLines[index], index)}, false));
+            originals.push_back(checkMessage(original, {std::move(source)}, false));
         }
         for (std::size_t index = 0; index < translatedLines.size(); ++index) {
             ++messages_;
-            const SourceText source = lineSource(translatedLines[index], index);
-            const MessageCheck check = checkMessage(translated, {source});
-            if (index < originals.size()) compare(original, originals[index], translated, check, source.start);
+            const SourcePosition start = translatedLines[index].startPosition();
+            const MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])});
+            if (index < originals.size()) compare(original, originals[index], translated, check, start);
         }
         if (originalLines.size() != translatedLines.size()) {
             const bool shorter = translatedLines.size() < originalLines.size();
@@ -119,6 +116,8 @@ public:
                         (shorter ? "and this is the last line" : "and this line has none in " + original.name),
                     true);
         }
+        reportMissingCharacters(findings_, original, originalMissing, game_);
+        reportMissingCharacters(findings_, translated, translatedMissing, game_);
     }
 
     void checkPoFile(InputFile& file) {
@@ -169,6 +168,39 @@ private:
         source.text = std::string(line);
         source.start = {index + 1, 0};
         return source;
+    }
+
+    // The messages of a plain-text file, one a line, in the game's code page. A file saved as
+    // UTF-8 for a game that is not gets one warning and is checked as the game will hold it
+    // once converted, its findings placed in the UTF-8 file.
+    std::vector<SourceText> textMessages(InputFile& file, UnrepresentableCharacters& unrepresentable) {
+        const TextFileForm form = textFileForm(file.bytes, game_);
+        std::vector<SourceText> sources;
+        if (form == TextFileForm::gameCodePage) {
+            const std::vector<std::string_view> lines = fileLines(file.bytes);
+            for (std::size_t index = 0; index < lines.size(); ++index) sources.push_back(lineSource(lines[index], index));
+            return sources;
+        }
+        if (form == TextFileForm::utf8Marked) file.bytes.erase(0, utf8ByteOrderMark.size());
+        file.shownIn = utf8_.get();
+        const std::string& codePage = game_.name();
+        findings_.report(file, {1, 0}, "warning",
+                std::string("the file is UTF-8 (") +
+                    (form == TextFileForm::utf8Marked ? "it begins with a UTF-8 byte order mark"
+                                                      : "its bytes are UTF-8, not text in " + codePage) +
+                    "), but the game's code page is " + codePage + ", and the game would show its texts garbled: " +
+                    "save it in " + codePage + " (Notepad: Save As, encoding \"ANSI\", on a Windows whose code page " +
+                    "is " + codePage + "), or name the game's code page with --encoding. It is checked as the game " +
+                    "will hold it once converted into " + codePage,
+                false);
+        const std::vector<std::string_view> lines = fileLines(file.bytes);
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const Utf8Line& line = utf8Lines_.emplace_back(lines[index], index + 1, game_, unrepresentable);
+            SourceText source = lineSource(line.text, index);
+            source.locator = &line;
+            sources.push_back(std::move(source));
+        }
+        return sources;
     }
 
     void checkPoEntry(const InputFile& file, const PoEntry& entry, const TextEncoding* charset, unsigned pluralCount,
@@ -340,6 +372,8 @@ private:
 
     std::ostream& out_;
     const TextEncoding& game_;
+    const std::unique_ptr<TextEncoding> utf8_ = TextEncoding::named("utf-8");
+    std::deque<Utf8Line> utf8Lines_;  // the lines of UTF-8 files, which their findings are placed in
     CheckLookups lookups_;
     bool preview_;
     FindingOutput findings_;
@@ -427,8 +461,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                 return exitUsage;
             }
         }
-        const std::optional<InputFile> original = input(options->files[0]);
-        const std::optional<InputFile> translated = input(options->files[1]);
+        std::optional<InputFile> original = input(options->files[0]);
+        std::optional<InputFile> translated = input(options->files[1]);
         if (!original || !translated) return exitUsage;
         session.compareTextFiles(*original, *translated);
     } else {

@@ -1,6 +1,9 @@
 #include "tools/quillfold-check/utf8_text_file.hpp"
 
+#include <map>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace quillfold::check {
 namespace {
@@ -40,18 +43,101 @@ int caseOf(char32_t c) {
     return 0;
 }
 
+// The scripts a code page is made for: those that hold a fifth of its letters or more, and
+// half-width kana where it has them.
+using Scripts = std::set<Script>;
+Scripts scriptsOf(const TextEncoding& game) {
+    std::map<Script, std::size_t> letters;
+    std::size_t total = 0;
+    const auto count = [&](std::string_view bytes) {
+        if (game.characterLength(bytes) != bytes.size()) return;
+        const std::optional<char32_t> codePoint = game.decode(bytes);
+        if (!codePoint) return;
+        const Script script = scriptOf(*codePoint);
+        if (script == Script::none) return;
+        ++letters[script];
+        ++total;
+    };
+    for (unsigned first = 0x80; first <= 0xFF; ++first) {
+        const char lead = static_cast<char>(first);
+        if (!game.isLeadByte(static_cast<unsigned char>(first))) {
+            count(std::string_view(&lead, 1));
+            continue;
+        }
+        for (unsigned second = 0x40; second <= 0xFE; ++second) {
+            const char pair[] = {lead, static_cast<char>(second)};
+            count(std::string_view(pair, 2));
+        }
+    }
+    Scripts own;
+    for (const auto& [script, number] : letters) {
+        if (number * 5 >= total || script == Script::halfWidthKana) own.insert(script);
+    }
+    return own;
+}
+
+// scriptsOf, reckoned once a code page.
+const Scripts& ownScripts(const TextEncoding& game) {
+    static std::map<std::string, Scripts> known;
+    auto found = known.find(game.name());
+    if (found == known.end()) found = known.emplace(game.name(), scriptsOf(game)).first;
+    return found->second;
+}
+
 bool isControlOrPrivate(char32_t c) {
     return (c >= 0x0080 && c <= 0x009F) || (c >= 0xE000 && c <= 0xF8FF) || c == 0xFFFD;
 }
 
+bool isAsciiLetter(char byte) { return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z'); }
+
+bool isSingleByte(const TextEncoding& game) {
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        if (game.isLeadByte(static_cast<unsigned char>(byte))) return false;
+    }
+    return true;
+}
+
+// The faults of one run of characters beyond ASCII, read in the code page; `between` when an
+// ASCII letter stands on either side of it.
+std::size_t faultsInRun(const std::vector<char32_t>& run, bool between, bool singleByte) {
+    std::size_t faults = 0;
+    bool letters = false;
+    bool symbols = false;
+    for (std::size_t index = 0; index < run.size(); ++index) {
+        const Script now = scriptOf(run[index]);
+        (now == Script::none ? symbols : letters) = true;
+        if (between && now != Script::none && now != Script::latin) ++faults;  // a foreign letter inside a word
+        if (index == 0) continue;
+        const Script before = scriptOf(run[index - 1]);
+        if (before != Script::none && now != Script::none && before != now) ++faults;
+        // Half-width kana stand in runs of their own, not beside full-width characters.
+        if ((before == Script::halfWidthKana) != (now == Script::halfWidthKana) &&
+            (before == Script::none || now == Script::none)) {
+            ++faults;
+        }
+        if (before == now && caseOf(run[index - 1]) < 0 && caseOf(run[index]) > 0) ++faults;
+        // A single-byte code page's symbol inside a word: the second byte of a UTF-8 letter.
+        const bool letterAfter = index + 1 < run.size() ? scriptOf(run[index + 1]) != Script::none : between;
+        if (singleByte && before != Script::none && now == Script::none && letterAfter) ++faults;
+    }
+    // Three or more of letters and symbols mixed: the bytes of UTF-8 characters of two or more bytes.
+    if (singleByte && run.size() >= 3 && letters && symbols) ++faults;
+    return faults;
+}
+
 // The faults of `bytes` read in the code page `game` (see textFileForm).
 std::size_t faultsInCodePage(std::string_view bytes, const TextEncoding& game) {
+    const bool singleByte = isSingleByte(game);
     std::size_t faults = 0;
-    std::optional<char32_t> previous;  // the character before, when it is beyond ASCII
-    for (std::size_t at = 0; at < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            previous.reset();
-            ++at;
+    std::vector<char32_t> run;
+    char beforeRun = ' ';
+    for (std::size_t at = 0; at <= bytes.size();) {
+        if (at == bytes.size() || static_cast<unsigned char>(bytes[at]) < 0x80) {
+            const char after = at < bytes.size() ? bytes[at] : ' ';
+            if (!run.empty()) faults += faultsInRun(run, isAsciiLetter(beforeRun) && isAsciiLetter(after), singleByte);
+            run.clear();
+            if (at == bytes.size()) break;
+            beforeRun = bytes[at++];
             continue;
         }
         const std::size_t length = game.characterLength(bytes.substr(at));
@@ -59,16 +145,10 @@ std::size_t faultsInCodePage(std::string_view bytes, const TextEncoding& game) {
         at += length == 0 ? 1 : length;
         if (!codePoint || isControlOrPrivate(*codePoint)) {
             ++faults;
-            previous.reset();
+            run.push_back(0xFFFD);
             continue;
         }
-        if (previous) {
-            const Script before = scriptOf(*previous);
-            const Script now = scriptOf(*codePoint);
-            if (before != Script::none && now != Script::none && before != now) ++faults;
-            if (before == now && caseOf(*previous) < 0 && caseOf(*codePoint) > 0) ++faults;
-        }
-        previous = codePoint;
+        run.push_back(*codePoint);
     }
     return faults;
 }
@@ -79,7 +159,9 @@ TextFileForm textFileForm(std::string_view bytes, const TextEncoding& game) {
     if (game.isUtf8()) return TextFileForm::gameCodePage;
     if (bytes.starts_with(utf8ByteOrderMark)) return TextFileForm::utf8Marked;
     bool beyondAscii = false;
-    bool lacking = false;  // a character the game's code page has no form for
+    // a character the game's code page has no form for, or a letter of a script it is not made for
+    bool unlikely = false;
+    const Scripts& own = ownScripts(game);
     std::string scratch;
     for (std::size_t at = 0; at < bytes.size();) {
         if (static_cast<unsigned char>(bytes[at]) < 0x80) {
@@ -89,12 +171,16 @@ TextFileForm textFileForm(std::string_view bytes, const TextEncoding& game) {
         const auto [codePoint, length] = decodeUtf8(bytes.substr(at));
         if (length == 0) return TextFileForm::gameCodePage;
         beyondAscii = true;
-        if (!lacking && (isControlOrPrivate(codePoint) || !game.encode(codePoint, scratch))) lacking = true;
+        const Script script = scriptOf(codePoint);
+        if (!unlikely && (isControlOrPrivate(codePoint) || (script != Script::none && !own.contains(script)) ||
+                          !game.encode(codePoint, scratch))) {
+            unlikely = true;
+        }
         scratch.clear();
         at += length;
     }
     if (!beyondAscii) return TextFileForm::gameCodePage;
-    if (lacking && faultsInCodePage(bytes, game) == 0) return TextFileForm::gameCodePage;
+    if (unlikely && faultsInCodePage(bytes, game) == 0) return TextFileForm::gameCodePage;
     return TextFileForm::utf8Unmarked;
 }
 

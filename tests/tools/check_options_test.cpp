@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tools/quillfold-check/check_options.hpp"
+#include "tools/quillfold-check/po_charsets.hpp"
+#include "tools/quillfold-check/text_encoding.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -84,6 +86,69 @@ TEST(UsageErrors, RightUsesStillParse) {
     // a code page's name is no file, though a name of some code page could end like one
     EXPECT_TRUE(parseOptions({"--encoding", "cp932", "a.txt"}, errors));
     EXPECT_TRUE(parseOptions({"/?"}, errors));
+}
+
+}  // namespace
+}  // namespace quillfold::check
+
+namespace quillfold::check {
+namespace {
+
+// The names after "HEADING:" in --help, up to the next paragraph.
+std::vector<std::string> helpNamesAfter(const std::string& help, const std::string& heading) {
+    std::vector<std::string> names;
+    std::size_t at = help.find("  " + heading + ":");
+    EXPECT_NE(at, std::string::npos) << heading;
+    if (at == std::string::npos) return names;
+    at += heading.size() + 3;
+    while (true) {
+        const std::size_t end = help.find('\n', at);
+        std::string line = help.substr(at, end - at);
+        for (std::size_t start = 0; start < line.size();) {
+            while (start < line.size() && (line[start] == ' ' || line[start] == ',')) ++start;
+            const std::size_t stop = line.find(',', start);
+            if (start < line.size()) names.push_back(line.substr(start, stop == std::string::npos ? std::string::npos : stop - start));
+            if (stop == std::string::npos) break;
+            start = stop;
+        }
+        at = end + 1;
+        if (help.compare(at, 4, "    ") != 0) break;
+    }
+    return names;
+}
+
+// What --help says of a PO header's charset names is what the reader makes of them.
+TEST(Help, SaysOfEachHeaderCharsetNameWhatItIsReadAs) {
+    const std::string help = usageText("windows-1252");
+    EXPECT_THAT(help, HasSubstr("Code pages of the game (--encoding, by any of these names, in any case):\n"));
+    const std::vector<std::string> codePages = helpNamesAfter(help, "as the code page of that name above");
+    const std::vector<std::string> own = helpNamesAfter(help, "as the charset of that name below, as gettext reads it");
+    const std::vector<std::string> unread = helpNamesAfter(help, "not read by quillfold-check");
+    EXPECT_THAT(codePages, ::testing::IsSupersetOf({"CP932", "GBK", "BIG5", "CP1252", "UTF-8"}));
+    EXPECT_THAT(own, ::testing::IsSupersetOf({"GB2312", "SHIFT_JIS", "EUC-KR", "EUC-JP"}));
+    for (const std::string& name : codePages) {
+        const PoHeaderCharset charset = poHeaderCharset(name);
+        ASSERT_TRUE(charset.encoding) << name;
+        EXPECT_FALSE(charset.readByteByByte) << name;
+        // the same table as --encoding of that name: the list of code pages above holds it
+        EXPECT_EQ(charset.encoding->name(), TextEncoding::named(name)->name()) << name;
+    }
+    for (const std::string& name : own) {
+        const PoHeaderCharset charset = poHeaderCharset(name);
+        ASSERT_TRUE(charset.encoding) << name;
+        EXPECT_FALSE(charset.readByteByByte) << name;
+        // read otherwise than --encoding of that name, if --encoding knows the name at all
+        if (const std::unique_ptr<TextEncoding> game = TextEncoding::named(name)) {
+            EXPECT_TRUE(charset.encoding->table().single != game->table().single ||
+                        charset.encoding->table().pairs != game->table().pairs)
+                << name;
+        }
+        EXPECT_THAT(help, HasSubstr("\n  " + std::string(charset.encoding->name())));
+    }
+    for (const std::string& name : unread) EXPECT_FALSE(poHeaderCharset(name).encoding) << name;
+    // a name gettext does not know
+    EXPECT_TRUE(poHeaderCharset("SJIS").readByteByByte);
+    EXPECT_THAT(help, HasSubstr("Another name (such as SJIS, CP936 or windows-1252) gets a warning"));
 }
 
 }  // namespace

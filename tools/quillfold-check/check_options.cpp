@@ -191,10 +191,17 @@ std::string usageText(const std::string& defaultEncoding) {
                "  --help, -h, /?     show this text\n"
                "  --version          show the version\n"
                "\n"
-               "Code pages (--encoding, and the charset of a PO file's header):\n") +
+               "Code pages of the game (--encoding, by any of these names, in any case):\n") +
            encodingNames() +
            "\n"
-           "Charsets read only in a PO file's header (as gettext reads them; not for --encoding):\n" +
+           "A PO file's header names its charset as gettext does, by a name that gettext knows (in any\n"
+           "case, but spelt as here), and is read as gettext reads it:\n" +
+           poHeaderNames() +
+           "Another name (such as SJIS, CP936 or windows-1252) gets a warning, and the file is read byte\n"
+           "by byte, as msgfmt reads it, in the code page or charset of that name (a name that neither\n"
+           "knows, in the game's code page).\n"
+           "\n"
+           "Charsets read only in a PO file's header (not for --encoding):\n" +
            poCharsetNames() +
            "\n"
            "Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error.\n";

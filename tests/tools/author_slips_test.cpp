@@ -47,6 +47,14 @@ TEST_F(AuthorSlips, AStateTextCharacterTheCodePageLacksIsNamedAtItsPlaceAndTheRu
     EXPECT_THAT(out_, HasSubstr("U+014C 'Ō'"));
     EXPECT_EQ(run({"--encoding", "windows-1252", "--werror", "--state", state, file("clean.txt", "\\N[1]\n")}),
               exitFindings);
+    // a state in another code page than the game's: one warning, at the first
+    const std::string japanese = file("ja.json", "{\"actors\": {\"1\": {\"name\": \"アレックス\", \"title\": \"騎士\"}}}");
+    EXPECT_EQ(run({"--encoding", "windows-1252", "--state", japanese, texts}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr("ja.json:1:28: warning: actors.1.name: the character U+30A2 'ア' has no form in "
+                                "windows-1252, the game's code page, which cannot hold it, nor 6 other characters of the "
+                                "state's texts; the previews show '?' in their places\n"));
+    EXPECT_THAT(out_, Not(HasSubstr("U+30EC")));
+    EXPECT_THAT(out_, HasSubstr("  | Hi ????? at ????" "?!\n"));
 }
 
 struct FullWidthCase {

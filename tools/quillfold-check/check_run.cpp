@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 
 #include "host/error_report_text.hpp"
@@ -143,19 +144,27 @@ public:
     }
 
     // The characters of the state's texts that the game's code page lacks, at their places in
-    // the state file where they are found there.
+    // the state file where they are found there: a warning each, or for more than a few, one
+    // warning at the first that counts the others.
     void reportStateCharacters(const InputFile& stateFile, const GameState& state) {
-        for (const GameState::MissingCharacter& missing : state.missingCharacters) {
+        const std::vector<GameState::MissingCharacter>& missing = state.missingCharacters;
+        std::set<char32_t> different;
+        for (const GameState::MissingCharacter& character : missing) different.insert(character.codePoint);
+        const bool each = missing.size() <= fewMissingCharacters;
+        for (const GameState::MissingCharacter& character : missing) {
             char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing.codePoint));
-            std::string character;
-            appendUtf8(character, missing.codePoint);
-            const bool found = missing.offset != std::string::npos;
-            findings_.report(stateFile, found ? placeOf(stateFile.bytes, missing.offset) : SourcePosition{1, 0},
-                    "warning",
-                    missing.where + ": the character " + code + " '" + character + "' has no form in " + game_.name() +
-                        ", the game's code page, which cannot hold it; the previews show '?' in its place",
-                    found);
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character.codePoint));
+            std::string shown;
+            appendUtf8(shown, character.codePoint);
+            std::string message = character.where + ": the character " + code + " '" + shown + "' has no form in " +
+                                  game_.name() + ", the game's code page, which cannot hold it";
+            message += each ? "; the previews show '?' in its place"
+                            : ", nor " + std::to_string(different.size() - 1) +
+                                  " other characters of the state's texts; the previews show '?' in their places";
+            const bool found = character.offset != std::string::npos;
+            findings_.report(stateFile, found ? placeOf(stateFile.bytes, character.offset) : SourcePosition{1, 0},
+                             "warning", message, found);
+            if (!each) break;
         }
     }
 

@@ -327,7 +327,7 @@ TEST_F(CheckRun, AUtf16TextFileGetsAHint) {
     const std::string marked = file("marked.txt", "\xEF\xBB\xBFGold\n");
     EXPECT_EQ(run({marked}), exitClean);
     EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file is UTF-8 (it begins with a UTF-8 byte order mark), "
-                                         "but the game's code page is windows-1252"));
+                                         "but the game holds its texts in its code page, windows-1252"));
 }
 
 }  // namespace

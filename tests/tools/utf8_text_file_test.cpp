@@ -106,10 +106,10 @@ TEST_F(Utf8TextRun, ANotepadUtf8FileIsNamedOnceAndCheckedAsTheGameWillHoldIt) {
     const std::string texts = file("texts.txt", "所持金：\\V[12]\r\n画面に表示する\\C[2]\r\nじゃあね😀\r\n");
     EXPECT_EQ(run({"--encoding", "shift_jis", texts}), exitFindings);
     EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the file is UTF-8 (its bytes are UTF-8, not text in shift_jis), "
-                                        "but the game's code page is shift_jis, and the game would show its texts garbled: "
-                                        "save it in shift_jis (Notepad: Save As, encoding \"ANSI\", on a Windows whose code "
-                                        "page is shift_jis), or name the game's code page with --encoding. It is checked as "
-                                        "the game will hold it once converted into shift_jis\n"));
+                                        "but the game holds its texts in its code page, shift_jis: save the file in "
+                                        "shift_jis (Notepad: Save As, encoding \"ANSI\", on a Windows whose code page is "
+                                        "shift_jis), or name the game's code page with --encoding. Its texts are checked as "
+                                        "the game will hold them, converted into shift_jis\n"));
     // 表 at its column, counted in the UTF-8 file's characters; no mojibake
     EXPECT_THAT(out_, HasSubstr(texts + ":2:4: error: the character '表' ends in the byte 0x5C"));
     EXPECT_THAT(out_, HasSubstr("   2 | 画面に表示する\\C[2]\n"

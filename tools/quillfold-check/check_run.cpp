@@ -197,10 +197,10 @@ private:
                 std::string("the file is UTF-8 (") +
                     (form == TextFileForm::utf8Marked ? "it begins with a UTF-8 byte order mark"
                                                       : "its bytes are UTF-8, not text in " + codePage) +
-                    "), but the game's code page is " + codePage + ", and the game would show its texts garbled: " +
-                    "save it in " + codePage + " (Notepad: Save As, encoding \"ANSI\", on a Windows whose code page " +
-                    "is " + codePage + "), or name the game's code page with --encoding. It is checked as the game " +
-                    "will hold it once converted into " + codePage,
+                    "), but the game holds its texts in its code page, " + codePage + ": save the file in " + codePage +
+                    " (Notepad: Save As, encoding \"ANSI\", on a Windows whose code page is " + codePage +
+                    "), or name the game's code page with --encoding. Its texts are checked as the game will hold " +
+                    "them, converted into " + codePage,
                 false);
         const std::vector<std::string_view> lines = fileLines(file.bytes);
         for (std::size_t index = 0; index < lines.size(); ++index) {

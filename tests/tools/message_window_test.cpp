@@ -253,7 +253,7 @@ TEST_F(MessageWindowRun, WidthAndLinesAreOffUnlessGivenAndTakeANumberOfAtLeastOn
         {{"--width", "0"}, "--width takes a whole number of columns of at least 1, not '0'"},
         {{"--lines=-1"}, "--lines takes a whole number of lines of at least 1, not '-1'"},
         {{"--width", "40x"}, "--width takes a whole number of columns of at least 1, not '40x'"},
-        {{"--width="}, "--width takes a whole number of columns of at least 1, not ''"},
+        {{"--width="}, "--width needs a value, the message window's columns, such as 50: write --width COLUMNS"},
         {{"--lines", "99999999999999999999999"}, "--lines takes a whole number of lines of at least 1"},
     };
     for (const auto& [options, says] : refused) {

@@ -59,10 +59,9 @@ function quillfoldFileName(name, index) {
   return name;
 }
 
-// window.quillfoldCheck's work (the page adds the Promise): the array that
-// `quillfold-check --format=json` prints for these files and options. A usage or file error
-// (status 2) is thrown as an Error with the checker's message.
-Module['check'] = function (files, options) {
+// Runs the checker over files given in memory, with the options of window.quillfoldCheck, in
+// `format` ('json' or 'text'): {status, out, errors} as text.
+function quillfoldCheckInMemory(files, options, format) {
   options = options || {};
   for (const key of Object.keys(options)) {
     if (!quillfoldCheckOptions.includes(key)) throw new TypeError('unknown option ' + JSON.stringify(key));
@@ -75,7 +74,7 @@ Module['check'] = function (files, options) {
     if (written.has(name)) throw new TypeError('two files are named ' + JSON.stringify(name));
     written.add(name);
   }
-  const args = ['--format=json'];
+  const args = ['--format=' + format];
   if (options.encoding !== undefined) args.push('--encoding=' + options.encoding);
   if (options.width !== undefined) args.push('--width=' + options.width);
   if (options.lines !== undefined) args.push('--lines=' + options.lines);
@@ -94,10 +93,23 @@ Module['check'] = function (files, options) {
     if (options.state !== undefined) quillfoldWriteFile(stateName, new TextEncoder().encode(String(options.state)));
     const result = Module['runArguments'](args.concat(names));
     const decoder = new TextDecoder();
-    if (result.status === 2) throw new Error(decoder.decode(result.errors).trim());
-    return JSON.parse(decoder.decode(result.out));
+    return { status: result.status, out: decoder.decode(result.out), errors: decoder.decode(result.errors) };
   } finally {
     FS.chdir('/');
     quillfoldRemoveTree(folder);
   }
+}
+
+// window.quillfoldCheck's work (the page adds the Promise): the array that
+// `quillfold-check --format=json` prints for these files and options. A usage or file error
+// (status 2) is thrown as an Error with the checker's message.
+Module['check'] = function (files, options) {
+  const result = quillfoldCheckInMemory(files, options, 'json');
+  if (result.status === 2) throw new Error(result.errors.trim());
+  return JSON.parse(result.out);
+};
+
+// The same run as the console prints it: {status, out, errors}.
+Module['checkConsole'] = function (files, options) {
+  return quillfoldCheckInMemory(files, options, 'text');
 };

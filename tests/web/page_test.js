@@ -39,8 +39,8 @@ after(async () => {
 });
 
 // A page opened from file://, every request it makes recorded.
-async function openPage() {
-  const context = await browser.newContext({ locale: 'en-US' });
+async function openPage(locale = 'en-US') {
+  const context = await browser.newContext({ locale });
   const page = await context.newPage();
   requests = [];
   page.on('request', (request) => requests.push(request.url()));
@@ -78,6 +78,15 @@ test('the page works from file:// without a request to anything but itself', asy
   assert.match(await page.textContent('#summary'), /Open, drop or paste/);
   assert.deepEqual(page.pageErrors, []);
   await page.context().close();
+});
+
+test('the code page is at first that of a Windows in the browser\'s language', async () => {
+  for (const [locale, codePage] of [['en-US', 'windows-1252'], ['ja-JP', 'shift_jis'], ['ru-RU', 'windows-1251'],
+                                    ['zh-TW', 'big5'], ['ko-KR', 'euc-kr']]) {
+    const page = await openPage(locale);
+    assert.equal(await page.inputValue('#encoding'), codePage, locale);
+    await page.context().close();
+  }
 });
 
 test('the demo texts opened in the page give the console program\'s findings', async () => {

@@ -15,6 +15,7 @@ packages=(
   # The release zip's writer (cmake/write_release_zip.py); the reproducibility check's second
   # time zone.
   python3 git tzdata
+  cmark-gfm  # the manuals' HTML pages in the release zip (cmake/write_manual_html.py)
   gettext  # msgfmt, msgcat and msgunfmt: quillfold-check's PO reading is tested against them
   # quillfold-check.html: the checker compiled to WebAssembly, tested under node and in headless
   # Chromium (driven by npm's playwright-core), with a Japanese font for its screenshots

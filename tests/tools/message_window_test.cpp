@@ -55,6 +55,9 @@ TEST(MessageWindow, ADoubleByteOrWideCharacterTakesTwoColumnsAndTheHostsCodesNon
         {"windows-1252", "\\C[2", 2},  // an open bracket is text
         {"windows-1252", "\\X[5] \\V[1]", 11},  // other escapes are shown as they stand
         {"shift_jis", "\\C[2]\x82\xA0", 2},
+        {"windows-1258", "a\xF2\xE2\xEC", 2},        // ạ and ấ: letters and their combining tone marks
+        {"windows-1255", "\xF9\xCC\xD1 \xE0", 3},    // shin with dagesh and shin dot, a blank, alef
+        {"utf-8", "a\xCC\xA3" "e\xCC\x81", 2},         // a and e with combining marks
     };
     for (const Columns& example : cases) {
         EXPECT_EQ(columnsOf(example.text, encoding(example.encoding)), example.columns)

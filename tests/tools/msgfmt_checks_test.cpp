@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>  // getpid: a file of each process, since suites may run side by side
+
 #include "tools/quillfold-check/check_run.hpp"
 
 namespace quillfold::check {
@@ -55,7 +57,8 @@ TEST(MsgfmtChecks, WhatOnlyMsgfmtCheckRefusesTheCheckerLeavesToMsgfmt) {
         {"a c-format translation without the original's %d",
          std::string(fullHeader) + "\n#, c-format\nmsgid \"%d coins\"\nmsgstr \"Münzen\"\n"},
     };
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quillfold-msgfmt-check.po";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quillfold-msgfmt-check-" + std::to_string(getpid()) + ".po");
     for (const MsgfmtCheck& check : checks) {
         std::ofstream(file, std::ios::binary) << check.file;
         ASSERT_EQ(msgfmt("", file), 0) << check.name << ": msgfmt itself should accept it";

@@ -47,8 +47,14 @@ std::size_t hostCodeEnd(std::string_view text, std::size_t at) {
 }
 
 std::size_t characterColumns(std::string_view character, const TextEncoding& game) {
-    if (!game.isUtf8()) return character.size() >= 2 ? 2 : 1;
+    if (!game.isUtf8()) {
+        if (character.size() >= 2) return 2;
+        // a combining mark (windows-1258's tones, windows-1255's points) sits on the letter before it
+        const std::optional<char32_t> codePoint = game.decode(character);
+        return codePoint && isCombiningMark(*codePoint) ? 0 : 1;
+    }
     const auto [codePoint, length] = decodeUtf8(character);
+    if (length > 0 && isCombiningMark(codePoint)) return 0;
     return length > 0 && isEastAsianWide(codePoint) ? 2 : 1;
 }
 

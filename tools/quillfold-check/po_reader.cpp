@@ -259,7 +259,7 @@ struct PoReader::Lexer {
         const SourcePosition quote = here();
         ++at_;
         const std::size_t start = at_;
-        const TextEncoding* const charset = reader_.charset_.get();
+        const TextEncoding* const charset = reader_.cutIn_.get();
         std::string bytes;
         std::size_t end = start;
         // Find the closing quote by characters of the charset, reporting what cannot be read.
@@ -288,7 +288,8 @@ struct PoReader::Lexer {
             if (step == Step::invalidCharacter) {
                 problem({line_, start - lineStart_ + before},
                         "invalid multibyte sequence: the byte " + hexText(rest[before]) + " is no character of " +
-                            (reader_.charsetName_.empty() ? std::string("the charset") : reader_.charsetName_));
+                            (reader_.charsetName_.empty() ? std::string("the charset") : reader_.charsetName_) +
+                            widerHint(rest.substr(before)));
             } else if (step == Step::invalidEscape) {
                 problem({line_, start - lineStart_ + before},
                         "invalid control sequence: gettext knows \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", octal "
@@ -346,7 +347,7 @@ struct PoReader::Lexer {
     PoString* startString(PoString& string, const Token& token) {
         string = PoString{};
         string.keyword = token.position;
-        string.charset = reader_.charset_;
+        string.charset = reader_.cutIn_;
         needString_ = true;
         return &string;
     }
@@ -476,14 +477,37 @@ struct PoReader::Lexer {
         if (name == "CHARSET") name.clear();  // a template's placeholder
         reader_.charsetName_ = name;
         reader_.charset_.reset();
+        reader_.cutIn_.reset();
+        reader_.wider_.reset();
+        reader_.widerName_ = nullptr;
         if (name.empty()) return;
-        reader_.charset_ = poCharsetNamed(name);
+        PoHeaderCharset charset = poHeaderCharset(name);
+        reader_.charset_ = charset.encoding;
+        reader_.cutIn_ = charset.readByteByByte ? nullptr : charset.encoding;
+        reader_.wider_ = std::move(charset.wider);
+        reader_.widerName_ = charset.widerName;
         if (!reader_.charset_) {
             problem(entry_.translations.front().start(),
                     "the header's charset '" + name + "' is none that quillfold-check knows; the strings are read as " +
                         "bytes of the game's code page",
                     PoProblem::Severity::warning);
+        } else if (charset.readByteByByte) {
+            problem(entry_.translations.front().start(),
+                    "gettext does not know the charset name '" + name +
+                        "': msgfmt reads the file byte by byte, so that a byte 0x5C inside a character is a backslash, "
+                        "and msgconv cannot convert it" +
+                        (charset.knownName.empty() ? std::string(" (gettext has no name for this code page)")
+                                                   : "; name it " + charset.knownName),
+                    PoProblem::Severity::warning);
         }
+    }
+
+    // Where the charset lacks a byte sequence that the Windows code page holding more reads,
+    // the name to give that code page in the header.
+    std::string widerHint(std::string_view bytes) const {
+        if (!reader_.wider_ || reader_.wider_->characterLength(bytes) == 0) return {};
+        return std::string(" (it is a character of Windows' code page ") + reader_.widerName_ +
+               ": for a file in that code page, name it " + reader_.widerName_ + " in the header)";
     }
 
     // Reads tokens up to the end of the next entry.

@@ -93,6 +93,11 @@ private:
     std::unique_ptr<Lexer> lexer_;
     std::string charsetName_;
     std::shared_ptr<const TextEncoding> charset_;
+    // The characters its strings are cut in: the charset's, or null (bytes) where gettext reads
+    // the file byte by byte.
+    std::shared_ptr<const TextEncoding> cutIn_;
+    const char* widerName_ = nullptr;  // for a byte sequence the charset lacks (poHeaderCharset)
+    std::shared_ptr<const TextEncoding> wider_;
     unsigned pluralCount_ = 0;
     std::unordered_map<std::string, std::size_t> seen_;  // context EOT msgid: line
 };

@@ -89,25 +89,34 @@ test('the code page is at first that of a Windows in the browser\'s language', a
   }
 });
 
-test('the demo texts opened in the page give the console program\'s findings', async () => {
-  const page = await openPage();
-  await afterCheck(page, () => page.selectOption('#encoding', 'windows-1252'));
-  await afterCheck(page, () => page.setInputFiles('#state-input', demo('state.json')));
-  await afterCheck(page, () => page.setInputFiles('#file-input', [demo('messages.txt'), demo('de.po')]));
-  const expected = nativeFindings(['--encoding=windows-1252', '--state=state.json', 'messages.txt', 'de.po']);
-  assert.ok(expected.length > 0);
-  const wanted = expected.map(({ file, line, column, severity, message }) => ({ file, line, column, severity, message }));
-  assert.deepEqual(await listedFindings(page), wanted);
-  const summary = await page.textContent('#summary');
-  const nativeSummary = spawnSync(nativeCheck, ['--encoding=windows-1252', '--state=state.json', 'messages.txt', 'de.po'],
-                                  { cwd: demoTexts, encoding: 'utf8' }).stdout.trimEnd().split('\n').pop();
-  assert.equal(summary, nativeSummary);
-  if (process.env.QUILLFOLD_SCREENSHOTS) {
-    await page.screenshot({ path: path.join(process.env.QUILLFOLD_SCREENSHOTS, 'page-demo.png'), fullPage: true });
-  }
-  assert.deepEqual(requests.filter((url) => url !== pageUrl), []);
-  await page.context().close();
-});
+// Each demo as a translator opens it: the code page as the browser's language chose it, then
+// the state, then the texts.
+const demos = [
+  { locale: 'en-US', encoding: 'windows-1252', state: 'state.json', files: ['messages.txt', 'de.po'], shot: 'page-demo.png' },
+  { locale: 'ja-JP', encoding: 'shift_jis', state: 'state-ja.json', files: ['messages-ja.txt', 'ja.po'], shot: 'page-demo-ja.png' },
+];
+
+for (const demoCase of demos) {
+  test(`the demo texts ${demoCase.files.join(' and ')} opened in the page give the console program's findings`, async () => {
+    const page = await openPage(demoCase.locale);
+    assert.equal(await page.inputValue('#encoding'), demoCase.encoding);
+    await afterCheck(page, () => page.setInputFiles('#state-input', demo(demoCase.state)));
+    await afterCheck(page, () => page.setInputFiles('#file-input', demoCase.files.map(demo)));
+    const args = ['--encoding=' + demoCase.encoding, '--state=' + demoCase.state, ...demoCase.files];
+    const expected = nativeFindings(args);
+    assert.ok(expected.length > 0);
+    const wanted = expected.map(({ file, line, column, severity, message }) => ({ file, line, column, severity, message }));
+    assert.deepEqual(await listedFindings(page), wanted);
+    const nativeText = spawnSync(nativeCheck, args, { cwd: demoTexts, encoding: 'utf8' }).stdout;
+    assert.equal(await page.textContent('#summary'), nativeText.trimEnd().split('\n').pop());
+    assert.equal(await page.textContent('#console-output'), nativeText);
+    if (process.env.QUILLFOLD_SCREENSHOTS) {
+      await page.screenshot({ path: path.join(process.env.QUILLFOLD_SCREENSHOTS, demoCase.shot), fullPage: true });
+    }
+    assert.deepEqual(requests.filter((url) => url !== pageUrl), []);
+    await page.context().close();
+  });
+}
 
 test('typing into a pasted text shows a finding and takes it away', async () => {
   const page = await openPage();

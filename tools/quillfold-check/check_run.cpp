@@ -12,6 +12,7 @@
 #include "tools/quillfold-check/line_check.hpp"
 #include "tools/quillfold-check/message_window.hpp"
 #include "tools/quillfold-check/missing_characters.hpp"
+#include "tools/quillfold-check/plural_forms.hpp"
 #include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/po_text.hpp"
@@ -28,23 +29,42 @@ namespace {
 struct MessageCheck {
     std::vector<SourceText> sources;
     std::vector<LineCheck> lines;
+    // With a game state, the same lines checked without it: a translation keeps the escapes of
+    // its original whatever values a state gives them. Empty without a state (`lines` are that).
+    std::vector<LineCheck> statelessLines;
+
     // The first line the game fails on; it shows the lines before it expanded, the rest as written.
-    [[nodiscard]] std::size_t failingLine() const {
-        std::size_t index = 0;
-        while (index < lines.size() && !lines[index].error) ++index;
-        return index;
-    }
+    [[nodiscard]] std::size_t failingLine() const { return failingLineOf(lines); }
     [[nodiscard]] bool failed() const { return failingLine() < lines.size(); }
+    // True when its escapes as written cannot all be read: it is compared once it is mended.
+    [[nodiscard]] bool incomparable() const { return failingLineOf(compared()) < lines.size(); }
     [[nodiscard]] std::vector<PlacedEscape> escapes() const {
         std::vector<PlacedEscape> placed;
-        for (std::size_t index = 0; index < lines.size(); ++index) {
-            for (const WrittenEscape& escape : lines[index].escapes) {
+        const std::vector<LineCheck>& checked = compared();
+        for (std::size_t index = 0; index < checked.size(); ++index) {
+            for (const WrittenEscape& escape : checked[index].escapes) {
                 placed.push_back({escape, index, &sources[index]});
             }
         }
         return placed;
     }
+
+private:
+    [[nodiscard]] const std::vector<LineCheck>& compared() const { return statelessLines.empty() ? lines : statelessLines; }
+    static std::size_t failingLineOf(const std::vector<LineCheck>& checked) {
+        std::size_t index = 0;
+        while (index < checked.size() && !checked[index].error) ++index;
+        return index;
+    }
 };
+
+// What becomes of a message's check: the game shows it (findings, the window, the preview); it
+// is the msgstr of a fuzzy entry, which the game shows once it is no longer fuzzy (findings, the
+// window; the preview is its msgid's); it is an original beside its translation, or the
+// original of an entry the game shows untranslated, previewed after the entry's findings
+// (findings); or it is the original of a translated entry, which the game does not show, held
+// for the translation check alone (no findings).
+enum class MessageUse { shown, measured, original, hidden };
 
 std::string byteOrderMarkHint(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
@@ -79,7 +99,7 @@ public:
                         game_.name() + " (or name the game's code page with --encoding)",
                     false);
         }
-        const std::vector<std::string_view> lines = fileLines(file.bytes);
+        const std::vector<std::string_view> lines = textFileLines(file.bytes);
         for (std::size_t index = 0; index < lines.size(); ++index) {
             ++messages_;
             checkMessage(file, {lineSource(lines[index], index)});
@@ -88,18 +108,20 @@ public:
 
     void compareTextFiles(const InputFile& original, const InputFile& translated) {
         files_ += 2;
-        const std::vector<std::string_view> originalLines = fileLines(original.bytes);
-        const std::vector<std::string_view> translatedLines = fileLines(translated.bytes);
+        const std::vector<std::string_view> originalLines = textFileLines(original.bytes);
+        const std::vector<std::string_view> translatedLines = textFileLines(translated.bytes);
         std::vector<MessageCheck> originals;
         for (std::size_t index = 0; index < originalLines.size(); ++index) {
             ++messages_;
-            originals.push_back(checkMessage(original, {lineSource(originalLines[index], index)}, false));
+            originals.push_back(checkMessage(original, {lineSource(originalLines[index], index)}, MessageUse::original));
+            withStatelessCheck(originals.back());
         }
         for (std::size_t index = 0; index < translatedLines.size(); ++index) {
             ++messages_;
             const SourceText source = lineSource(translatedLines[index], index);
-            const MessageCheck check = checkMessage(translated, {source});
-            if (index < originals.size()) compare(original, originals[index], translated, check, source.start);
+            MessageCheck check = checkMessage(translated, {source});
+            withStatelessCheck(check);
+            if (index < originals.size()) compare(original, originals[index], translated, check, source.start, false);
         }
         if (originalLines.size() != translatedLines.size()) {
             const bool shorter = translatedLines.size() < originalLines.size();
@@ -130,8 +152,9 @@ public:
             if (!more) break;
             if (entry.isHeader()) continue;
             ++messages_;
-            checkPoEntry(file, entry, reader.charset(), reader.pluralCount(), unrepresentable);
+            checkPoEntry(file, entry, reader.charset(), reader.pluralForms(), unrepresentable);
         }
+        noteUncomparedEntries(file);
         reportMissingCharacters(findings_, file, unrepresentable, game_);
     }
 
@@ -146,50 +169,93 @@ private:
         return source;
     }
 
-    void checkPoEntry(const InputFile& file, const PoEntry& entry, const TextEncoding* charset, unsigned pluralCount,
-                      UnrepresentableCharacters& unrepresentable) {
-        const PoText originalText(entry.original, charset, game_, unrepresentable);
-        const MessageCheck original = checkMessage(file, split(originalText, entry.original), false);
+    void checkPoEntry(const InputFile& file, const PoEntry& entry, const TextEncoding* charset,
+                      const PluralForms& pluralForms, UnrepresentableCharacters& unrepresentable) {
+        if (entry.fuzzy) ++fuzzy_;
+        // msgfmt leaves out fuzzy entries and those whose msgstr (msgstr[0]) is empty: for them
+        // the game shows the original. The original of any other entry is not shown, and its
+        // findings and characters count for nothing; it is read for the translation check alone.
+        const bool showsOriginal = entry.fuzzy || entry.translations.empty() || entry.translations.front().bytes.empty();
+        UnrepresentableCharacters unshown;
+        UnrepresentableCharacters& originalCharacters = showsOriginal ? unrepresentable : unshown;
+        const MessageUse originalUse = showsOriginal ? MessageUse::original : MessageUse::hidden;
+        const PoText originalText(entry.original, charset, game_, originalCharacters);
+        MessageCheck original = checkMessage(file, split(originalText, entry.original), originalUse);
+        withStatelessCheck(original);
         std::optional<PoText> pluralText;
         std::optional<MessageCheck> originalPlural;
         if (entry.originalPlural) {
-            pluralText.emplace(*entry.originalPlural, charset, game_, unrepresentable);
-            originalPlural = checkMessage(file, split(*pluralText, *entry.originalPlural), false);
+            pluralText.emplace(*entry.originalPlural, charset, game_, originalCharacters);
+            originalPlural = checkMessage(file, split(*pluralText, *entry.originalPlural), originalUse);
+            withStatelessCheck(*originalPlural);
         }
-        if (entry.fuzzy) ++fuzzy_;
-        bool translated = false;
+        bool uncompared = false;
         for (std::size_t index = 0; index < entry.translations.size(); ++index) {
             const PoString& translation = entry.translations[index];
             if (translation.bytes.empty()) continue;
-            translated = true;
             const PoText text(translation, charset, game_, unrepresentable);
-            const MessageCheck check = checkMessage(file, split(text, translation));
+            // A fuzzy entry's msgstr is checked as the game will show it once it is unfuzzied.
+            MessageCheck check =
+                checkMessage(file, split(text, translation), entry.fuzzy ? MessageUse::measured : MessageUse::shown);
             // msgfmt -c leaves fuzzy entries out: their escapes are checked, not compared.
             if (entry.fuzzy) continue;
-            compare(file, comparedOriginal(original, originalPlural, check, index, pluralCount), file, check,
-                    translation.start());
+            withStatelessCheck(check);
+            const bool oneNumber = entry.originalPlural && pluralForms.servesOneNumber(index);
+            const MessageCheck& compared = comparedOriginal(original, originalPlural, check, oneNumber);
+            uncompared = uncompared || (!showsOriginal && compared.incomparable());
+            compare(file, compared, file, check, translation.start(), oneNumber);
         }
-        // The game keeps the original where nothing is translated.
-        if (!translated && preview_) preview(file, original);
+        if (uncompared) {
+            ++uncomparedEntries_;
+            if (!firstUncompared_) firstUncompared_ = entry.original.start();
+        }
+        if (showsOriginal && preview_) {
+            preview(file, original);
+            if (originalPlural) preview(file, *originalPlural);
+        }
     }
 
-    // The original a translation is compared with. A plural form may keep the escapes of msgid
-    // or those of msgid_plural, as translators do (Russian form 0 serves 1, 21, 31, ... and may
-    // name the number): it is compared with the one it differs less from. On a tie, or when one
-    // of them cannot be compared, with the one it renders: msgid for form 0, msgid_plural for the
-    // others and, with one plural form (Japanese, Chinese, Korean), for form 0 too.
+    // The one note of a file on the translated entries whose original, which the game does not
+    // show, stops at an error: their escapes are not compared.
+    void noteUncomparedEntries(const InputFile& file) {
+        if (firstUncompared_) {
+            const bool one = uncomparedEntries_ == 1;
+            findings_.report(file, *firstUncompared_, "note",
+                    std::to_string(uncomparedEntries_) + (one ? " translated entry is" : " translated entries are") +
+                        " not compared with " + (one ? "its original" : "their originals") +
+                        ": the game does not show an original once it is translated, but in " + game_.name() +
+                        (one ? " this one stops" : " each of them stops") + " at an error" +
+                        (one ? "" : " (this one first)") + ", so that " + (one ? "its" : "their") +
+                        " escapes cannot be read; compare the escapes of " +
+                        (one ? "this translation" : "these translations") + " by eye",
+                    true);
+        }
+        firstUncompared_.reset();
+        uncomparedEntries_ = 0;
+    }
+
+    // The original a translation is compared with. A plural form that serves many numbers shows
+    // the number, as msgid_plural does, and is compared with msgid_plural, as msgfmt -c compares
+    // it. One that serves a single number (English and Polish form 0 serves n = 1 alone) may say
+    // the number in words: it is compared with msgid or msgid_plural, the one it differs less
+    // from, and msgid on a tie or when the other cannot be compared.
     static const MessageCheck& comparedOriginal(const MessageCheck& original, const std::optional<MessageCheck>& plural,
-                                                const MessageCheck& form, std::size_t index, unsigned pluralCount) {
+                                                const MessageCheck& form, bool oneNumber) {
         if (!plural) return original;
-        const bool rendersPlural = index > 0 || pluralCount == 1;
-        const MessageCheck& rendered = rendersPlural ? *plural : original;
-        const MessageCheck& other = rendersPlural ? original : *plural;
-        if (form.failed() || other.failed()) return rendered;
-        if (rendered.failed()) return other;
+        if (!oneNumber) return *plural;
+        if (form.incomparable() || plural->incomparable()) return original;
+        if (original.incomparable()) return *plural;
+        const std::vector<PlacedEscape> formEscapes = form.escapes();
         const auto differences = [&](const MessageCheck& side) {
-            return compareEscapes(side.escapes(), form.escapes()).size();
+            return compareEscapes(withoutDroppedNumbers(side.escapes(), formEscapes), formEscapes).size();
         };
-        return differences(other) < differences(rendered) ? other : rendered;
+        return differences(*plural) < differences(original) ? *plural : original;
+    }
+
+    // With a game state, the message is checked once more without it, for the translation check.
+    void withStatelessCheck(MessageCheck& check) {
+        if (!lookups_.hasState()) return;
+        for (const SourceText& source : check.sources) check.statelessLines.push_back(checkLine(source.text, statelessLookups_, game_));
     }
 
     static std::vector<SourceText> split(const PoText& text, const PoString& string) {
@@ -200,11 +266,12 @@ private:
         return messageLines(whole);
     }
 
-    MessageCheck checkMessage(const InputFile& file, std::vector<SourceText> sources, bool previewIt = true) {
+    MessageCheck checkMessage(const InputFile& file, std::vector<SourceText> sources, MessageUse use = MessageUse::shown) {
         MessageCheck check;
         check.sources = std::move(sources);
         for (const SourceText& source : check.sources) {
             check.lines.push_back(checkLine(source.text, lookups_, game_));
+            if (use == MessageUse::hidden) continue;
             for (const Diagnostic& diagnostic : check.lines.back().diagnostics) {
                 const SourcePosition position = source.positionOf(diagnostic.column);
                 const bool error = diagnostic.severity == Diagnostic::Severity::error;
@@ -213,8 +280,9 @@ private:
             }
         }
         // What is previewed is what the player sees, and so what must fit the window.
-        if (previewIt && window_.measures() && !check.failed()) measureWindow(file, check);
-        if (previewIt && preview_) preview(file, check);
+        const bool measured = use == MessageUse::shown || use == MessageUse::measured;
+        if (measured && window_.measures() && !check.failed()) measureWindow(file, check);
+        if (use == MessageUse::shown && preview_) preview(file, check);
         return check;
     }
 
@@ -232,12 +300,15 @@ private:
         }
     }
 
+    // `mayDropNumbers`: the translation serves one number, which it may say in words in place of
+    // the original's number escapes.
     void compare(const InputFile& originalFile, const MessageCheck& original, const InputFile& translatedFile,
-                 const MessageCheck& translated, SourcePosition translationStart) {
+                 const MessageCheck& translated, SourcePosition translationStart, bool mayDropNumbers) {
         // A faulty line is scanned only up to its error: its escapes are compared once it is mended.
-        if (original.failed() || translated.failed()) return;
-        const std::vector<PlacedEscape> originalEscapes = original.escapes();
+        if (original.incomparable() || translated.incomparable()) return;
         const std::vector<PlacedEscape> translatedEscapes = translated.escapes();
+        std::vector<PlacedEscape> originalEscapes = original.escapes();
+        if (mayDropNumbers) originalEscapes = withoutDroppedNumbers(std::move(originalEscapes), translatedEscapes);
         const auto count = [](const std::vector<PlacedEscape>& escapes, const WrittenEscape& sought) {
             return static_cast<std::size_t>(std::count_if(escapes.begin(), escapes.end(), [&](const PlacedEscape& escape) {
                 return sameMeaning(escape.escape, sought);
@@ -316,12 +387,15 @@ private:
     std::ostream& out_;
     const TextEncoding& game_;
     CheckLookups lookups_;
+    CheckLookups statelessLookups_{nullptr};
     bool preview_;
     FindingOutput findings_;
     MessageWindow window_;
     std::size_t files_ = 0;
     std::size_t messages_ = 0;
     std::size_t fuzzy_ = 0;
+    std::optional<SourcePosition> firstUncompared_;  // of the file being checked
+    std::size_t uncomparedEntries_ = 0;
 };
 
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
@@ -384,7 +458,9 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     const auto input = [&](const std::string& path) -> std::optional<InputFile> {
         std::optional<std::string> bytes = readFile(path, settings, errors);
         if (!bytes) return std::nullopt;
-        return InputFile{path == "-" ? standardInputName : path, std::move(*bytes), encoding.get(), {}, {}};
+        InputFile file{path == "-" ? standardInputName : path, std::move(*bytes), encoding.get(), {}, {}};
+        file.plainText = options->compare || !isPo(path);
+        return file;
     };
     if (options->compare) {
         for (const std::string& path : options->files) {

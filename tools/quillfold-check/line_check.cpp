@@ -335,6 +335,7 @@ private:
         WrittenEscape written;
         written.column = origin.column;
         if (asWritten) {
+            written.length = consumed + 3;
             written.key = std::string(1, codeLetter) + std::to_string(id);
             written.shown = shown(at, consumed + 3);
         } else {
@@ -343,6 +344,7 @@ private:
                                            ? closing.column - origin.column + 1
                                            : line_.size() - origin.column;
             const std::string_view asInLine = line_.substr(origin.column, length);
+            written.length = asInLine.size();
             written.key = std::string(1, codeLetter) + std::string(asInLine.substr(std::min<std::size_t>(3, length)));
             written.shown = encoding_.toUtf8(asInLine);
         }

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -416,12 +415,11 @@ bool equalInAnyCase(std::string_view left, std::string_view right) {
            std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
 }
 
-// The tables built so far in this process, by the key they were asked for.
+// The tables built so far in this process, by the key they were asked for. The checker runs on
+// one thread (and MinGW's win32 thread model has no std::mutex), so the map needs no lock.
 std::shared_ptr<const TextEncoding> builtOnce(const std::string& key, std::unique_ptr<TextEncoding> (*build)(std::string_view),
                                               std::string_view argument) {
-    static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<const TextEncoding>> built;
-    const std::lock_guard<std::mutex> lock(mutex);
     const auto found = built.find(key);
     if (found != built.end()) return found->second;
     std::shared_ptr<const TextEncoding> made = build(argument);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 
 #include "tests/tools/check_run_fixture.hpp"
 
@@ -270,12 +271,23 @@ TEST_F(CheckRun, CompareIsForPlainTextAndRefusesAPoFile) {
     EXPECT_THAT(errors_, HasSubstr("a PO file carries its own originals"));
 }
 
-TEST_F(CheckRun, AFolderOrAMissingFileIsNamedWithExitStatus2) {
-    EXPECT_EQ(run({folder_.string()}), exitUsage);
-    EXPECT_THAT(errors_, HasSubstr("cannot read '" + folder_.string() + "': it is a folder, not a file"));
-    const std::string missing = (folder_ / "missing.po").string();
-    EXPECT_EQ(run({missing}), exitUsage);
-    EXPECT_THAT(errors_, HasSubstr("cannot read '" + missing + "': no such file"));
+TEST_F(CheckRun, AFileThatCannotBeReadIsNamedWithTheReasonAndExitStatus2) {
+    const std::string plain = file("plain.txt", "text\n");
+    std::vector<std::pair<std::string, std::string>> unreadable = {
+        {folder_.string(), "it is a folder, not a file"},
+        {(folder_ / "missing.po").string(), "No such file or directory"},
+        {plain + "/inside.txt", "Not a directory"},
+    };
+    // The superuser reads every file, whatever its permissions.
+    if (geteuid() != 0) {
+        const std::string locked = file("locked.txt", "text\n");
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        unreadable.emplace_back(locked, "Permission denied");
+    }
+    for (const auto& [path, reason] : unreadable) {
+        EXPECT_EQ(run({path}), exitUsage);
+        EXPECT_EQ(errors_, "quillfold-check: cannot read '" + path + "': " + reason + "\n");
+    }
 }
 
 TEST_F(CheckRun, ExtensionsAreMatchedWithoutRegardToCaseAndPoOrTextForceTheFormat) {
@@ -384,7 +396,8 @@ TEST_F(CheckRun, AUtf16TextFileGetsAHint) {
     EXPECT_THAT(out_, HasSubstr(texts + ":1:1: error: the file is UTF-16"));
     const std::string marked = file("marked.txt", "\xEF\xBB\xBFGold\n");
     EXPECT_EQ(run({marked}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file begins with a UTF-8 byte order mark"));
+    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file is UTF-8 (it begins with a UTF-8 byte order mark), "
+                                         "but the game holds its texts in its code page, windows-1252"));
 }
 
 }  // namespace

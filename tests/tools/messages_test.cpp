@@ -28,10 +28,10 @@ TEST(Messages, PlaceholdersAreNumberedSoThatATranslationMayReorderThem) {
 }
 
 TEST(Messages, TheCatalogueAnswersInTheLanguageOfTheScopeAndEnglishOutsideIt) {
-    EXPECT_STREQ(tr("no such file"), "no such file");
+    EXPECT_STREQ(tr("not valid JSON"), "not valid JSON");
     {
         const LanguageScope scope(japanese());
-        EXPECT_STREQ(tr("no such file"), "ファイルがありません");
+        EXPECT_STREQ(tr("not valid JSON"), "JSON として正しくありません");
         EXPECT_EQ(trnf("%1$s file", "%1$s files", 3, {"3"}), "3 ファイル");
         EXPECT_STREQ(tr("a message no catalogue has"), "a message no catalogue has");
     }
@@ -129,6 +129,8 @@ const std::vector<std::vector<std::string>> textRuns = {
      sources + "/docs/demo-texts/messages-ja.txt"},
     {"--encoding", "shift_jis", sources + "/docs/demo-texts/de.po", sources + "/docs/demo-texts/ja.po"},
     {"--encoding", "windows-1252", sources + "/docs/demo-texts/ja.po"},
+    {"--encoding", "shift_jis", "--state", sources + "/docs/demo-texts/state-ja.json",
+     sources + "/docs/demo-texts/messages-ja-utf8.txt"},
     {"--encoding", "shift_jis", "--compare", sources + "/docs/demo-texts/messages.txt",
      sources + "/docs/demo-texts/messages-ja.txt"},
 };

@@ -1,8 +1,11 @@
 #include "tools/quillfold-check/check_run.hpp"
 
 #include <algorithm>
+#include <deque>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 
 #include "host/error_report_text.hpp"
@@ -18,6 +21,7 @@
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/po_text.hpp"
 #include "tools/quillfold-check/translation_check.hpp"
+#include "tools/quillfold-check/utf8_text_file.hpp"
 
 #ifndef QUILLFOLD_VERSION
 #define QUILLFOLD_VERSION "unknown"
@@ -75,6 +79,13 @@ std::string byteOrderMarkHint(std::string_view bytes) {
     return {};
 }
 
+// The line and byte column of the byte at `offset` of a file.
+SourcePosition placeOf(std::string_view bytes, std::size_t offset) {
+    const std::size_t lineStart = offset == 0 ? 0 : bytes.rfind('\n', offset - 1) + 1;
+    return {static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) + 1,
+            offset - lineStart};
+}
+
 class Session {
 public:
     Session(std::ostream& out, const TextEncoding& game, const GameState* state, bool json)
@@ -86,44 +97,38 @@ public:
     // The texts the player sees are measured against the game's message window.
     void measureAgainst(const MessageWindow& window) { window_ = window; }
 
-    void checkTextFile(const InputFile& file) {
+    void checkTextFile(InputFile& file) {
         ++files_;
         if (const std::string hint = byteOrderMarkHint(file.bytes); !hint.empty()) {
             findings_.report(file, {1, 0}, "error", Finding::utf16File, hint, true);
             return;
         }
-        std::string_view bytes = file.bytes;
-        if (bytes.substr(0, 3) == "\xEF\xBB\xBF" && !game_.isUtf8()) {
-            findings_.report(file, {1, 0}, "warning", Finding::utf8File,
-                             trf("the file begins with a UTF-8 byte order mark, but the game's code page is %1$s: if "
-                                 "the file is UTF-8, its texts are not in the game's code page; save it in %1$s (or "
-                                 "name the game's code page with --encoding)",
-                                 {game_.name()}),
-                             false);
-        }
-        const std::vector<std::string_view> lines = textFileLines(file.bytes);
-        for (std::size_t index = 0; index < lines.size(); ++index) {
+        UnrepresentableCharacters unrepresentable;
+        for (SourceText& source : textMessages(file, unrepresentable)) {
             ++messages_;
-            checkMessage(file, {lineSource(lines[index], index)});
+            checkMessage(file, {std::move(source)});
         }
+        reportMissingCharacters(findings_, file, unrepresentable, game_);
     }
 
-    void compareTextFiles(const InputFile& original, const InputFile& translated) {
+    void compareTextFiles(InputFile& original, InputFile& translated) {
         files_ += 2;
-        const std::vector<std::string_view> originalLines = textFileLines(original.bytes);
-        const std::vector<std::string_view> translatedLines = textFileLines(translated.bytes);
+        UnrepresentableCharacters originalMissing;
+        UnrepresentableCharacters translatedMissing;
+        std::vector<SourceText> originalLines = textMessages(original, originalMissing);
+        std::vector<SourceText> translatedLines = textMessages(translated, translatedMissing);
         std::vector<MessageCheck> originals;
-        for (std::size_t index = 0; index < originalLines.size(); ++index) {
+        for (SourceText& source : originalLines) {
             ++messages_;
-            originals.push_back(checkMessage(original, {lineSource(originalLines[index], index)}, MessageUse::original));
+            originals.push_back(checkMessage(original, {std::move(source)}, MessageUse::original));
             withStatelessCheck(originals.back());
         }
         for (std::size_t index = 0; index < translatedLines.size(); ++index) {
             ++messages_;
-            const SourceText source = lineSource(translatedLines[index], index);
-            MessageCheck check = checkMessage(translated, {source});
+            const SourcePosition start = translatedLines[index].startPosition();
+            MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])});
             withStatelessCheck(check);
-            if (index < originals.size()) compare(original, originals[index], translated, check, source.start, false);
+            if (index < originals.size()) compare(original, originals[index], translated, check, start, false);
         }
         if (originalLines.size() != translatedLines.size()) {
             const bool shorter = translatedLines.size() < originalLines.size();
@@ -143,6 +148,8 @@ public:
                                             translatedLines.size(), {counts[0], counts[1], counts[2]}),
                              true);
         }
+        reportMissingCharacters(findings_, original, originalMissing, game_);
+        reportMissingCharacters(findings_, translated, translatedMissing, game_);
     }
 
     void checkPoFile(InputFile& file) {
@@ -169,6 +176,34 @@ public:
         reportMissingCharacters(findings_, file, unrepresentable, game_);
     }
 
+    // The characters of the state's texts that the game's code page lacks, at their places in
+    // the state file where they are found there: a warning each, or for more than a few, one
+    // warning at the first that counts the others.
+    void reportStateCharacters(const InputFile& stateFile, const GameState& state) {
+        const std::vector<GameState::MissingCharacter>& missing = state.missingCharacters;
+        std::set<char32_t> different;
+        for (const GameState::MissingCharacter& character : missing) different.insert(character.codePoint);
+        const bool each = missing.size() <= fewMissingCharacters;
+        for (const GameState::MissingCharacter& character : missing) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character.codePoint));
+            std::string shown;
+            appendUtf8(shown, character.codePoint);
+            const std::string message =
+                each ? trf("%1$s: the character %2$s '%3$s' has no form in %4$s, the game's code page, which cannot "
+                           "hold it; the previews show '?' in its place",
+                           {character.where, code, shown, game_.name()})
+                     : trf("%1$s: the character %2$s '%3$s' has no form in %4$s, the game's code page, which cannot "
+                           "hold it, nor %5$s other characters of the state's texts; the previews show '?' in their "
+                           "places",
+                           {character.where, code, shown, game_.name(), std::to_string(different.size() - 1)});
+            const bool found = character.offset != std::string::npos;
+            findings_.report(stateFile, found ? placeOf(stateFile.bytes, character.offset) : SourcePosition{1, 0},
+                             "warning", Finding::noForm, message, found);
+            if (!each) break;
+        }
+    }
+
     [[nodiscard]] std::size_t fileCount() const { return files_; }
     void printSummary() { findings_.finish(files_, messages_, fuzzy_, game_.name()); }
 
@@ -178,6 +213,43 @@ private:
         source.text = std::string(line);
         source.start = {index + 1, 0};
         return source;
+    }
+
+    // The messages of a plain-text file, one a line, in the game's code page. A file saved as
+    // UTF-8 for a game that is not gets one warning and is checked as the game will hold it
+    // once converted, its findings placed in the UTF-8 file.
+    std::vector<SourceText> textMessages(InputFile& file, UnrepresentableCharacters& unrepresentable) {
+        const TextFileForm form = textFileForm(file.bytes, game_);
+        std::vector<SourceText> sources;
+        if (form == TextFileForm::gameCodePage) {
+            const std::vector<std::string_view> lines = textFileLines(file.bytes);
+            for (std::size_t index = 0; index < lines.size(); ++index) sources.push_back(lineSource(lines[index], index));
+            return sources;
+        }
+        if (form == TextFileForm::utf8Marked) file.bytes.erase(0, utf8ByteOrderMark.size());
+        file.shownIn = utf8_.get();
+        const std::string& codePage = game_.name();
+        findings_.report(file, {1, 0}, "warning", Finding::utf8File,
+                         form == TextFileForm::utf8Marked
+                             ? trf("the file is UTF-8 (it begins with a UTF-8 byte order mark), but the game holds its "
+                                   "texts in its code page, %1$s: save the file in %1$s (Notepad: Save As, encoding "
+                                   "\"ANSI\", on a Windows whose code page is %1$s), or name the game's code page with "
+                                   "--encoding. Its texts are checked as the game will hold them, converted into %1$s",
+                                   {codePage})
+                             : trf("the file is UTF-8 (its bytes are UTF-8, not text in %1$s), but the game holds its "
+                                   "texts in its code page, %1$s: save the file in %1$s (Notepad: Save As, encoding "
+                                   "\"ANSI\", on a Windows whose code page is %1$s), or name the game's code page with "
+                                   "--encoding. Its texts are checked as the game will hold them, converted into %1$s",
+                                   {codePage}),
+                         false);
+        const std::vector<std::string_view> lines = textFileLines(file.bytes);
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const Utf8Line& line = utf8Lines_.emplace_back(lines[index], index + 1, game_, unrepresentable);
+            SourceText source = lineSource(line.text, index);
+            source.locator = &line;
+            sources.push_back(std::move(source));
+        }
+        return sources;
     }
 
     void checkPoEntry(const InputFile& file, const PoEntry& entry, const TextEncoding* charset,
@@ -373,11 +445,6 @@ private:
         }
     }
 
-    void printShown(std::string_view text, const TextEncoding& encoding) {
-        for (const std::string_view line : fileLines(text)) out_ << "  | " << encoding.toUtf8(line) << "\n";
-        if (text.empty()) out_ << "  |\n";
-    }
-
     // The message as the player sees it: for a faulty one, the dialog first, then the lines
     // before the faulty one expanded and the rest as written. Its heading names the place
     // without the FILE:LINE: form, which editors take for a finding.
@@ -396,13 +463,21 @@ private:
         }
         out_ << where << tr("the player sees:") << "\n";
         const std::size_t failing = check.failingLine();
+        std::vector<std::string_view> shown;
         for (std::size_t index = 0; index < check.sources.size(); ++index) {
-            printShown(index < failing ? check.lines[index].shown : check.sources[index].text, game_);
+            const std::string& text = index < failing ? check.lines[index].shown : check.sources[index].text;
+            shown.push_back(text);
+        }
+        // the lines of the message window, as --lines counts them
+        for (const std::string_view line : windowLines(shown)) {
+            out_ << "  |" << (line.empty() ? "" : " ") << game_.toUtf8(line) << "\n";
         }
     }
 
     std::ostream& out_;
     const TextEncoding& game_;
+    const std::unique_ptr<TextEncoding> utf8_ = TextEncoding::named("utf-8");
+    std::deque<Utf8Line> utf8Lines_;  // the lines of UTF-8 files, which their findings are placed in
     CheckLookups lookups_;
     CheckLookups statelessLookups_{nullptr};
     bool preview_;
@@ -460,11 +535,12 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return path != "-" && isPoPath(path);
     };
     std::optional<GameState> state;
+    std::optional<std::string> stateJson;
     if (options->state) {
-        const std::optional<std::string> json = readFile(*options->state, settings, errors);
-        if (!json) return exitUsage;
+        stateJson = readFile(*options->state, settings, errors);
+        if (!stateJson) return exitUsage;
         try {
-            state = readGameState(*json, *encoding);
+            state = readGameState(*stateJson, *encoding);
         } catch (const GameStateError& error) {
             errors << programName << ": " << *options->state << ": " << error.what() << "\n";
             return exitUsage;
@@ -473,6 +549,12 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
     Session session(out, *encoding, state ? &*state : nullptr, options->json);
     session.measureAgainst({options->width, options->lines});
+    const std::unique_ptr<TextEncoding> utf8 = TextEncoding::named("utf-8");
+    std::optional<InputFile> stateFile;
+    if (state) {
+        stateFile = InputFile{*options->state, std::move(*stateJson), utf8.get(), {}, {}};
+        session.reportStateCharacters(*stateFile, *state);
+    }
     const auto input = [&](const std::string& path) -> std::optional<InputFile> {
         std::optional<std::string> bytes = readFile(path, settings, errors);
         if (!bytes) return std::nullopt;
@@ -491,8 +573,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                 return exitUsage;
             }
         }
-        const std::optional<InputFile> original = input(options->files[0]);
-        const std::optional<InputFile> translated = input(options->files[1]);
+        std::optional<InputFile> original = input(options->files[0]);
+        std::optional<InputFile> translated = input(options->files[1]);
         if (!original || !translated) return exitUsage;
         session.compareTextFiles(*original, *translated);
     } else {

@@ -17,7 +17,7 @@ enum class Finding {
     // a double-byte character whose second byte is 0x5C
     trailByte5c,
     // escapes the game reads otherwise than they look
-    unknownEscape, emptyValue, actorNameCode, closedByLater, noOpeningBracket, ignoredText, numberTooLarge,
+    unknownEscape, fullWidthEscape, emptyValue, actorNameCode, closedByLater, noOpeningBracket, ignoredText, numberTooLarge,
     storeGrowthLimit,
     // the file as a whole
     utf16File, utf8File, noForm,

@@ -1,6 +1,7 @@
 #include "tools/quillfold-check/input_files.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -96,16 +97,20 @@ std::optional<std::string> readFile(const std::string& path, const RunSettings& 
     const std::filesystem::path name = pathOf(path);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(name, error);
-    if (!std::filesystem::exists(status)) return fail(tr("no such file"));
     if (std::filesystem::is_directory(status)) return fail(tr("it is a folder, not a file"));
+    // The system's own words for why (strerror's), as other command-line programs give them.
+    errno = 0;
     std::ifstream in(name, std::ios::binary);
-    if (!in) return fail(tr("it cannot be opened"));
+    if (!in) {
+        const int cause = errno != 0 ? errno : (std::filesystem::exists(status) ? EACCES : ENOENT);
+        return fail(std::generic_category().message(cause));
+    }
     std::string bytes;
     const std::uintmax_t size = std::filesystem::file_size(name, error);
     if (!error && size > 0) bytes.reserve(static_cast<std::size_t>(size));
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return fail(tr("a read error"));
+    if (in.bad()) return fail(std::generic_category().message(errno != 0 ? errno : EIO));
     return bytes;
 }
 

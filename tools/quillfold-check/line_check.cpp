@@ -11,6 +11,7 @@
 #include "expansion/expand_line.hpp"
 #include "expansion/scan_observer.hpp"
 #include "host/game_state_lookups.hpp"
+#include "tools/quillfold-check/full_width_slips.hpp"
 #include "tools/quillfold-check/messages.hpp"
 
 namespace quillfold::check {
@@ -190,7 +191,11 @@ public:
         diagnostic.escape = written(at, at, closing == std::string::npos ? model_.size() - at : closing + 1 - at);
         const char codeLetter = byteAt(at + 1);
         const char opening = byteAt(at + 2);
-        if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && codeLetter == 'n' && opening == '[') {
+        const std::optional<std::string> fullWidth = fullWidthNote(model_, at + 2, encoding_);
+        // An escape meant, with brackets or digits written full-width: no literal backslash meant.
+        if (fullWidth) {
+            diagnostic.notes.push_back(*fullWidth);
+        } else if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && codeLetter == 'n' && opening == '[') {
             diagnostic.notes.push_back(tr("'\\n' followed by '[' is the actor-name code, not a line break"));
         } else if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && opening != '[') {
             diagnostic.notes.push_back(trf("every backslash starts an escape, here '%1$s'; there is no way to write a "
@@ -276,12 +281,13 @@ private:
     }
 
     // Each finding once per escape, though the scan may evaluate an escape that stays many times.
-    void warn(std::size_t backslashAt, Finding kind, std::string message) {
+    bool warn(std::size_t backslashAt, Finding kind, std::string message) {
         const Origin origin = origins_[backslashAt];
-        if (!warned_.insert({origin.column, origin.broughtBy, kind}).second) return;
+        if (!warned_.insert({origin.column, origin.broughtBy, kind}).second) return false;
         Diagnostic diagnostic{Diagnostic::Severity::warning, kind, origin.column, std::move(message), {}, escape_};
         noteBringer(diagnostic, origin);
         check_.diagnostics.push_back(std::move(diagnostic));
+        return true;
     }
 
     void explain(std::size_t at, char codeLetter, std::uint32_t consumed, const std::optional<Lookup>& lookup,
@@ -339,9 +345,12 @@ private:
         const bool restIsBlank = std::all_of(parts.rest.begin(), parts.rest.end(), isNumberWhiteSpace);
         if (!closedByLater && !restIsBlank) {
             const std::size_t restAt = at + 3 + static_cast<std::size_t>(parts.rest.data() - numberText.data());
-            warn(at, Finding::ignoredText,
-                 trf("'%1$s': the game reads the number %2$s and ignores '%3$s'",
-                     {escape, idText, written(at, restAt, parts.rest.size())}));
+            const bool warned = warn(at, Finding::ignoredText,
+                                     trf("'%1$s': the game reads the number %2$s and ignores '%3$s'",
+                                         {escape, idText, written(at, restAt, parts.rest.size())}));
+            if (const std::optional<std::string> fullWidth = fullWidthNote(model_, at + 2, encoding_); warned && fullWidth) {
+                check_.diagnostics.back().notes.push_back(*fullWidth);
+            }
         }
         if (id == std::numeric_limits<std::int32_t>::max() && parts.digits != "2147483647") {
             warn(at, Finding::numberTooLarge,
@@ -430,6 +439,10 @@ LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEnco
         observer.explainError(error);
     }
     observer.reportTrailBackslashes();
+    for (FullWidthEscape& meant : fullWidthBackslashes(line, encoding, hasMeaning)) {
+        check.diagnostics.push_back({Diagnostic::Severity::warning, Finding::fullWidthEscape, meant.column,
+                                     std::move(meant.message), {}, std::move(meant.shown)});
+    }
     std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
                      [](const Diagnostic& left, const Diagnostic& right) { return left.column < right.column; });
     return check;

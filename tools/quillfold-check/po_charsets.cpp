@@ -494,6 +494,41 @@ PoHeaderCharset poHeaderCharset(std::string_view name) {
     return charset;
 }
 
+std::string poHeaderNames() {
+    // gettext's names by how they are read, in the order of its list.
+    std::vector<std::string> codePages;
+    std::vector<std::string> ownReadings;
+    std::vector<std::string> unread;
+    for (const KnownName& known : gettextNames) {
+        if (known.meaning == nullptr) {
+            unread.emplace_back(known.name);
+        } else if (gettextReadingOf(known.meaning) == nullptr && std::string_view(known.meaning) != "gb2312" &&
+                   TextEncoding::canonicalName(known.meaning)) {
+            codePages.emplace_back(known.name);
+        } else {
+            ownReadings.emplace_back(known.name);
+        }
+    }
+    // One group a paragraph, its lines wrapped as --help's are.
+    const auto paragraph = [](const std::string& heading, const std::vector<std::string>& names) {
+        std::string text = "  " + heading + ":";
+        std::size_t column = text.size();
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            const std::string item = " " + names[index] + (index + 1 < names.size() ? "," : "");
+            if (column + item.size() > 96) {
+                text += "\n   ";
+                column = 3;
+            }
+            text += item;
+            column += item.size();
+        }
+        return text + "\n";
+    };
+    return paragraph("as the code page of that name above", codePages) +
+           paragraph("as the charset of that name below, as gettext reads it", ownReadings) +
+           paragraph("not read by quillfold-check", unread);
+}
+
 std::string poCharsetNames() {
     std::string names;
     for (const PoCharset& charset : poCharsets) {

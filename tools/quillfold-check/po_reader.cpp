@@ -14,6 +14,15 @@ bool isWordByte(char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '_';
 }
 
+// A byte as a finding names it: printable ASCII as it is, any other byte as \xNN, as the line
+// under the finding shows a control byte.
+std::string byteText(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0x20 && value < 0x7F) return std::string(1, byte);
+    constexpr char digits[] = "0123456789ABCDEF";
+    return std::string("\\x") + digits[value >> 4] + digits[value & 0xF];
+}
+
 int hexValue(char byte) {
     if (byte >= '0' && byte <= '9') return byte - '0';
     if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
@@ -643,7 +652,7 @@ struct PoReader::Lexer {
     void strayToken(const Token& token) {
         syntaxError(token.position, token.kind == Kind::open || token.kind == Kind::close
                                         ? std::string(tr("a bracket belongs after msgstr, as in msgstr[0]"))
-                                        : trf("unexpected '%1$s'", {std::string(1, file_[at_ - 1])}));
+                                        : trf("unexpected '%1$s'", {byteText(file_[at_ - 1])}));
     }
 
     [[nodiscard]] bool translationUnderWay() const {

@@ -204,7 +204,7 @@ private:
         MessageCheck check;
         check.sources = std::move(sources);
         for (const SourceText& source : check.sources) {
-            check.lines.push_back(checkLine(source.text, lookups_, game_));
+            check.lines.push_back(checkLine(source.text, lookups_, game_, source.converted()));
             for (const Diagnostic& diagnostic : check.lines.back().diagnostics) {
                 const SourcePosition position = source.positionOf(diagnostic.column);
                 const bool error = diagnostic.severity == Diagnostic::Severity::error;

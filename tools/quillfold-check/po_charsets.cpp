@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -416,12 +415,12 @@ bool equalInAnyCase(std::string_view left, std::string_view right) {
            std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
 }
 
-// The tables built so far in this process, by the key they were asked for.
+// The tables built so far in this process, by the key they were asked for. quillfold-check
+// reads its files in one thread, and the Windows build's runtime (MinGW-w64's win32 threads)
+// has no std::mutex: the tables are not shared between threads.
 std::shared_ptr<const TextEncoding> builtOnce(const std::string& key, std::unique_ptr<TextEncoding> (*build)(std::string_view),
                                               std::string_view argument) {
-    static std::mutex mutex;
     static std::map<std::string, std::shared_ptr<const TextEncoding>> built;
-    const std::lock_guard<std::mutex> lock(mutex);
     const auto found = built.find(key);
     if (found != built.end()) return found->second;
     std::shared_ptr<const TextEncoding> made = build(argument);

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>  // getpid: files of each process, since suites may run side by side
+
 #include "tools/quillfold-check/check_run.hpp"
 #include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
@@ -61,7 +63,8 @@ void writeBytes(const std::filesystem::path& path, std::string_view bytes) {
 // Runs a command; what it writes to standard error is kept for the failure message.
 std::string lastErrors;
 int shell(const std::string& command) {
-    const std::filesystem::path errors = std::filesystem::temp_directory_path() / "quillfold-gettext-errors.txt";
+    const std::filesystem::path errors =
+        std::filesystem::temp_directory_path() / ("quillfold-gettext-errors-" + std::to_string(getpid()) + ".txt");
     const int status = std::system((command + " >/dev/null 2>'" + errors.string() + "'").c_str());
     std::ifstream in(errors);
     std::ostringstream text;
@@ -220,7 +223,8 @@ protected:
     }
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("quillfold-gettext-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("quillfold-gettext-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

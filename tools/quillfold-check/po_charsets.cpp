@@ -415,9 +415,8 @@ bool equalInAnyCase(std::string_view left, std::string_view right) {
            std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
 }
 
-// The tables built so far in this process, by the key they were asked for. quillfold-check
-// reads its files in one thread, and the Windows build's runtime (MinGW-w64's win32 threads)
-// has no std::mutex: the tables are not shared between threads.
+// The tables built so far in this process, by the key they were asked for. The checker runs on
+// one thread (and MinGW's win32 thread model has no std::mutex), so the map needs no lock.
 std::shared_ptr<const TextEncoding> builtOnce(const std::string& key, std::unique_ptr<TextEncoding> (*build)(std::string_view),
                                               std::string_view argument) {
     static std::map<std::string, std::shared_ptr<const TextEncoding>> built;
@@ -491,6 +490,41 @@ PoHeaderCharset poHeaderCharset(std::string_view name) {
         }
     }
     return charset;
+}
+
+std::string poHeaderNames() {
+    // gettext's names by how they are read, in the order of its list.
+    std::vector<std::string> codePages;
+    std::vector<std::string> ownReadings;
+    std::vector<std::string> unread;
+    for (const KnownName& known : gettextNames) {
+        if (known.meaning == nullptr) {
+            unread.emplace_back(known.name);
+        } else if (gettextReadingOf(known.meaning) == nullptr && std::string_view(known.meaning) != "gb2312" &&
+                   TextEncoding::canonicalName(known.meaning)) {
+            codePages.emplace_back(known.name);
+        } else {
+            ownReadings.emplace_back(known.name);
+        }
+    }
+    // One group a paragraph, its lines wrapped as --help's are.
+    const auto paragraph = [](const std::string& heading, const std::vector<std::string>& names) {
+        std::string text = "  " + heading + ":";
+        std::size_t column = text.size();
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            const std::string item = " " + names[index] + (index + 1 < names.size() ? "," : "");
+            if (column + item.size() > 96) {
+                text += "\n   ";
+                column = 3;
+            }
+            text += item;
+            column += item.size();
+        }
+        return text + "\n";
+    };
+    return paragraph("as the code page of that name above", codePages) +
+           paragraph("as the charset of that name below, as gettext reads it", ownReadings) +
+           paragraph("not read by quillfold-check", unread);
 }
 
 std::string poCharsetNames() {

@@ -35,6 +35,10 @@ struct PoHeaderCharset {
 };
 PoHeaderCharset poHeaderCharset(std::string_view name);
 
+// The charset names gettext knows, each with what a PO header's charset of that name is read
+// as, one meaning a line: for --help.
+std::string poHeaderNames();
+
 // The names of the charsets only PO files use, canonical first, one a line: for --help.
 std::string poCharsetNames();
 

@@ -13,6 +13,15 @@ bool isWordByte(char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '_';
 }
 
+// A byte as a finding names it: printable ASCII as it is, any other byte as \xNN, as the line
+// under the finding shows a control byte.
+std::string byteText(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0x20 && value < 0x7F) return std::string(1, byte);
+    constexpr char digits[] = "0123456789ABCDEF";
+    return std::string("\\x") + digits[value >> 4] + digits[value & 0xF];
+}
+
 int hexValue(char byte) {
     if (byte >= '0' && byte <= '9') return byte - '0';
     if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
@@ -149,6 +158,8 @@ struct PoReader::Lexer {
     std::size_t lineStart_ = 0;
     bool obsoleteLine_ = false;
     bool started_ = false;
+    bool loneCrReported_ = false;
+    bool loneCrInCommentReported_ = false;
     std::optional<Token> pending_;
     std::vector<PoProblem>* problems_ = nullptr;
 
@@ -183,6 +194,30 @@ struct PoReader::Lexer {
         }
     }
 
+    // A CR without an LF after it, the line end of classic Mac OS, is no line end to gettext: it
+    // reads it as a space, and a comment as running on to the next LF. Said once a file, at the
+    // first: as an error where it swallows what follows into a comment, else as a warning.
+    // True when it is such a CR.
+    bool checkLoneCarriageReturn(std::size_t at, bool inComment) {
+        if (at + 1 < file_.size() && file_[at + 1] == '\n') return false;
+        if (at + 1 >= file_.size()) return true;  // the file's last byte: nothing follows it
+        bool& reported = inComment ? loneCrInCommentReported_ : loneCrReported_;
+        if (reported) return true;
+        reported = true;
+        const SourcePosition position{line_, at - lineStart_};
+        if (inComment) {
+            problem(position, "a CR alone ends this line (as on classic Mac OS), which gettext does not take for a line "
+                              "end: this comment runs on to the next LF, over the entries after it, which msgfmt leaves "
+                              "out; save the file with LF or CR LF line ends");
+        } else {
+            problem(position, "a CR alone ends this line (as on classic Mac OS): gettext reads it as a space, not as a "
+                              "line end, and numbers the lines otherwise than an editor does; save the file with LF or "
+                              "CR LF line ends",
+                    PoProblem::Severity::warning);
+        }
+        return true;
+    }
+
     void newLine() {
         ++line_;
         lineStart_ = at_;
@@ -198,6 +233,7 @@ struct PoReader::Lexer {
                 continue;
             }
             if (isBlank(byte)) {
+                if (byte == '\r') checkLoneCarriageReturn(at_, false);
                 ++at_;
                 continue;
             }
@@ -214,6 +250,9 @@ struct PoReader::Lexer {
                 const std::size_t end = file_.find('\n', at_);
                 token.kind = Kind::comment;
                 token.text = file_.substr(at_, end == std::string_view::npos ? std::string_view::npos : end - at_);
+                for (std::size_t cr = token.text.find('\r'); cr != std::string_view::npos; cr = token.text.find('\r', cr + 1)) {
+                    if (checkLoneCarriageReturn(at_ + cr, true)) break;
+                }
                 at_ += token.text.size();
                 return token;
             }
@@ -437,8 +476,24 @@ struct PoReader::Lexer {
             readHeader();
         } else if (!entry_.fuzzy) {
             checkLineBreaks();
+            if (entry_.originalPlural) checkPluralCount();
         }
         return true;
+    }
+
+    // msgfmt -c's test of a translated entry with plural forms against the header's Plural-Forms,
+    // where the header gives one that can be evaluated (a header without one is msgfmt -c's
+    // to report; the game then takes gettext's default). An untranslated entry, whose msgstr[0]
+    // is empty, is left out, as msgfmt leaves it out.
+    void checkPluralCount() {
+        if (entry_.translations.empty() || entry_.translations.front().bytes.empty()) return;
+        if (!reader_.pluralFormsGiven_) return;
+        const std::uint64_t expected = reader_.pluralForms_.count();
+        const std::size_t forms = entry_.translations.size();
+        if (forms == expected) return;
+        problem(entry_.translations.front().keyword,
+                "nplurals = " + std::to_string(expected) + " but this message has " +
+                    (forms == 1 ? std::string("only one plural form") : std::to_string(forms) + " plural forms"));
     }
 
     // msgfmt's test: the original and its translations all begin, and all end, with a line
@@ -474,6 +529,7 @@ struct PoReader::Lexer {
         unsigned count = 0;
         if (!plurals.empty()) std::from_chars(plurals.data(), plurals.data() + plurals.size(), count);
         reader_.pluralCount_ = count;
+        readPluralForms(header);
         if (name == "CHARSET") name.clear();  // a template's placeholder
         reader_.charsetName_ = name;
         reader_.charset_.reset();
@@ -500,6 +556,14 @@ struct PoReader::Lexer {
                                                    : "; name it " + charset.knownName),
                     PoProblem::Severity::warning);
         }
+    }
+
+    // The header's Plural-Forms: what msgfmt -c says of a bad one is said at the header's msgstr.
+    void readPluralForms(std::string_view header) {
+        const PluralFormsReading reading = check::readPluralForms(header);
+        reader_.pluralFormsGiven_ = reading.present && reading.problem.empty();
+        reader_.pluralForms_ = reader_.pluralFormsGiven_ ? reading.forms : PluralForms::germanic();
+        if (!reading.problem.empty()) problem(entry_.translations.front().start(), reading.problem);
     }
 
     // Where the charset lacks a byte sequence that the Windows code page holding more reads,
@@ -566,7 +630,7 @@ struct PoReader::Lexer {
     void strayToken(const Token& token) {
         syntaxError(token.position, token.kind == Kind::open || token.kind == Kind::close
                                         ? "a bracket belongs after msgstr, as in msgstr[0]"
-                                        : "unexpected '" + std::string(1, file_[at_ - 1]) + "'");
+                                        : "unexpected '" + byteText(file_[at_ - 1]) + "'");
     }
 
     [[nodiscard]] bool translationUnderWay() const {

@@ -108,20 +108,31 @@ std::vector<FullWidthEscape> fullWidthBackslashes(std::string_view line, const T
                                                   bool (*hasMeaning)(char codeLetter)) {
     std::vector<FullWidthEscape> found;
     for (std::size_t at = 0; at < line.size();) {
-        const Character character = characterAt(line, at, encoding);
-        if (character.length == 0) {
+        // A byte below 0x80 where a character starts is a character of its own in every code
+        // page, and no full-width one.
+        if (static_cast<unsigned char>(line[at]) < 0x80) {
             ++at;
             continue;
         }
-        const std::size_t letterAt = at + character.length;
+        const std::size_t length = encoding.characterLength(line.substr(at));
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        // The letter and the bracket after the character first: they rule out nearly every
+        // character of a line without decoding it.
+        const std::size_t letterAt = at + length;
         const char letter = letterAt < line.size() ? line[letterAt] : '\0';
         const bool letterWithMeaning = ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) &&
                                        hasMeaning(letter);
-        if (halfWidthOf(character.codePoint) == '\\' && letterWithMeaning) {
+        const auto fullWidthBackslash = [&] {
+            return halfWidthOf(characterAt(line, at, encoding).codePoint) == '\\';
+        };
+        if (letterWithMeaning && fullWidthBackslash()) {
             const Character bracket = characterAt(line, letterAt + 1, encoding);
             if (bracket.codePoint == '[' || bracket.codePoint == 0xFF3B) {
                 std::size_t end = 0;
-                std::vector<char32_t> fullWidth{character.codePoint};
+                std::vector<char32_t> fullWidth{characterAt(line, at, encoding).codePoint};
                 for (const char32_t other : fullWidthAfterCodeLetter(line, letterAt + 1, encoding, &end)) {
                     addOnce(fullWidth, other);
                 }
@@ -131,7 +142,7 @@ std::vector<FullWidthEscape> fullWidthBackslashes(std::string_view line, const T
                                  shown});
             }
         }
-        at += character.length;
+        at += length;
     }
     return found;
 }

@@ -69,8 +69,15 @@ std::vector<std::string> expandWildcard(const std::string& argument) {
 std::optional<std::string_view> InputFile::line(std::size_t number) const {
     if (lineStarts.empty()) {
         lineStarts.push_back(0);
-        const char* const ends = plainText ? "\r\n" : "\n";
-        for (std::size_t at = bytes.find_first_of(ends); at != std::string::npos; at = bytes.find_first_of(ends, at)) {
+        // A PO file's lines end at LF alone, a text file's also at a CR alone. (find_first_of
+        // would search the set of ends anew for every byte of the file.)
+        const auto nextEnd = [&](std::size_t from) {
+            if (!plainText) return bytes.find('\n', from);
+            const auto end = std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
+                                          [](char byte) { return byte == '\n' || byte == '\r'; });
+            return end == bytes.end() ? std::string::npos : static_cast<std::size_t>(end - bytes.begin());
+        };
+        for (std::size_t at = nextEnd(0); at != std::string::npos; at = nextEnd(at)) {
             at += plainText ? textLineEndAt(bytes, at) : 1;
             lineStarts.push_back(at);
         }

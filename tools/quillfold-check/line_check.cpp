@@ -1,6 +1,7 @@
 #include "tools/quillfold-check/line_check.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -108,12 +109,20 @@ private:
     }
 };
 
-// True when the letter after a backslash makes an escape with a value.
+// True when the letter after a backslash makes an escape with a value. Asked of every letter
+// after a character of each line, hence the expansion is probed once for each byte.
 bool hasMeaning(char codeLetter) {
-    ProbeLookups probe;
-    std::uint32_t consumed = 0;
-    expansion::evaluateEscape("1]", codeLetter, consumed, probe);
-    return probe.looked;
+    static const std::array<bool, 256> meaningful = [] {
+        std::array<bool, 256> letters{};
+        for (std::size_t byte = 0; byte < letters.size(); ++byte) {
+            ProbeLookups probe;
+            std::uint32_t consumed = 0;
+            expansion::evaluateEscape("1]", static_cast<char>(byte), consumed, probe);
+            letters[byte] = probe.looked;
+        }
+        return letters;
+    }();
+    return meaningful[static_cast<unsigned char>(codeLetter)];
 }
 
 // A character that holds a 0x5C byte though the file writes no backslash there, and what the

@@ -17,11 +17,11 @@
 #include "expansion/expand_line.hpp"
 #include "expansion/scan_observer.hpp"
 #include "host/error_report_text.hpp"
-#include "tools/quillfold-check/check_run.hpp"
-#include "tools/quillfold-check/default_code_page.hpp"
-#include "tools/quillfold-check/game_state.hpp"
-#include "tools/quillfold-check/po_charsets.hpp"
-#include "tools/quillfold-check/text_encoding.hpp"
+#include "tools/quillfold-check/console/check_run.hpp"
+#include "tools/quillfold-check/core/encoding/default_code_page.hpp"
+#include "tools/quillfold-check/core/reading/game_state.hpp"
+#include "tools/quillfold-check/core/encoding/po_charsets.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 
 namespace quillfold::manual {
 namespace {

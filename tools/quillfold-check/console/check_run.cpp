@@ -1,0 +1,585 @@
+#include "tools/quillfold-check/console/check_run.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <set>
+#include <ostream>
+
+#include "host/error_report_text.hpp"
+#include "tools/quillfold-check/console/check_options.hpp"
+#include "tools/quillfold-check/core/report/finding_output.hpp"
+#include "tools/quillfold-check/console/input_files.hpp"
+#include "tools/quillfold-check/core/checking/line_check.hpp"
+#include "tools/quillfold-check/core/checking/message_window.hpp"
+#include "tools/quillfold-check/core/checking/missing_characters.hpp"
+#include "tools/quillfold-check/core/reading/plural_forms.hpp"
+#include "tools/quillfold-check/core/encoding/po_charsets.hpp"
+#include "tools/quillfold-check/core/reading/po_reader.hpp"
+#include "tools/quillfold-check/core/reading/po_text.hpp"
+#include "tools/quillfold-check/core/checking/translation_check.hpp"
+#include "tools/quillfold-check/core/reading/utf8_text_file.hpp"
+
+#ifndef QUILLFOLD_VERSION
+#define QUILLFOLD_VERSION "unknown"
+#endif
+
+namespace quillfold::check {
+namespace {
+
+// The message lines that make up one message, and what the check found in each.
+struct MessageCheck {
+    std::vector<SourceText> sources;
+    std::vector<LineCheck> lines;
+    // With a game state, the same lines checked without it: a translation keeps the escapes of
+    // its original whatever values a state gives them. Empty without a state (`lines` are that).
+    std::vector<LineCheck> statelessLines;
+
+    // The first line the game fails on; it shows the lines before it expanded, the rest as written.
+    [[nodiscard]] std::size_t failingLine() const { return failingLineOf(lines); }
+    [[nodiscard]] bool failed() const { return failingLine() < lines.size(); }
+    // True when its escapes as written cannot all be read: it is compared once it is mended.
+    [[nodiscard]] bool incomparable() const { return failingLineOf(compared()) < lines.size(); }
+    [[nodiscard]] std::vector<PlacedEscape> escapes() const {
+        std::vector<PlacedEscape> placed;
+        const std::vector<LineCheck>& checked = compared();
+        for (std::size_t index = 0; index < checked.size(); ++index) {
+            for (const WrittenEscape& escape : checked[index].escapes) {
+                placed.push_back({escape, index, &sources[index]});
+            }
+        }
+        return placed;
+    }
+
+private:
+    [[nodiscard]] const std::vector<LineCheck>& compared() const { return statelessLines.empty() ? lines : statelessLines; }
+    static std::size_t failingLineOf(const std::vector<LineCheck>& checked) {
+        std::size_t index = 0;
+        while (index < checked.size() && !checked[index].error) ++index;
+        return index;
+    }
+};
+
+// What becomes of a message's check: the game shows it (findings, the window, the preview); it
+// is the msgstr of a fuzzy entry, which the game shows once it is no longer fuzzy (findings, the
+// window; the preview is its msgid's); it is an original beside its translation, or the
+// original of an entry the game shows untranslated, previewed after the entry's findings
+// (findings); or it is the original of a translated entry, which the game does not show, held
+// for the translation check alone (no findings).
+enum class MessageUse { shown, measured, original, hidden };
+
+std::string byteOrderMarkHint(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        return "the file is UTF-16 (it begins with a UTF-16 byte order mark); the game reads its texts as bytes of its "
+               "code page: save the file in that code page, or as UTF-8 with --encoding utf-8";
+    }
+    return {};
+}
+
+// The line and byte column of the byte at `offset` of a file.
+SourcePosition placeOf(std::string_view bytes, std::size_t offset) {
+    const std::size_t lineStart = offset == 0 ? 0 : bytes.rfind('\n', offset - 1) + 1;
+    return {static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) + 1,
+            offset - lineStart};
+}
+
+class Session {
+public:
+    Session(std::ostream& out, const TextEncoding& game, const GameState* state, bool json)
+        : out_(out), game_(game), lookups_(state), preview_(state != nullptr), findings_(out, json) {}
+
+    [[nodiscard]] std::size_t errorCount() const { return findings_.errorCount(); }
+    [[nodiscard]] std::size_t warningCount() const { return findings_.warningCount(); }
+
+    // The texts the player sees are measured against the game's message window.
+    void measureAgainst(const MessageWindow& window) { window_ = window; }
+
+    void checkTextFile(InputFile& file) {
+        ++files_;
+        if (const std::string hint = byteOrderMarkHint(file.bytes); !hint.empty()) {
+            findings_.report(file, {1, 0}, "error", hint, true);
+            return;
+        }
+        UnrepresentableCharacters unrepresentable;
+        for (SourceText& source : textMessages(file, unrepresentable)) {
+            ++messages_;
+            checkMessage(file, {std::move(source)});
+        }
+        reportMissingCharacters(findings_, file, unrepresentable, game_);
+    }
+
+    void compareTextFiles(InputFile& original, InputFile& translated) {
+        files_ += 2;
+        UnrepresentableCharacters originalMissing;
+        UnrepresentableCharacters translatedMissing;
+        std::vector<SourceText> originalLines = textMessages(original, originalMissing);
+        std::vector<SourceText> translatedLines = textMessages(translated, translatedMissing);
+        std::vector<MessageCheck> originals;
+        for (SourceText& source : originalLines) {
+            ++messages_;
+            originals.push_back(checkMessage(original, {std::move(source)}, MessageUse::original));
+            withStatelessCheck(originals.back());
+        }
+        for (std::size_t index = 0; index < translatedLines.size(); ++index) {
+            ++messages_;
+            const SourcePosition start = translatedLines[index].startPosition();
+            MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])});
+            withStatelessCheck(check);
+            if (index < originals.size()) compare(original, originals[index], translated, check, start, false);
+        }
+        if (originalLines.size() != translatedLines.size()) {
+            const bool shorter = translatedLines.size() < originalLines.size();
+            const std::size_t line = shorter ? std::max<std::size_t>(translatedLines.size(), 1) : originalLines.size() + 1;
+            findings_.report(translated, {line, 0}, "error",
+                    std::to_string(translatedLines.size()) + (translatedLines.size() == 1 ? " line" : " lines") +
+                        ", but " + original.name + " has " + std::to_string(originalLines.size()) +
+                        "; the lines are compared in pairs, " +
+                        (shorter ? "and this is the last line" : "and this line has none in " + original.name),
+                    true);
+        }
+        reportMissingCharacters(findings_, original, originalMissing, game_);
+        reportMissingCharacters(findings_, translated, translatedMissing, game_);
+    }
+
+    void checkPoFile(InputFile& file) {
+        ++files_;
+        PoReader reader(file.bytes);
+        std::vector<PoProblem> problems;
+        PoEntry entry;
+        UnrepresentableCharacters unrepresentable;
+        while (true) {
+            const bool more = reader.next(entry, problems);
+            file.shownIn = reader.charset() != nullptr ? reader.charset() : &game_;
+            for (const PoProblem& problem : problems) {
+                const bool error = problem.severity == PoProblem::Severity::error;
+                findings_.report(file, problem.position, error ? "error" : "warning", problem.message, true);
+            }
+            problems.clear();
+            if (!more) break;
+            if (entry.isHeader()) continue;
+            ++messages_;
+            checkPoEntry(file, entry, reader.charset(), reader.pluralForms(), unrepresentable);
+        }
+        noteUncomparedEntries(file);
+        reportMissingCharacters(findings_, file, unrepresentable, game_);
+    }
+
+    // The characters of the state's texts that the game's code page lacks, at their places in
+    // the state file where they are found there: a warning each, or for more than a few, one
+    // warning at the first that counts the others.
+    void reportStateCharacters(const InputFile& stateFile, const GameState& state) {
+        const std::vector<GameState::MissingCharacter>& missing = state.missingCharacters;
+        std::set<char32_t> different;
+        for (const GameState::MissingCharacter& character : missing) different.insert(character.codePoint);
+        const bool each = missing.size() <= fewMissingCharacters;
+        for (const GameState::MissingCharacter& character : missing) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character.codePoint));
+            std::string shown;
+            appendUtf8(shown, character.codePoint);
+            std::string message = character.where + ": the character " + code + " '" + shown + "' has no form in " +
+                                  game_.name() + ", the game's code page, which cannot hold it";
+            message += each ? "; the previews show '?' in its place"
+                            : ", nor " + std::to_string(different.size() - 1) +
+                                  " other characters of the state's texts; the previews show '?' in their places";
+            const bool found = character.offset != std::string::npos;
+            findings_.report(stateFile, found ? placeOf(stateFile.bytes, character.offset) : SourcePosition{1, 0},
+                             "warning", message, found);
+            if (!each) break;
+        }
+    }
+
+    [[nodiscard]] std::size_t fileCount() const { return files_; }
+    void printSummary() { findings_.finish(files_, messages_, fuzzy_, game_.name()); }
+
+private:
+    static SourceText lineSource(std::string_view line, std::size_t index) {
+        SourceText source;
+        source.text = std::string(line);
+        source.start = {index + 1, 0};
+        return source;
+    }
+
+    // The messages of a plain-text file, one a line, in the game's code page. A file saved as
+    // UTF-8 for a game that is not gets one warning and is checked as the game will hold it
+    // once converted, its findings placed in the UTF-8 file.
+    std::vector<SourceText> textMessages(InputFile& file, UnrepresentableCharacters& unrepresentable) {
+        const TextFileForm form = textFileForm(file.bytes, game_);
+        std::vector<SourceText> sources;
+        if (form == TextFileForm::gameCodePage) {
+            const std::vector<std::string_view> lines = textFileLines(file.bytes);
+            for (std::size_t index = 0; index < lines.size(); ++index) sources.push_back(lineSource(lines[index], index));
+            return sources;
+        }
+        if (form == TextFileForm::utf8Marked) file.bytes.erase(0, utf8ByteOrderMark.size());
+        file.shownIn = utf8_.get();
+        const std::string& codePage = game_.name();
+        findings_.report(file, {1, 0}, "warning",
+                std::string("the file is UTF-8 (") +
+                    (form == TextFileForm::utf8Marked ? "it begins with a UTF-8 byte order mark"
+                                                      : "its bytes are UTF-8, not text in " + codePage) +
+                    "), but the game holds its texts in its code page, " + codePage + ": save the file in " + codePage +
+                    " (Notepad: Save As, encoding \"ANSI\", on a Windows whose code page is " + codePage +
+                    "), or name the game's code page with --encoding. Its texts are checked as the game will hold " +
+                    "them, converted into " + codePage,
+                false);
+        const std::vector<std::string_view> lines = textFileLines(file.bytes);
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const Utf8Line& line = utf8Lines_.emplace_back(lines[index], index + 1, game_, unrepresentable);
+            SourceText source = lineSource(line.text, index);
+            source.locator = &line;
+            sources.push_back(std::move(source));
+        }
+        return sources;
+    }
+
+    void checkPoEntry(const InputFile& file, const PoEntry& entry, const TextEncoding* charset,
+                      const PluralForms& pluralForms, UnrepresentableCharacters& unrepresentable) {
+        if (entry.fuzzy) ++fuzzy_;
+        // msgfmt leaves out fuzzy entries and those whose msgstr (msgstr[0]) is empty: for them
+        // the game shows the original. The original of any other entry is not shown, and its
+        // findings and characters count for nothing; it is read for the translation check alone.
+        const bool showsOriginal = entry.fuzzy || entry.translations.empty() || entry.translations.front().bytes.empty();
+        UnrepresentableCharacters unshown;
+        UnrepresentableCharacters& originalCharacters = showsOriginal ? unrepresentable : unshown;
+        const MessageUse originalUse = showsOriginal ? MessageUse::original : MessageUse::hidden;
+        const PoText originalText(entry.original, charset, game_, originalCharacters);
+        MessageCheck original = checkMessage(file, split(originalText, entry.original), originalUse);
+        withStatelessCheck(original);
+        std::optional<PoText> pluralText;
+        std::optional<MessageCheck> originalPlural;
+        if (entry.originalPlural) {
+            pluralText.emplace(*entry.originalPlural, charset, game_, originalCharacters);
+            originalPlural = checkMessage(file, split(*pluralText, *entry.originalPlural), originalUse);
+            withStatelessCheck(*originalPlural);
+        }
+        bool uncompared = false;
+        for (std::size_t index = 0; index < entry.translations.size(); ++index) {
+            const PoString& translation = entry.translations[index];
+            if (translation.bytes.empty()) continue;
+            const PoText text(translation, charset, game_, unrepresentable);
+            // A fuzzy entry's msgstr is checked as the game will show it once it is unfuzzied.
+            MessageCheck check =
+                checkMessage(file, split(text, translation), entry.fuzzy ? MessageUse::measured : MessageUse::shown);
+            // msgfmt -c leaves fuzzy entries out: their escapes are checked, not compared.
+            if (entry.fuzzy) continue;
+            withStatelessCheck(check);
+            const bool oneNumber = entry.originalPlural && pluralForms.servesOneNumber(index);
+            const MessageCheck& compared = comparedOriginal(original, originalPlural, check, oneNumber);
+            uncompared = uncompared || (!showsOriginal && compared.incomparable());
+            compare(file, compared, file, check, translation.start(), oneNumber);
+        }
+        if (uncompared) {
+            ++uncomparedEntries_;
+            if (!firstUncompared_) firstUncompared_ = entry.original.start();
+        }
+        if (showsOriginal && preview_) {
+            preview(file, original);
+            if (originalPlural) preview(file, *originalPlural);
+        }
+    }
+
+    // The one note of a file on the translated entries whose original, which the game does not
+    // show, stops at an error: their escapes are not compared.
+    void noteUncomparedEntries(const InputFile& file) {
+        if (firstUncompared_) {
+            const bool one = uncomparedEntries_ == 1;
+            findings_.report(file, *firstUncompared_, "note",
+                    std::to_string(uncomparedEntries_) + (one ? " translated entry is" : " translated entries are") +
+                        " not compared with " + (one ? "its original" : "their originals") +
+                        ": the game does not show an original once it is translated, but in " + game_.name() +
+                        (one ? " this one stops" : " each of them stops") + " at an error" +
+                        (one ? "" : " (this one first)") + ", so that " + (one ? "its" : "their") +
+                        " escapes cannot be read; compare the escapes of " +
+                        (one ? "this translation" : "these translations") + " by eye",
+                    true);
+        }
+        firstUncompared_.reset();
+        uncomparedEntries_ = 0;
+    }
+
+    // The original a translation is compared with. A plural form that serves many numbers shows
+    // the number, as msgid_plural does, and is compared with msgid_plural, as msgfmt -c compares
+    // it. One that serves a single number (English and Polish form 0 serves n = 1 alone) may say
+    // the number in words: it is compared with msgid or msgid_plural, the one it differs less
+    // from, and msgid on a tie or when the other cannot be compared.
+    static const MessageCheck& comparedOriginal(const MessageCheck& original, const std::optional<MessageCheck>& plural,
+                                                const MessageCheck& form, bool oneNumber) {
+        if (!plural) return original;
+        if (!oneNumber) return *plural;
+        if (form.incomparable() || plural->incomparable()) return original;
+        if (original.incomparable()) return *plural;
+        const std::vector<PlacedEscape> formEscapes = form.escapes();
+        const auto differences = [&](const MessageCheck& side) {
+            return compareEscapes(withoutDroppedNumbers(side.escapes(), formEscapes), formEscapes).size();
+        };
+        return differences(*plural) < differences(original) ? *plural : original;
+    }
+
+    // With a game state, the message is checked once more without it, for the translation check.
+    void withStatelessCheck(MessageCheck& check) {
+        if (!lookups_.hasState()) return;
+        for (const SourceText& source : check.sources) check.statelessLines.push_back(checkLine(source.text, statelessLookups_, game_));
+    }
+
+    static std::vector<SourceText> split(const PoText& text, const PoString& string) {
+        SourceText whole;
+        whole.text = text.text;
+        whole.start = string.start();
+        whole.locator = &text;
+        return messageLines(whole);
+    }
+
+    MessageCheck checkMessage(const InputFile& file, std::vector<SourceText> sources, MessageUse use = MessageUse::shown) {
+        MessageCheck check;
+        check.sources = std::move(sources);
+        for (const SourceText& source : check.sources) {
+            check.lines.push_back(checkLine(source.text, lookups_, game_));
+            if (use == MessageUse::hidden) continue;
+            for (const Diagnostic& diagnostic : check.lines.back().diagnostics) {
+                const SourcePosition position = source.positionOf(diagnostic.column);
+                const bool error = diagnostic.severity == Diagnostic::Severity::error;
+                findings_.report(file, position, error ? "error" : "warning", diagnostic.message, true, diagnostic.escape);
+                for (const std::string& note : diagnostic.notes) findings_.report(file, position, "note", note, false);
+            }
+        }
+        // What is previewed is what the player sees, and so what must fit the window.
+        const bool measured = use == MessageUse::shown || use == MessageUse::measured;
+        if (measured && window_.measures() && !check.failed()) measureWindow(file, check);
+        if (use == MessageUse::shown && preview_) preview(file, check);
+        return check;
+    }
+
+    // With a game state the message as the player sees it, else without its escapes' values.
+    void measureWindow(const InputFile& file, const MessageCheck& check) {
+        std::vector<std::string_view> written;
+        std::vector<std::string_view> shown;
+        for (std::size_t index = 0; index < check.sources.size(); ++index) {
+            written.push_back(check.sources[index].text);
+            shown.push_back(check.lines[index].shown);
+        }
+        for (const WindowFinding& finding : measureMessage(window_, written, lookups_.hasState() ? &shown : nullptr, game_)) {
+            findings_.report(file, check.sources[finding.messageLine].positionOf(finding.offset), "warning",
+                             finding.message, true);
+        }
+    }
+
+    // `mayDropNumbers`: the translation serves one number, which it may say in words in place of
+    // the original's number escapes.
+    void compare(const InputFile& originalFile, const MessageCheck& original, const InputFile& translatedFile,
+                 const MessageCheck& translated, SourcePosition translationStart, bool mayDropNumbers) {
+        // A faulty line is scanned only up to its error: its escapes are compared once it is mended.
+        if (original.incomparable() || translated.incomparable()) return;
+        const std::vector<PlacedEscape> translatedEscapes = translated.escapes();
+        std::vector<PlacedEscape> originalEscapes = original.escapes();
+        if (mayDropNumbers) originalEscapes = withoutDroppedNumbers(std::move(originalEscapes), translatedEscapes);
+        const auto count = [](const std::vector<PlacedEscape>& escapes, const WrittenEscape& sought) {
+            return static_cast<std::size_t>(std::count_if(escapes.begin(), escapes.end(), [&](const PlacedEscape& escape) {
+                return sameMeaning(escape.escape, sought);
+            }));
+        };
+        for (const EscapeDifference& difference : compareEscapes(originalEscapes, translatedEscapes)) {
+            if (difference.original && difference.translated) {
+                const std::string& shown = difference.translated->escape.shown;
+                findings_.report(translatedFile, difference.translated->position(), "error",
+                        "the translation has '" + shown + "' where the original has '" +
+                            difference.original->escape.shown + "' (" + FindingOutput::place(originalFile, difference.original->position()) +
+                            ")",
+                        true, shown);
+                findings_.report(originalFile, difference.original->position(), "note",
+                        "the original's '" + difference.original->escape.shown + "'", true, difference.original->escape.shown);
+                continue;
+            }
+            const PlacedEscape& escape = difference.original ? *difference.original : *difference.translated;
+            const std::size_t inOriginal = count(originalEscapes, escape.escape);
+            const std::size_t inTranslation = count(translatedEscapes, escape.escape);
+            if (inOriginal > 0 && inTranslation > 0) {
+                // The same escape, as often as it is not: a doubled or a dropped repetition.
+                const SourcePosition at = difference.translated ? difference.translated->position() : translationStart;
+                findings_.report(translatedFile, at, "error",
+                        "the translation has '" + escape.escape.shown + "' " + timesText(inTranslation) +
+                            " where the original has it " + timesText(inOriginal) + " (" +
+                            FindingOutput::place(originalFile, difference.original ? difference.original->position()
+                                                                    : original.sources.front().startPosition()) +
+                            ")",
+                        true, escape.escape.shown);
+            } else if (difference.original) {
+                findings_.report(translatedFile, translationStart, "error",
+                        "the translation lacks the original's '" + escape.escape.shown + "' (" +
+                            FindingOutput::place(originalFile, escape.position()) + ")",
+                        true, escape.escape.shown);
+                findings_.report(originalFile, escape.position(), "note", "the original's '" + escape.escape.shown + "'", true,
+                        escape.escape.shown);
+            } else {
+                const SourcePosition originalStart = original.sources.front().startPosition();
+                findings_.report(translatedFile, escape.position(), "error",
+                        "the translation adds '" + escape.escape.shown + "', which the original does not have (" +
+                            FindingOutput::place(originalFile, originalStart) + ")",
+                        true, escape.escape.shown);
+            }
+        }
+    }
+
+    // The message as the player sees it: for a faulty one, the dialog first, then the lines
+    // before the faulty one expanded and the rest as written. Its heading names the place
+    // without the FILE:LINE: form, which editors take for a finding.
+    void preview(const InputFile& file, const MessageCheck& check) {
+        if (findings_.json()) return;
+        const SourcePosition start = check.sources.front().startPosition();
+        const std::string where = "[" + file.name + ", line " + std::to_string(start.line) + "] ";
+        if (check.failed()) {
+            const std::string report =
+                host::escapeErrorReport(expansion::EscapeError(*check.lines[check.failingLine()].error).text(), 0, 0,
+                                        static_cast<std::int32_t>(start.line - 1));
+            out_ << where << "the game shows this dialog:\n";
+            std::string shown = fixedTextToUtf8(report);
+            std::erase(shown, '\r');
+            for (const std::string_view line : fileLines(shown)) out_ << "  | " << line << "\n";
+        }
+        out_ << where << "the player sees:\n";
+        const std::size_t failing = check.failingLine();
+        std::vector<std::string_view> shown;
+        for (std::size_t index = 0; index < check.sources.size(); ++index) {
+            const std::string& text = index < failing ? check.lines[index].shown : check.sources[index].text;
+            shown.push_back(text);
+        }
+        // the lines of the message window, as --lines counts them
+        for (const std::string_view line : windowLines(shown)) {
+            out_ << "  |" << (line.empty() ? "" : " ") << game_.toUtf8(line) << "\n";
+        }
+    }
+
+    std::ostream& out_;
+    const TextEncoding& game_;
+    const std::unique_ptr<TextEncoding> utf8_ = TextEncoding::named("utf-8");
+    std::deque<Utf8Line> utf8Lines_;  // the lines of UTF-8 files, which their findings are placed in
+    CheckLookups lookups_;
+    CheckLookups statelessLookups_{nullptr};
+    bool preview_;
+    FindingOutput findings_;
+    MessageWindow window_;
+    std::size_t files_ = 0;
+    std::size_t messages_ = 0;
+    std::size_t fuzzy_ = 0;
+    std::optional<SourcePosition> firstUncompared_;  // of the file being checked
+    std::size_t uncomparedEntries_ = 0;
+};
+
+int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
+        const RunSettings& settings) {
+    std::optional<Options> options = parseOptions(arguments, errors);
+    if (!options) return exitUsage;
+    if (options->help) {
+        out << usageText(settings.defaultEncoding);
+        return exitClean;
+    }
+    if (options->version) {
+        out << programName << " " << QUILLFOLD_VERSION << "\n";
+        return exitClean;
+    }
+    const std::string encodingName = options->encoding.value_or(settings.defaultEncoding);
+    const std::unique_ptr<TextEncoding> encoding = TextEncoding::named(encodingName);
+    if (!encoding) {
+        if (poCharsetNamed(encodingName)) {
+            errors << programName << ": '" << encodingName
+                   << "' is read in PO files, but no game runs in it: the interpreter shows its texts in a Windows "
+                      "code page; these are known:\n"
+                   << encodingNames();
+            return exitUsage;
+        }
+        errors << programName << ": unknown encoding '" << encodingName
+               << "'; these are known:\n" << encodingNames();
+        return exitUsage;
+    }
+    bool unreadable = false;
+    if (settings.expandWildcards) {
+        std::vector<std::string> files;
+        for (const std::string& argument : options->files) {
+            std::vector<std::string> expanded = argument == "-" ? std::vector<std::string>{argument} : expandWildcard(argument);
+            if (expanded.empty()) {
+                errors << programName << ": no file matches '" << argument << "'\n";
+                unreadable = true;
+            }
+            files.insert(files.end(), expanded.begin(), expanded.end());
+        }
+        options->files = std::move(files);
+    }
+    const auto isPo = [&](const std::string& path) {
+        if (options->format != Format::automatic) return options->format == Format::po;
+        return path != "-" && isPoPath(path);
+    };
+    std::optional<GameState> state;
+    std::optional<std::string> stateJson;
+    if (options->state) {
+        stateJson = readFile(*options->state, settings, errors);
+        if (!stateJson) return exitUsage;
+        try {
+            state = readGameState(*stateJson, *encoding);
+        } catch (const GameStateError& error) {
+            errors << programName << ": " << *options->state << ": " << error.what() << "\n";
+            return exitUsage;
+        }
+    }
+
+    Session session(out, *encoding, state ? &*state : nullptr, options->json);
+    session.measureAgainst({options->width, options->lines});
+    const std::unique_ptr<TextEncoding> utf8 = TextEncoding::named("utf-8");
+    std::optional<InputFile> stateFile;
+    if (state) {
+        stateFile = InputFile{*options->state, std::move(*stateJson), utf8.get(), {}, {}};
+        session.reportStateCharacters(*stateFile, *state);
+    }
+    const auto input = [&](const std::string& path) -> std::optional<InputFile> {
+        std::optional<std::string> bytes = readFile(path, settings, errors);
+        if (!bytes) return std::nullopt;
+        InputFile file{path == "-" ? standardInputName : path, std::move(*bytes), encoding.get(), {}, {}};
+        file.plainText = options->compare || !isPo(path);
+        return file;
+    };
+    if (options->compare) {
+        for (const std::string& path : options->files) {
+            if (isPo(path)) {
+                errors << programName << ": --compare is for plain-text files, and '" << path
+                       << "' is a PO file: a PO file carries its own originals, check it alone (quillfold-check "
+                       << path << ")\n";
+                return exitUsage;
+            }
+        }
+        std::optional<InputFile> original = input(options->files[0]);
+        std::optional<InputFile> translated = input(options->files[1]);
+        if (!original || !translated) return exitUsage;
+        session.compareTextFiles(*original, *translated);
+    } else {
+        for (const std::string& path : options->files) {
+            std::optional<InputFile> file = input(path);
+            if (!file) {
+                unreadable = true;
+                continue;
+            }
+            isPo(path) ? session.checkPoFile(*file) : session.checkTextFile(*file);
+        }
+    }
+    // A run that checked nothing (no file could be read) says so on standard error only.
+    if (session.fileCount() > 0) session.printSummary();
+    if (unreadable) return exitUsage;
+    const bool failed = session.errorCount() > 0 || (options->werror && session.warningCount() > 0);
+    return failed ? exitFindings : exitClean;
+}
+
+}  // namespace
+
+int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
+             const RunSettings& settings) {
+    try {
+        return run(arguments, out, errors, settings);
+    } catch (const std::bad_alloc&) {
+        errors << programName << ": out of memory\n";
+    } catch (const std::exception& error) {
+        errors << programName << ": " << error.what() << "\n";
+    }
+    return exitUsage;
+}
+
+}  // namespace quillfold::check

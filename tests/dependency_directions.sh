@@ -40,7 +40,7 @@ core=$check/core
 forbid $core "$check/(console|web)/" "includes a front end"
 forbid $check/console "$check/web/" "includes the page's front end"
 forbid $check/web "$check/console/" "includes the console program beyond its run (the transcript test's)" \
-    $check/console/check_run.hpp
+    $check/console/console_run.hpp
 forbid $core/checking "$core/check_session" "includes the session above it"
 forbid $core/report "$core/(checking/|check_session)" "includes the checks or the session above it"
 forbid $core/reading "$core/(report/|checking/|check_session)" "includes a folder above the readers"

@@ -17,7 +17,7 @@
 #include "expansion/expand_line.hpp"
 #include "expansion/scan_observer.hpp"
 #include "host/error_report_text.hpp"
-#include "tools/quillfold-check/console/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 #include "tools/quillfold-check/core/encoding/default_code_page.hpp"
 #include "tools/quillfold-check/core/reading/game_state.hpp"
 #include "tools/quillfold-check/core/encoding/po_charsets.hpp"

@@ -14,7 +14,7 @@
 
 #include "tests/tools/check_run_fixture.hpp"
 #include "tools/quillfold-check/core/encoding/east_asian_width.hpp"
-#include "tools/quillfold-check/console/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace quillfold::check {
 namespace {

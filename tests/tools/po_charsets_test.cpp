@@ -6,7 +6,7 @@
 
 #include "tools/quillfold-check/core/encoding/po_charsets.hpp"
 
-#include "tools/quillfold-check/console/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
-#include "tools/quillfold-check/console/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 #include "tools/quillfold-check/core/encoding/default_code_page.hpp"
 #include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 

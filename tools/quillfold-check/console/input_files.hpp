@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/quillfold-check/console/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace quillfold::check {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/quillfold-check/console/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 #ifdef _WIN32
 // clang-format off

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/quillfold-check/console/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace {
 

@@ -44,6 +44,25 @@ std::size_t characterColumns(std::string_view character, const TextEncoding& gam
     return length > 0 && isEastAsianWide(codePoint) ? 2 : 1;
 }
 
+// Walks one line of the window: each host code (its bytes) to `onHostCode`, each character
+// (its bytes and columns) to `onCharacter`. A byte that is no character of the code page is
+// shown as one.
+template <typename OnHostCode, typename OnCharacter>
+void walkWindowLine(std::string_view windowLine, const TextEncoding& game, OnHostCode onHostCode,
+                    OnCharacter onCharacter) {
+    for (std::size_t at = 0; at < windowLine.size();) {
+        if (windowLine[at] == backslash && at + 1 < windowLine.size() && isHostCode(windowLine[at + 1])) {
+            const std::size_t end = hostCodeEnd(windowLine, at);
+            onHostCode(windowLine.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        const std::size_t length = std::max<std::size_t>(game.characterLength(windowLine.substr(at)), 1);
+        onCharacter(windowLine.substr(at, length), characterColumns(windowLine.substr(at, length), game));
+        at += length;
+    }
+}
+
 // How a byte of the line, as the scan leaves it, came to stand there.
 enum class Came : std::uint8_t { asWritten, switchValue, variableValue, textValue };
 
@@ -99,15 +118,6 @@ private:
     std::vector<ByteOrigin> after_;   // the bytes from the gap on, from the last
 };
 
-// One line of the window: where it begins in its message line as written, its text as measured,
-// and whether its width is exact.
-struct WindowLine {
-    std::size_t messageLine = 0;
-    std::size_t offset = 0;
-    std::string_view text;
-    bool exact = true;
-};
-
 // Whether a value that may show wider stands in the text from `begin` up to `end`, a line feed
 // or the end of the text.
 bool widerBetween(const std::vector<std::size_t>& widerAt, std::size_t begin, std::size_t end) {
@@ -120,7 +130,7 @@ bool widerBetween(const std::vector<std::size_t>& widerAt, std::size_t begin, st
 // as long as the measured text has the same breaks (a value can bring in a line feed of its
 // own; then a line is placed at the start of its message line). Without the game's values the
 // measured text is that of `shortest`.
-void appendWindowLines(std::vector<WindowLine>& lines, std::size_t messageLine, std::string_view measured,
+void appendWindowLines(std::vector<MeasuredLine>& lines, std::size_t messageLine, std::string_view measured,
                        const LineWithShortestValues& shortest, bool withValues) {
     std::vector<std::size_t> breaks;  // the offset as written where the line after each break begins
     for (std::size_t at = shortest.text.find(lineFeed); at != std::string::npos;
@@ -164,17 +174,28 @@ std::string linesMessage(std::size_t lines, std::size_t limit, bool exact) {
 
 std::size_t columnsOf(std::string_view windowLine, const TextEncoding& game) {
     std::size_t columns = 0;
-    for (std::size_t at = 0; at < windowLine.size();) {
-        if (windowLine[at] == backslash && at + 1 < windowLine.size() && isHostCode(windowLine[at + 1])) {
-            at = hostCodeEnd(windowLine, at);
-            continue;
-        }
-        // a byte that is no character of the code page is shown as one
-        const std::size_t length = std::max<std::size_t>(game.characterLength(windowLine.substr(at)), 1);
-        columns += characterColumns(windowLine.substr(at, length), game);
-        at += length;
-    }
+    walkWindowLine(windowLine, game, [](std::string_view) {},
+                   [&](std::string_view, std::size_t width) { columns += width; });
     return columns;
+}
+
+std::vector<WindowCell> windowCells(std::string_view windowLine, const TextEncoding& game,
+                                    std::optional<std::size_t>& colour) {
+    std::vector<WindowCell> cells;
+    const auto hostCode = [&](std::string_view code) {
+        if (code.size() < 4 || code[1] != 'C' || code[2] != '[') return;
+        std::size_t number = 0;
+        const std::string_view digits = code.substr(3, code.size() - 4);
+        if (digits.empty() || digits.size() > 9) return;
+        for (const char digit : digits) {
+            if (digit < '0' || digit > '9') return;
+            number = number * 10 + static_cast<std::size_t>(digit - '0');
+        }
+        colour = number;
+    };
+    walkWindowLine(windowLine, game, hostCode,
+                   [&](std::string_view character, std::size_t width) { cells.push_back({character, width, colour}); });
+    return cells;
 }
 
 std::vector<std::string_view> windowLines(const std::vector<std::string_view>& shown) {
@@ -223,24 +244,32 @@ LineWithShortestValues withShortestValues(std::string_view line) {
     return shortest;
 }
 
-std::vector<WindowFinding> measureMessage(const MessageWindow& window, const std::vector<std::string_view>& written,
-                                          const std::vector<std::string_view>* shown, const TextEncoding& game) {
-    std::vector<LineWithShortestValues> shortest;
+std::vector<MeasuredLine> measuredLines(const std::vector<std::string_view>& written,
+                                        const std::vector<std::string_view>* shown,
+                                        std::vector<LineWithShortestValues>& shortest) {
+    shortest.clear();
     shortest.reserve(written.size());  // the lines of the window point into them
-    std::vector<WindowLine> lines;
-    bool textLeftOut = false;
+    std::vector<MeasuredLine> lines;
     for (std::size_t index = 0; index < written.size(); ++index) {
         shortest.push_back(withShortestValues(written[index]));
-        textLeftOut = textLeftOut || shortest.back().textLeftOut;
         appendWindowLines(lines, index, shown != nullptr ? (*shown)[index] : std::string_view(shortest.back().text),
                           shortest.back(), shown != nullptr);
     }
-    dropEmptyLastLine(lines, [](const WindowLine& line) { return line.text; });
+    dropEmptyLastLine(lines, [](const MeasuredLine& line) { return line.text; });
+    return lines;
+}
+
+std::vector<WindowFinding> measureMessage(const MessageWindow& window, const std::vector<std::string_view>& written,
+                                          const std::vector<std::string_view>* shown, const TextEncoding& game) {
+    std::vector<LineWithShortestValues> shortest;
+    const std::vector<MeasuredLine> lines = measuredLines(written, shown, shortest);
+    const bool textLeftOut = std::any_of(shortest.begin(), shortest.end(),
+                                         [](const LineWithShortestValues& line) { return line.textLeftOut; });
 
     const bool linesExact = shown != nullptr || !textLeftOut;
     std::vector<WindowFinding> findings;
     for (std::size_t index = 0; index < lines.size(); ++index) {
-        const WindowLine& line = lines[index];
+        const MeasuredLine& line = lines[index];
         if (window.lines && index == *window.lines) {
             findings.push_back({line.messageLine, line.offset, linesMessage(lines.size(), *window.lines, linesExact)});
         }

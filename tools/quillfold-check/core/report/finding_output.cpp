@@ -53,13 +53,18 @@ void FindingOutput::finish(std::size_t files, std::size_t messages, std::size_t 
         out_ << findings_.dump(2) << "\n";
         return;
     }
+    out_ << summary(files, messages, fuzzy, codePage) << "\n";
+}
+
+std::string FindingOutput::summary(std::size_t files, std::size_t messages, std::size_t fuzzy,
+                                   const std::string& codePage) const {
     const auto counted = [](std::size_t count, const char* one, const char* many) {
         return std::to_string(count) + " " + (count == 1 ? one : many);
     };
-    out_ << counted(files, "file", "files") << ", " << counted(messages, "message", "messages") << ": "
-         << counted(errors_, "error", "errors") << ", " << counted(warnings_, "warning", "warnings");
-    if (fuzzy > 0) out_ << ", " << counted(fuzzy, "fuzzy entry", "fuzzy entries") << " not compared";
-    out_ << " (code page " << codePage << ")\n";
+    std::string line = counted(files, "file", "files") + ", " + counted(messages, "message", "messages") + ": " +
+                       counted(errors_, "error", "errors") + ", " + counted(warnings_, "warning", "warnings");
+    if (fuzzy > 0) line += ", " + counted(fuzzy, "fuzzy entry", "fuzzy entries") + " not compared";
+    return line + " (code page " + codePage + ")";
 }
 
 std::string timesText(std::size_t count) {

@@ -28,6 +28,13 @@ public:
 
     // The summary line of a run, naming the game's code page, or the JSON array.
     void finish(std::size_t files, std::size_t messages, std::size_t fuzzy, const std::string& codePage);
+    // The summary line without its line break.
+    [[nodiscard]] std::string summary(std::size_t files, std::size_t messages, std::size_t fuzzy,
+                                      const std::string& codePage) const;
+
+    // The findings gathered so far, in the JSON form (their count, and the records taken).
+    [[nodiscard]] std::size_t gathered() const { return findings_.size(); }
+    nlohmann::json takeFindings() { return std::move(findings_); }
 
     // FILE:LINE:COLUMN, as a finding names its place.
     static std::string place(const InputFile& file, SourcePosition position);

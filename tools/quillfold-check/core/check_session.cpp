@@ -1,4 +1,4 @@
-#include "tools/quillfold-check/console/check_run.hpp"
+#include "tools/quillfold-check/core/check_session.hpp"
 
 #include <algorithm>
 #include <deque>
@@ -9,9 +9,9 @@
 #include <ostream>
 
 #include "host/error_report_text.hpp"
-#include "tools/quillfold-check/console/check_options.hpp"
 #include "tools/quillfold-check/core/report/finding_output.hpp"
-#include "tools/quillfold-check/console/input_files.hpp"
+#include "tools/quillfold-check/core/reading/game_state.hpp"
+#include "tools/quillfold-check/core/report/input_file.hpp"
 #include "tools/quillfold-check/core/checking/line_check.hpp"
 #include "tools/quillfold-check/core/checking/message_window.hpp"
 #include "tools/quillfold-check/core/checking/missing_characters.hpp"
@@ -21,10 +21,6 @@
 #include "tools/quillfold-check/core/reading/po_text.hpp"
 #include "tools/quillfold-check/core/checking/translation_check.hpp"
 #include "tools/quillfold-check/core/reading/utf8_text_file.hpp"
-
-#ifndef QUILLFOLD_VERSION
-#define QUILLFOLD_VERSION "unknown"
-#endif
 
 namespace quillfold::check {
 namespace {
@@ -87,8 +83,9 @@ SourcePosition placeOf(std::string_view bytes, std::size_t offset) {
 
 class Session {
 public:
-    Session(std::ostream& out, const TextEncoding& game, const GameState* state, bool json)
-        : out_(out), game_(game), lookups_(state), preview_(state != nullptr), findings_(out, json) {}
+    Session(std::ostream& out, const TextEncoding& game, const GameState* state, ReportForm form)
+        : out_(out), game_(game), lookups_(state), preview_(state != nullptr),
+          findings_(out, form != ReportForm::text), keepRecords_(form == ReportForm::records) {}
 
     [[nodiscard]] std::size_t errorCount() const { return findings_.errorCount(); }
     [[nodiscard]] std::size_t warningCount() const { return findings_.warningCount(); }
@@ -105,7 +102,9 @@ public:
         UnrepresentableCharacters unrepresentable;
         for (SourceText& source : textMessages(file, unrepresentable)) {
             ++messages_;
+            messageStart_ = findings_.gathered();
             checkMessage(file, {std::move(source)});
+            closeRecord();
         }
         reportMissingCharacters(findings_, file, unrepresentable, game_);
     }
@@ -125,9 +124,14 @@ public:
         for (std::size_t index = 0; index < translatedLines.size(); ++index) {
             ++messages_;
             const SourcePosition start = translatedLines[index].startPosition();
+            messageStart_ = findings_.gathered();
             MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])});
             withStatelessCheck(check);
-            if (index < originals.size()) compare(original, originals[index], translated, check, start, false);
+            if (index < originals.size()) {
+                if (openRecord()) openRecord()->original = game_.toUtf8(originals[index].sources.front().text);
+                compare(original, originals[index], translated, check, start, false);
+            }
+            closeRecord();
         }
         if (originalLines.size() != translatedLines.size()) {
             const bool shorter = translatedLines.size() < originalLines.size();
@@ -152,6 +156,7 @@ public:
         while (true) {
             const bool more = reader.next(entry, problems);
             file.shownIn = reader.charset() != nullptr ? reader.charset() : &game_;
+            messageStart_ = findings_.gathered();  // the entry's problems are its own
             for (const PoProblem& problem : problems) {
                 const bool error = problem.severity == PoProblem::Severity::error;
                 findings_.report(file, problem.position, error ? "error" : "warning", problem.message, true);
@@ -192,7 +197,21 @@ public:
     }
 
     [[nodiscard]] std::size_t fileCount() const { return files_; }
-    void printSummary() { findings_.finish(files_, messages_, fuzzy_, game_.name()); }
+
+    // The summary line or the JSON array (a session that checked no file reports nothing), or
+    // in records what was kept.
+    CheckResult finish() {
+        CheckResult result;
+        result.summary = {files_,         messages_,   fuzzy_, errorCount(), warningCount(), game_.name(),
+                          findings_.summary(files_, messages_, fuzzy_, game_.name())};
+        if (keepRecords_) {
+            result.findings = findings_.takeFindings();
+            result.messages = std::move(records_);
+        } else if (files_ > 0) {
+            findings_.finish(files_, messages_, fuzzy_, game_.name());
+        }
+        return result;
+    }
 
 private:
     static SourceText lineSource(std::string_view line, std::size_t index) {
@@ -238,6 +257,7 @@ private:
     void checkPoEntry(const InputFile& file, const PoEntry& entry, const TextEncoding* charset,
                       const PluralForms& pluralForms, UnrepresentableCharacters& unrepresentable) {
         if (entry.fuzzy) ++fuzzy_;
+        const std::size_t recordsBefore = records_.size();
         // msgfmt leaves out fuzzy entries and those whose msgstr (msgstr[0]) is empty: for them
         // the game shows the original. The original of any other entry is not shown, and its
         // findings and characters count for nothing; it is read for the translation check alone.
@@ -263,13 +283,28 @@ private:
             // A fuzzy entry's msgstr is checked as the game will show it once it is unfuzzied.
             MessageCheck check =
                 checkMessage(file, split(text, translation), entry.fuzzy ? MessageUse::measured : MessageUse::shown);
+            describeEntry(entry, charset, entry.originalPlural ? std::optional<std::size_t>(index) : std::nullopt);
             // msgfmt -c leaves fuzzy entries out: their escapes are checked, not compared.
-            if (entry.fuzzy) continue;
+            if (entry.fuzzy) {
+                closeRecord();
+                continue;
+            }
             withStatelessCheck(check);
             const bool oneNumber = entry.originalPlural && pluralForms.servesOneNumber(index);
             const MessageCheck& compared = comparedOriginal(original, originalPlural, check, oneNumber);
             uncompared = uncompared || (!showsOriginal && compared.incomparable());
             compare(file, compared, file, check, translation.start(), oneNumber);
+            closeRecord();
+        }
+        // An entry the game shows untranslated: its originals are what the player sees.
+        if (keepRecords_ && showsOriginal && records_.size() == recordsBefore) {
+            keepRecord(file, original);
+            describeEntry(entry, charset, std::nullopt);
+            if (originalPlural) {
+                keepRecord(file, *originalPlural);
+                describeEntry(entry, charset, std::nullopt);
+            }
+            closeRecord();
         }
         if (uncompared) {
             ++uncomparedEntries_;
@@ -349,7 +384,97 @@ private:
         const bool measured = use == MessageUse::shown || use == MessageUse::measured;
         if (measured && window_.measures() && !check.failed()) measureWindow(file, check);
         if (use == MessageUse::shown && preview_) preview(file, check);
+        if (measured) keepRecord(file, check);
         return check;
+    }
+
+    // == The records of the messages the player sees (ReportForm::records) ==
+
+    // The record being made, whose findings are still coming, or null.
+    MessageRecord* openRecord() { return keepRecords_ && recordOpen_ ? &records_.back() : nullptr; }
+
+    // The findings since the message began are its own; the records made since, too.
+    void closeRecord() {
+        if (!keepRecords_) return;
+        for (std::size_t index = recordsClosed_; index < records_.size(); ++index) {
+            records_[index].endFinding = findings_.gathered();
+        }
+        recordsClosed_ = records_.size();
+        recordOpen_ = false;
+        messageStart_ = findings_.gathered();
+    }
+
+    void describeEntry(const PoEntry& entry, const TextEncoding* charset, std::optional<std::size_t> form) {
+        MessageRecord* record = openRecord();
+        if (record == nullptr) return;
+        const TextEncoding& readIn = charset != nullptr ? *charset : game_;
+        record->original = readIn.toUtf8(entry.original.bytes);
+        if (entry.originalPlural) record->originalPlural = readIn.toUtf8(entry.originalPlural->bytes);
+        record->form = form;
+        record->fuzzy = entry.fuzzy;
+    }
+
+    void keepRecord(const InputFile& file, const MessageCheck& check) {
+        if (!keepRecords_) return;
+        MessageRecord record;
+        record.file = file.name;
+        record.line = check.sources.front().startPosition().line;
+        record.po = !file.plainText;
+        for (const SourceText& source : check.sources) record.written.push_back(game_.toUtf8(source.text));
+        record.failed = check.failed();
+        if (record.failed) record.dialog = dialogLines(check);
+        record.window = windowRows(check, record.exact);
+        record.firstFinding = messageStart_;
+        record.endFinding = findings_.gathered();
+        records_.push_back(std::move(record));
+        recordOpen_ = true;
+    }
+
+    // The lines of the window as the player sees them, read as the window is measured. A message
+    // the game fails on shows the lines before the faulty one expanded and the rest as written.
+    std::vector<WindowRow> windowRows(const MessageCheck& check, bool& exact) const {
+        const bool withValues = lookups_.hasState();
+        std::vector<std::string_view> written;
+        std::vector<std::string_view> shown;
+        for (std::size_t index = 0; index < check.sources.size(); ++index) {
+            written.push_back(check.sources[index].text);
+            shown.push_back(check.lines[index].shown);
+        }
+        std::vector<LineWithShortestValues> shortest;
+        std::vector<std::string_view> texts;
+        if (check.failed()) {
+            exact = withValues;
+            const std::size_t failing = check.failingLine();
+            for (std::size_t index = 0; index < written.size(); ++index) {
+                shortest.push_back(withShortestValues(written[index]));
+            }
+            std::vector<std::string_view> previewed;
+            for (std::size_t index = 0; index < written.size(); ++index) {
+                previewed.push_back(index >= failing ? written[index]
+                                    : withValues     ? shown[index]
+                                                     : std::string_view(shortest[index].text));
+            }
+            texts = windowLines(previewed);
+        } else {
+            const std::vector<MeasuredLine> lines = measuredLines(written, withValues ? &shown : nullptr, shortest);
+            exact = withValues || std::none_of(shortest.begin(), shortest.end(), [](const LineWithShortestValues& line) {
+                        return line.textLeftOut;
+                    });
+            for (const MeasuredLine& line : lines) {
+                exact = exact && line.exact;
+                texts.push_back(line.text);
+            }
+        }
+        std::vector<WindowRow> rows;
+        std::optional<std::size_t> colour;
+        for (const std::string_view text : texts) {
+            WindowRow& row = rows.emplace_back();
+            for (const WindowCell& cell : windowCells(text, game_, colour)) {
+                row.cells.push_back({game_.toUtf8(cell.text), cell.columns, cell.colour});
+                row.columns += cell.columns;
+            }
+        }
+        return rows;
     }
 
     // With a game state the message as the player sees it, else without its escapes' values.
@@ -430,13 +555,8 @@ private:
         const SourcePosition start = check.sources.front().startPosition();
         const std::string where = "[" + file.name + ", line " + std::to_string(start.line) + "] ";
         if (check.failed()) {
-            const std::string report =
-                host::escapeErrorReport(expansion::EscapeError(*check.lines[check.failingLine()].error).text(), 0, 0,
-                                        static_cast<std::int32_t>(start.line - 1));
             out_ << where << "the game shows this dialog:\n";
-            std::string shown = fixedTextToUtf8(report);
-            std::erase(shown, '\r');
-            for (const std::string_view line : fileLines(shown)) out_ << "  | " << line << "\n";
+            for (const std::string& line : dialogLines(check)) out_ << "  | " << line << "\n";
         }
         out_ << where << "the player sees:\n";
         const std::size_t failing = check.failingLine();
@@ -449,6 +569,19 @@ private:
         for (const std::string_view line : windowLines(shown)) {
             out_ << "  |" << (line.empty() ? "" : " ") << game_.toUtf8(line) << "\n";
         }
+    }
+
+    // The lines of the dialog the game shows for a message it fails on, UTF-8.
+    static std::vector<std::string> dialogLines(const MessageCheck& check) {
+        const SourcePosition start = check.sources.front().startPosition();
+        const std::string report =
+            host::escapeErrorReport(expansion::EscapeError(*check.lines[check.failingLine()].error).text(), 0, 0,
+                                    static_cast<std::int32_t>(start.line - 1));
+        std::string shown = fixedTextToUtf8(report);
+        std::erase(shown, '\r');
+        std::vector<std::string> lines;
+        for (const std::string_view line : fileLines(shown)) lines.emplace_back(line);
+        return lines;
     }
 
     std::ostream& out_;
@@ -465,121 +598,94 @@ private:
     std::size_t fuzzy_ = 0;
     std::optional<SourcePosition> firstUncompared_;  // of the file being checked
     std::size_t uncomparedEntries_ = 0;
+    bool keepRecords_;
+    std::vector<MessageRecord> records_;
+    std::size_t recordsClosed_ = 0;  // the records before it have all their findings
+    bool recordOpen_ = false;
+    std::size_t messageStart_ = 0;  // the first finding of the message being checked
 };
-
-int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
-        const RunSettings& settings) {
-    std::optional<Options> options = parseOptions(arguments, errors);
-    if (!options) return exitUsage;
-    if (options->help) {
-        out << usageText(settings.defaultEncoding);
-        return exitClean;
-    }
-    if (options->version) {
-        out << programName << " " << QUILLFOLD_VERSION << "\n";
-        return exitClean;
-    }
-    const std::string encodingName = options->encoding.value_or(settings.defaultEncoding);
-    const std::unique_ptr<TextEncoding> encoding = TextEncoding::named(encodingName);
-    if (!encoding) {
-        if (poCharsetNamed(encodingName)) {
-            errors << programName << ": '" << encodingName
-                   << "' is read in PO files, but no game runs in it: the interpreter shows its texts in a Windows "
-                      "code page; these are known:\n"
-                   << encodingNames();
-            return exitUsage;
-        }
-        errors << programName << ": unknown encoding '" << encodingName
-               << "'; these are known:\n" << encodingNames();
-        return exitUsage;
-    }
-    bool unreadable = false;
-    if (settings.expandWildcards) {
-        std::vector<std::string> files;
-        for (const std::string& argument : options->files) {
-            std::vector<std::string> expanded = argument == "-" ? std::vector<std::string>{argument} : expandWildcard(argument);
-            if (expanded.empty()) {
-                errors << programName << ": no file matches '" << argument << "'\n";
-                unreadable = true;
-            }
-            files.insert(files.end(), expanded.begin(), expanded.end());
-        }
-        options->files = std::move(files);
-    }
-    const auto isPo = [&](const std::string& path) {
-        if (options->format != Format::automatic) return options->format == Format::po;
-        return path != "-" && isPoPath(path);
-    };
-    std::optional<GameState> state;
-    std::optional<std::string> stateJson;
-    if (options->state) {
-        stateJson = readFile(*options->state, settings, errors);
-        if (!stateJson) return exitUsage;
-        try {
-            state = readGameState(*stateJson, *encoding);
-        } catch (const GameStateError& error) {
-            errors << programName << ": " << *options->state << ": " << error.what() << "\n";
-            return exitUsage;
-        }
-    }
-
-    Session session(out, *encoding, state ? &*state : nullptr, options->json);
-    session.measureAgainst({options->width, options->lines});
-    const std::unique_ptr<TextEncoding> utf8 = TextEncoding::named("utf-8");
-    std::optional<InputFile> stateFile;
-    if (state) {
-        stateFile = InputFile{*options->state, std::move(*stateJson), utf8.get(), {}, {}};
-        session.reportStateCharacters(*stateFile, *state);
-    }
-    const auto input = [&](const std::string& path) -> std::optional<InputFile> {
-        std::optional<std::string> bytes = readFile(path, settings, errors);
-        if (!bytes) return std::nullopt;
-        InputFile file{path == "-" ? standardInputName : path, std::move(*bytes), encoding.get(), {}, {}};
-        file.plainText = options->compare || !isPo(path);
-        return file;
-    };
-    if (options->compare) {
-        for (const std::string& path : options->files) {
-            if (isPo(path)) {
-                errors << programName << ": --compare is for plain-text files, and '" << path
-                       << "' is a PO file: a PO file carries its own originals, check it alone (quillfold-check "
-                       << path << ")\n";
-                return exitUsage;
-            }
-        }
-        std::optional<InputFile> original = input(options->files[0]);
-        std::optional<InputFile> translated = input(options->files[1]);
-        if (!original || !translated) return exitUsage;
-        session.compareTextFiles(*original, *translated);
-    } else {
-        for (const std::string& path : options->files) {
-            std::optional<InputFile> file = input(path);
-            if (!file) {
-                unreadable = true;
-                continue;
-            }
-            isPo(path) ? session.checkPoFile(*file) : session.checkTextFile(*file);
-        }
-    }
-    // A run that checked nothing (no file could be read) says so on standard error only.
-    if (session.fileCount() > 0) session.printSummary();
-    if (unreadable) return exitUsage;
-    const bool failed = session.errorCount() > 0 || (options->werror && session.warningCount() > 0);
-    return failed ? exitFindings : exitClean;
-}
 
 }  // namespace
 
-int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
-             const RunSettings& settings) {
-    try {
-        return run(arguments, out, errors, settings);
-    } catch (const std::bad_alloc&) {
-        errors << programName << ": out of memory\n";
-    } catch (const std::exception& error) {
-        errors << programName << ": " << error.what() << "\n";
+std::unique_ptr<TextEncoding> gameEncoding(const std::string& name) {
+    std::unique_ptr<TextEncoding> encoding = TextEncoding::named(name);
+    if (encoding) return encoding;
+    if (poCharsetNamed(name)) {
+        throw CheckUsageError("'" + name +
+                              "' is read in PO files, but no game runs in it: the interpreter shows its texts in a "
+                              "Windows code page; these are known:\n" +
+                              encodingNames());
     }
-    return exitUsage;
+    throw CheckUsageError("unknown encoding '" + name + "'; these are known:\n" + encodingNames());
+}
+
+// The game's code page, its state, and the session over them, which refers to both.
+class CheckSession::Checks {
+public:
+    Checks(const CheckOptions& options, std::ostream& report) : encoding_(gameEncoding(options.encoding)) {
+        if (options.state) {
+            try {
+                state_ = readGameState(options.state->bytes, *encoding_);
+            } catch (const GameStateError& error) {
+                throw CheckUsageError(options.state->name + ": " + error.what() + "\n");
+            }
+        }
+        session_.emplace(report, *encoding_, state_ ? &*state_ : nullptr, options.form);
+        session_->measureAgainst(options.window);
+        if (state_) {
+            stateFile_ = InputFile{options.state->name, options.state->bytes, utf8_.get(), {}, {}};
+            session_->reportStateCharacters(*stateFile_, *state_);
+        }
+    }
+
+    InputFile input(CheckFile&& file, bool plainText) const {
+        InputFile input{std::move(file.name), std::move(file.bytes), encoding_.get(), {}, {}};
+        input.plainText = plainText;
+        return input;
+    }
+
+    Session& session() { return *session_; }
+
+private:
+    std::unique_ptr<TextEncoding> encoding_;
+    const std::unique_ptr<TextEncoding> utf8_ = TextEncoding::named("utf-8");
+    std::optional<GameState> state_;
+    std::optional<InputFile> stateFile_;
+    std::optional<Session> session_;
+};
+
+CheckSession::CheckSession(const CheckOptions& options, std::ostream& report)
+    : checks_(std::make_unique<Checks>(options, report)) {}
+
+CheckSession::~CheckSession() = default;
+
+void CheckSession::check(CheckFile file) {
+    const bool po = file.po;
+    InputFile input = checks_->input(std::move(file), !po);
+    po ? checks_->session().checkPoFile(input) : checks_->session().checkTextFile(input);
+}
+
+void CheckSession::compare(CheckFile original, CheckFile translated) {
+    InputFile originalInput = checks_->input(std::move(original), true);
+    InputFile translatedInput = checks_->input(std::move(translated), true);
+    checks_->session().compareTextFiles(originalInput, translatedInput);
+}
+
+std::size_t CheckSession::fileCount() const { return checks_->session().fileCount(); }
+std::size_t CheckSession::errorCount() const { return checks_->session().errorCount(); }
+std::size_t CheckSession::warningCount() const { return checks_->session().warningCount(); }
+
+CheckResult CheckSession::finish() { return checks_->session().finish(); }
+
+CheckResult checkFiles(std::vector<CheckFile> files, const CheckOptions& options, bool compare, std::ostream& report) {
+    CheckSession session(options, report);
+    if (compare) {
+        if (files.size() != 2) throw CheckUsageError("--compare takes exactly two files, ORIGINAL and TRANSLATED\n");
+        session.compare(std::move(files[0]), std::move(files[1]));
+    } else {
+        for (CheckFile& file : files) session.check(std::move(file));
+    }
+    return session.finish();
 }
 
 }  // namespace quillfold::check

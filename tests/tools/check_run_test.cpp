@@ -22,7 +22,7 @@ class CheckRun : public CheckRunFixture {};
 TEST_F(CheckRun, ReportsAnErrorInGccFormWithTheLineAndACaretUnderTheBackslash) {
     const std::string texts = file("texts.txt", "Gold: \\V[12]\r\nBroken: \\V[3\n");
     EXPECT_EQ(run({texts}), exitFindings);
-    EXPECT_EQ(out_, texts + ":2:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\n"
+    EXPECT_EQ(out_, texts + ":2:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB! [missing-bracket]\n"
                             "   2 | Broken: \\V[3\n"
                             "     |         ^\n"
                             "1 file, 2 messages: 1 error, 0 warnings (code page windows-1252)\n");
@@ -132,8 +132,30 @@ TEST_F(CheckRun, AShiftJisPoFileIsReadInItsCharactersSoThatATrailByteIsNoEscape)
     // the game itself scans bytes: the character's 0x5C is one finding, at its place in the file
     EXPECT_THAT(out_, HasSubstr(po + ":5:9: error: the character '\xE8\xA1\xA8' ends in the byte 0x5C, which the game "
                                      "reads as a backslash: it stops here with \"Missing closing bracket \xC2\xBB]\xC2\xAB!\"; "
-                                     "rephrase, or use another character\n"));
+                                     "rephrase, or use another character [trail-byte-5c]\n"));
     EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
+}
+
+TEST_F(CheckRun, AUtf8CharacterThatBecomesABackslashInTheGamesCodePageIsNamedAsWrittenAtItsPlace) {
+    // msgconv turns the yen sign into CP932's 0x5C: the game reads "\1", which nobody wrote
+    const std::string po = file("ja.po", std::string(utf8Header) +
+                                             "msgid \"Price:\\n100 gold\"\n"
+                                             "msgstr \"\xE5\x80\xA4\xE6\xAE\xB5\\n\xC2\xA5" "100\"\n");
+    EXPECT_EQ(run({"--encoding", "shift_jis", po}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(po + ":5:13: error: the character '\xC2\xA5' becomes the byte 0x5C in shift_jis, which "
+                                     "the game reads as a backslash: it stops here with \"Missing closing bracket "
+                                     "\xC2\xBB]\xC2\xAB!\"; write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, "
+                                     "or '\\' for an escape [trail-byte-5c]\n"));
+    EXPECT_THAT(out_, Not(HasSubstr("\\1")));
+    EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
+}
+
+TEST_F(CheckRun, AUtf8TextFileNamesTheCharactersItsConversionTurnsIntoABackslashAsWritten) {
+    // the em dash becomes the bar U+2015, 0x81 0x5C
+    const std::string texts = file("texts.txt", "\xE5\xBE\x85\xE3\x81\xA6\xE2\x80\x94\\V[1]\n");
+    EXPECT_EQ(run({"--encoding", "shift_jis", texts}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:3: error: the character '\xE2\x80\x94' becomes '\xE2\x80\x95' in shift_jis, "
+                                        "ending in the byte 0x5C, which the game reads as a backslash: it stops here"));
 }
 
 TEST_F(CheckRun, WhatMsgfmtRejectsIsAnErrorWithFileAndLine) {
@@ -374,7 +396,8 @@ TEST_F(CheckRun, JsonFormatWritesOneArrayOfFindings) {
                                            {"byteColumn", 9},
                                            {"severity", "error"},
                                            {"message", "Missing closing bracket \xC2\xBB]\xC2\xAB!"},
-                                           {"escape", "\\V[3"}}));
+                                           {"name", "missing-bracket"},
+                                          {"escape", "\\V[3"}}));
     EXPECT_EQ(run({"--format=json", file("clean.txt", "Gold\n")}), exitClean);
     EXPECT_EQ(nlohmann::json::parse(out_), nlohmann::json::array());
 }

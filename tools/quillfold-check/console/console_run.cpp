@@ -6,6 +6,7 @@
 
 #include "tools/quillfold-check/console/check_options.hpp"
 #include "tools/quillfold-check/console/input_files.hpp"
+#include "tools/quillfold-check/core/language/messages.hpp"
 #include "tools/quillfold-check/core/check_session.hpp"
 
 #ifndef QUILLFOLD_VERSION
@@ -23,7 +24,7 @@ std::vector<std::string> expandedFiles(const std::vector<std::string>& arguments
     for (const std::string& argument : arguments) {
         std::vector<std::string> expanded = argument == "-" ? std::vector<std::string>{argument} : expandWildcard(argument);
         if (expanded.empty()) {
-            errors << programName << ": no file matches '" << argument << "'\n";
+            errors << programName << ": " << trf("no file matches '%1$s'", {argument}) << "\n";
             unmatched = true;
         }
         files.insert(files.end(), expanded.begin(), expanded.end());
@@ -69,9 +70,11 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     if (options->compare) {
         for (const std::string& path : options->files) {
             if (isPo(path)) {
-                errors << programName << ": --compare is for plain-text files, and '" << path
-                       << "' is a PO file: a PO file carries its own originals, check it alone (quillfold-check "
-                       << path << ")\n";
+                errors << programName << ": "
+                       << trf("--compare is for plain-text files, and '%1$s' is a PO file: a PO file carries its own "
+                              "originals, check it alone (quillfold-check %1$s)",
+                              {path})
+                       << "\n";
                 return exitUsage;
             }
         }
@@ -100,12 +103,17 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
 int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
              const RunSettings& settings) {
+    const Catalogue* language = settings.language;
+    if (const std::optional<std::string> chosen = languageOption(arguments)) {
+        language = catalogueFor(*chosen).value_or(language);  // an unknown one is a usage error
+    }
+    const LanguageScope scope(language);
     try {
         return run(arguments, out, errors, settings);
     } catch (const CheckUsageError& error) {
         errors << programName << ": " << error.what();
     } catch (const std::bad_alloc&) {
-        errors << programName << ": out of memory\n";
+        errors << programName << ": " << tr("out of memory") << "\n";
     } catch (const std::exception& error) {
         errors << programName << ": " << error.what() << "\n";
     }

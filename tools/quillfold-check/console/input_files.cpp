@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "tools/quillfold-check/console/check_options.hpp"
+#include "tools/quillfold-check/core/language/messages.hpp"
 #include "tools/quillfold-check/core/reading/source_text.hpp"
 
 namespace quillfold::check {
@@ -67,11 +68,11 @@ std::vector<std::string> expandWildcard(const std::string& argument) {
 
 std::optional<std::string> readFile(const std::string& path, const RunSettings& settings, std::ostream& errors) {
     const auto fail = [&](const std::string& why) -> std::optional<std::string> {
-        errors << programName << ": cannot read '" << path << "': " << why << "\n";
+        errors << programName << ": " << trf("cannot read '%1$s': %2$s", {path, why}) << "\n";
         return std::nullopt;
     };
     if (path == "-") {
-        if (settings.standardInput == nullptr) return fail("standard input is not available");
+        if (settings.standardInput == nullptr) return fail(tr("standard input is not available"));
         std::ostringstream bytes;
         bytes << settings.standardInput->rdbuf();
         return bytes.str();
@@ -79,7 +80,7 @@ std::optional<std::string> readFile(const std::string& path, const RunSettings& 
     const std::filesystem::path name = pathOf(path);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(name, error);
-    if (std::filesystem::is_directory(status)) return fail("it is a folder, not a file");
+    if (std::filesystem::is_directory(status)) return fail(tr("it is a folder, not a file"));
     // The system's own words for why (strerror's), as other command-line programs give them.
     errno = 0;
     std::ifstream in(name, std::ios::binary);

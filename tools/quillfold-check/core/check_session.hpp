@@ -36,6 +36,9 @@ struct CheckOptions {
     std::optional<CheckFile> state;           // the game's state file, JSON
     MessageWindow window;                     // --width and --lines
     ReportForm form = ReportForm::text;
+    // The language of the messages, as --language names it ("ja", "en"); none: the one in
+    // force (LanguageScope). Taken by checkFiles.
+    std::optional<std::string> language;
 };
 
 // A usage error of the options, such as an encoding no game runs in or a state file that
@@ -121,7 +124,8 @@ private:
     std::unique_ptr<Checks> checks_;
 };
 
-// The one entry for a whole run: each file checked (with `compare`, the two compared).
+// The one entry for a whole run: each file checked (with `compare`, the two compared), its
+// messages in the options' language.
 CheckResult checkFiles(std::vector<CheckFile> files, const CheckOptions& options, bool compare, std::ostream& report);
 
 }  // namespace quillfold::check

@@ -28,7 +28,7 @@ Module['runArguments'] = function (args) {
   };
 };
 
-const quillfoldCheckOptions = ['encoding', 'width', 'lines', 'state', 'stateName'];
+const quillfoldCheckOptions = ['encoding', 'width', 'lines', 'state', 'stateName', 'language'];
 let quillfoldCheckRuns = 0;
 
 function quillfoldRemoveTree(path) {
@@ -92,6 +92,7 @@ function quillfoldCheckRequest(files, options, form) {
     encoding: options.encoding === undefined ? null : String(options.encoding),
     width: options.width === undefined ? null : options.width,
     lines: options.lines === undefined ? null : options.lines,
+    language: options.language === undefined ? null : String(options.language),
     form: form,
   };
   if (options.state !== undefined) {
@@ -130,6 +131,7 @@ function quillfoldCheckInMemory(files, options, format) {
   if (options.width !== undefined) args.push('--width=' + options.width);
   if (options.lines !== undefined) args.push('--lines=' + options.lines);
   if (options.state !== undefined) args.push('--state=' + stateName);
+  if (options.language !== undefined) args.push('--language=' + options.language);
   args.push('--');
 
   // Each call in a folder of its own, named as the caller named the files, removed after it.

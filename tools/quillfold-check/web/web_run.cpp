@@ -16,6 +16,7 @@
 
 #include "tools/quillfold-check/console/console_run.hpp"
 #include "tools/quillfold-check/core/check_session.hpp"
+#include "tools/quillfold-check/core/language/messages.hpp"
 #include "tools/quillfold-check/core/result_json.hpp"
 
 namespace {
@@ -57,8 +58,9 @@ std::optional<std::size_t> windowSizeOf(const json& request, const std::string& 
     std::size_t size = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
     if (!text.empty() && error == std::errc() && end == text.data() + text.size() && size > 0) return size;
-    throw CheckUsageError(key == "width" ? "--width takes a whole number of columns of at least 1, not '" + text + "'\n"
-                                         : "--lines takes a whole number of lines of at least 1, not '" + text + "'\n");
+    throw CheckUsageError((key == "width" ? trf("--width takes a whole number of columns of at least 1, not '%1$s'", {text})
+                                          : trf("--lines takes a whole number of lines of at least 1, not '%1$s'", {text})) +
+                          "\n");
 }
 
 // The file of `entry` ({name, size, po}), its bytes the next `size` of `data` from `at`.
@@ -71,7 +73,7 @@ CheckFile fileOf(const json& entry, const char* data, std::size_t dataSize, std:
 }
 
 // The page's check: `request` (JSON: {files: [{name, size, po}], state: {name, size} or null,
-// encoding, width, lines, form: "messages" or "findings"}) over `data`, the files' bytes one
+// encoding, width, lines, language, form: "messages" or "findings"}) over `data`, the files' bytes one
 // after another, then the state's.
 int checkRequest(std::string_view request, const char* data, std::size_t dataSize, RunResult& result) {
     const json asked = json::parse(request);
@@ -83,6 +85,7 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
     if (asked.contains("state") && !asked["state"].is_null()) options.state = fileOf(asked["state"], data, dataSize, at);
     options.window = {windowSizeOf(asked, "width"), windowSizeOf(asked, "lines")};
     options.form = ReportForm::records;
+    if (asked.contains("language") && !asked["language"].is_null()) options.language = asked["language"].get<std::string>();
     std::ostringstream unused;
     const CheckResult checked = checkFiles(std::move(files), options, false, unused);
     result.out = asked.value("form", "messages") == "findings" ? checked.findings.dump(2)

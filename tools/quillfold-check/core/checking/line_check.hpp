@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "expansion/escape_error.hpp"
-#include "tools/quillfold-check/core/reading/game_state.hpp"
 #include "tools/quillfold-check/core/encoding/text_encoding.hpp"
+#include "tools/quillfold-check/core/language/finding_names.hpp"
+#include "tools/quillfold-check/core/reading/game_state.hpp"
+#include "tools/quillfold-check/core/reading/source_text.hpp"
 
 namespace quillfold::check {
 
@@ -17,8 +19,9 @@ namespace quillfold::check {
 struct Diagnostic {
     enum class Severity { error, warning };
     Severity severity = Severity::warning;
+    Finding kind = Finding::unknownEscape;
     std::size_t column = 0;
-    std::string message;             // UTF-8
+    std::string message;             // UTF-8, in the user's language
     std::vector<std::string> notes;  // UTF-8, shown at the same column
     std::string escape;              // UTF-8: the escape (or character) it is about, as written
 };
@@ -40,6 +43,9 @@ struct LineCheck {
 };
 
 // Expands `line` as the module does, against `lookups`, and explains what the game will do.
-LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding);
+// What a finding quotes is named as the file writes it: `converted` holds the characters of
+// the line that its conversion into the game's code page gave another reading.
+LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding,
+                    const ConvertedCharacters& converted = {});
 
 }  // namespace quillfold::check

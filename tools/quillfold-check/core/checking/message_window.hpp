@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/quillfold-check/core/encoding/text_encoding.hpp"
+#include "tools/quillfold-check/core/language/finding_names.hpp"
 
 namespace quillfold::check {
 
@@ -24,6 +25,7 @@ struct MessageWindow {
 struct WindowFinding {
     std::size_t messageLine = 0;
     std::size_t offset = 0;
+    Finding kind = Finding::windowWidth;
     std::string message;
 };
 

@@ -8,9 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
+#include "tools/quillfold-check/core/language/finding_names.hpp"
 #include "tools/quillfold-check/core/reading/plural_forms.hpp"
 #include "tools/quillfold-check/core/reading/source_text.hpp"
-#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 
 namespace quillfold::check {
 
@@ -62,7 +63,8 @@ struct PoProblem {
     enum class Severity { error, warning };
     Severity severity = Severity::error;
     SourcePosition position;
-    std::string message;  // UTF-8
+    Finding kind = Finding::poSyntax;
+    std::string message;  // UTF-8, in the user's language
 };
 
 // Reads a PO file as gettext does, one entry at a time: the syntax gettext accepts, strings in

@@ -200,7 +200,7 @@ TEST(ResultJson, HasThePagesShape) {
     CheckOptions options;
     options.window = {3, 1};
     const CheckResult result = records({{"texts.txt", "\\C[1]wide\n", false}}, options);
-    const nlohmann::json page = resultJson(result, options.window);
+    const nlohmann::json page = nlohmann::json::parse(resultJson(result, options.window));
     EXPECT_EQ(page["summary"], result.summary.line);
     EXPECT_EQ(page["findings"], result.findings);
     ASSERT_EQ(page["messages"].size(), 1u);
@@ -212,6 +212,17 @@ TEST(ResultJson, HasThePagesShape) {
                     "columns": 4}],
         "width": 3, "lines": 1, "findings": [0]})"_json;
     EXPECT_EQ(page["messages"][0], expected);
+}
+
+TEST(ResultJson, EscapesItsTextsAsJson) {
+    const std::string text = "q\"\t\xE9/";  // a quote, a tab, windows-1252's e acute
+    const CheckResult result = records({{"a \"b\".txt", text + "\n", false}}, {});
+    const nlohmann::json page = nlohmann::json::parse(resultJson(result, {}));
+    EXPECT_EQ(page["messages"][0]["file"], "a \"b\".txt");
+    EXPECT_EQ(page["messages"][0]["written"][0], std::string("q\"\t\xC3\xA9/"));
+    std::string cells;
+    for (const nlohmann::json& cell : page["messages"][0]["window"][0]["cells"]) cells += cell["text"].get<std::string>();
+    EXPECT_EQ(cells, "q\"\t\xC3\xA9/");
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
     std::ostringstream unused;
     const CheckResult checked = checkFiles(std::move(files), options, false, unused);
     result.out = asked.value("form", "messages") == "findings" ? checked.findings.dump(2)
-                                                                : resultJson(checked, options.window).dump();
+                                                                : resultJson(checked, options.window);
     return exitClean;
 }
 

@@ -27,7 +27,7 @@ Module['runArguments'] = function (args) {
   };
 };
 
-const quillfoldCheckOptions = ['encoding', 'width', 'lines', 'state', 'stateName'];
+const quillfoldCheckOptions = ['encoding', 'width', 'lines', 'state', 'stateName', 'language'];
 let quillfoldCheckRuns = 0;
 
 function quillfoldRemoveTree(path) {
@@ -79,6 +79,7 @@ function quillfoldCheckInMemory(files, options, format) {
   if (options.width !== undefined) args.push('--width=' + options.width);
   if (options.lines !== undefined) args.push('--lines=' + options.lines);
   if (options.state !== undefined) args.push('--state=' + stateName);
+  if (options.language !== undefined) args.push('--language=' + options.language);
   args.push('--');
 
   // Each call in a folder of its own, named as the caller named the files, removed after it.

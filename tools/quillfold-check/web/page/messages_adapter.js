@@ -140,7 +140,9 @@ const quillfoldMessages = (function () {
 
   function fromConsole(checker, files, options, encoder) {
     const findings = checker.check(files, options);
-    const withState = Object.assign({}, options, options.state === undefined ? { state: '{}', stateName: 'state.json' } : {});
+    // The previews are read by their English headings.
+    const withState = Object.assign({}, options, { language: 'en' },
+      options.state === undefined ? { state: '{}', stateName: 'state.json' } : {});
     const consoleRun = checker.checkConsole(files, withState);
     const lines = checker.checkConsole(files, options).out.trimEnd().split('\n');
     const encoding = options.encoding || 'windows-1252';

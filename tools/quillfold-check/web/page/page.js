@@ -92,6 +92,7 @@
       options.state = model.state.text;
       options.stateName = model.state.name;
     }
+    options.language = language;
     return options;
   }
 

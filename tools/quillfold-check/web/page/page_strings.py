@@ -4,7 +4,7 @@ a language's translations. The words are the English texts of page.html's elemen
 data-text and the literal arguments of t('...') in the page's scripts.
 
 usage: page_strings.py OUTPUT.js PAGE-FOLDER [LANGUAGE.po ...]
-       page_strings.py --list PAGE-FOLDER    (the msgids, one per line, for the template)
+       page_strings.py --javascript PAGE-FOLDER    (the msgids as t("...") calls, for xgettext)
 """
 import html
 import json
@@ -51,8 +51,9 @@ def po_translations(path: pathlib.Path) -> dict[str, str]:
 
 
 def main() -> None:
-    if sys.argv[1] == "--list":
-        print("\n".join(page_msgids(pathlib.Path(sys.argv[2]))))
+    if sys.argv[1] == "--javascript":
+        for msgid in page_msgids(pathlib.Path(sys.argv[2])):
+            print("t(" + json.dumps(msgid, ensure_ascii=False) + ");")
         return
     output, folder, *po_files = sys.argv[1:]
     msgids = page_msgids(pathlib.Path(folder))

@@ -120,6 +120,7 @@ const quillfoldMessagesView = (function () {
       const message = result.messages[index];
       const kind = kinds[index];
       card.replaceChildren();
+      card.dataset.line = message.line;
       card.classList.toggle('errors', kind.errors);
       card.classList.toggle('not-fitting', kind.notFitting);
       const heading = make('header', 'message-heading');
@@ -157,7 +158,7 @@ const quillfoldMessagesView = (function () {
     }
 
     function placeholder(index) {
-      const card = make('article', 'message');
+      const card = make('article', 'message-card');
       card.dataset.index = index;
       const message = result.messages[index];
       Object.assign(card.dataset, { file: message.file, line: message.line });
@@ -185,7 +186,7 @@ const quillfoldMessagesView = (function () {
       shown.forEach((index, position) => {
         const kind = kinds[index];
         if (!kind.hasFindings && !kind.notFitting && !kind.errors) return;
-        const mark = make('a', 'mark ' + (kind.errors ? 'error' : kind.notFitting ? 'not-fitting' : 'finding'));
+        const mark = make('a', 'mark ' + (kind.errors ? 'error' : kind.notFitting ? 'not-fitting' : 'with-findings'));
         mark.style.left = (100 * position / total) + '%';
         mark.href = '#';
         mark.title = result.messages[index].file + ':' + result.messages[index].line;
@@ -198,7 +199,7 @@ const quillfoldMessagesView = (function () {
     }
 
     function goTo(index) {
-      const card = container.querySelector('.message[data-index="' + index + '"]');
+      const card = container.querySelector('.message-card[data-index="' + index + '"]');
       if (!card) return;
       fill(card);
       card.scrollIntoView({ block: 'center' });
@@ -206,21 +207,27 @@ const quillfoldMessagesView = (function () {
       setTimeout(() => card.classList.remove('flash'), 1200);
     }
 
+    // The counts, one button each, made once and kept: a check that runs as a click begins
+    // (a field left) must not take the button from under it.
     function drawCounts() {
-      counts.replaceChildren();
       const count = (name) => kinds.filter(filters[name]).length;
       const labels = { all: t('All'), findings: t('With findings'), 'not-fitting': t('Not fitting'), errors: t('Errors') };
-      for (const name of Object.keys(filters)) {
-        const button = make('button', 'filter', labels[name] + ' ' + count(name));
-        button.type = 'button';
-        button.dataset.filter = name;
-        button.setAttribute('aria-pressed', String(name === filter));
-        button.addEventListener('click', () => {
-          filter = name;
-          drawCounts();
-          drawList();
-        });
-        counts.append(button);
+      if (!counts.children.length) {
+        for (const name of Object.keys(filters)) {
+          const button = make('button', 'filter');
+          button.type = 'button';
+          button.dataset.filter = name;
+          button.addEventListener('click', () => {
+            filter = name;
+            drawCounts();
+            drawList();
+          });
+          counts.append(button);
+        }
+      }
+      for (const button of counts.children) {
+        button.textContent = labels[button.dataset.filter] + ' ' + count(button.dataset.filter);
+        button.setAttribute('aria-pressed', String(button.dataset.filter === filter));
       }
     }
 
@@ -238,7 +245,7 @@ const quillfoldMessagesView = (function () {
         sourceLines = linesOf;
         result.messages[index] = message;
         kinds[index] = classify(message, findings);
-        const card = container.querySelector('.message[data-index="' + index + '"]');
+        const card = container.querySelector('.message-card[data-index="' + index + '"]');
         if (card) {
           const editor = card.querySelector('textarea.edit');
           const focused = editor && document.activeElement === editor;
@@ -253,11 +260,11 @@ const quillfoldMessagesView = (function () {
           }
         }
         drawCounts();
-        drawStrip(Array.from(container.querySelectorAll('.message')).map((each) => Number(each.dataset.index)));
+        drawStrip(Array.from(container.querySelectorAll('.message-card')).map((each) => Number(each.dataset.index)));
       },
       redrawWords() {
         drawCounts();
-        for (const card of container.querySelectorAll('.message[data-filled]')) drawCard(card, Number(card.dataset.index));
+        for (const card of container.querySelectorAll('.message-card[data-filled]')) drawCard(card, Number(card.dataset.index));
       },
       messages: () => result.messages,
       findings: () => result.findings,

@@ -408,6 +408,7 @@
     });
     for (const key of ['encoding', 'width', 'lines']) {
       element(key).addEventListener('change', (event) => {
+        if (model.options[key] === event.target.value.trim()) return;
         model.options[key] = event.target.value.trim();
         check();
       });

@@ -59,8 +59,10 @@ async function afterCheck(page, action) {
   await page.waitForFunction((count) => Number(document.body.dataset.checks) > count, before);
 }
 
-// The findings as the page lists them.
-function listedFindings(page) {
+// The findings as the page lists them, in the list of every finding.
+async function listedFindings(page) {
+  await page.$eval('#all-findings', (list) => { list.open = true; });
+  await page.waitForFunction(() => document.querySelector('#findings').children.length > 0);
   return page.$$eval('.file-findings .finding', (items) => items.map((item) => ({
     file: item.closest('.file-findings').dataset.file,
     line: Number(item.dataset.line),
@@ -170,6 +172,7 @@ test('typing into a pasted text shows a finding and takes it away', async () => 
                    [{ file: 'pasted.txt', line: 1, column: 11, severity: 'error' }]);
   await afterCheck(page, () => page.fill('#paste-text', 'You carry \\V[12] gold.'));
   assert.deepEqual(await listedFindings(page), []);
+  await listedFindings(page);
   assert.equal(await page.textContent('.file-findings .clean'), 'No findings.');
   await page.context().close();
 });
@@ -269,7 +272,8 @@ test('typing into a message checks it again: a finding appears and goes, an over
   const de = await card(page, 'de.po', 14);
   assert.deepEqual([de.rows, de.findings], [['Du trägst 350 Gold bei dir.', 'Dein Freund: Mia, der Healer.'], []]);
   // the whole run follows: the mended file, saved, is what the console program finds clean there
-  await page.waitForFunction(() => !document.querySelector('.finding[data-line="15"]'));
+  await page.waitForFunction(() => document.querySelector('#all-findings').open = true);
+  await page.waitForFunction(() => document.querySelector('.file-findings .finding') && !document.querySelector('.finding[data-line="15"]'));
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#file-list li:nth-child(2) .save')]);
   const saved = fs.readFileSync(await download.path(), 'utf8');
   const original = fs.readFileSync(demo('de.po'), 'utf8');

@@ -16,17 +16,21 @@ const quillfoldMessages = (function () {
   const wide = /[\u1100-\u115F\u2E80-\u303E\u3041-\u33FF\u3400-\u4DBF\u4E00-\u9FFF\uA000-\uA4CF\uAC00-\uD7A3\uF900-\uFAFF\uFE30-\uFE4F\uFF00-\uFF60\uFFE0-\uFFE6]|[\u{1F300}-\u{1F64F}\u{20000}-\u{3FFFD}]/u;
 
   // The columns a character takes in the game's window: two for a double-byte character of
-  // the game's code page, in UTF-8 two for a wide one, else one.
-  function columnsOfCharacter(character, encoding, encoder) {
+  // the game's code page, in UTF-8 two for a wide one, else one. Of the double-byte code
+  // pages' characters beyond ASCII only Shift_JIS's half-width katakana and GBK's euro sign
+  // are single bytes (a character a code page lacks the previews show as '?').
+  function columnsOfCharacter(character, encoding) {
     if (encoding === 'utf-8') return wide.test(character) ? 2 : 1;
-    if (doubleByte.has(encoding)) return encoder.encode(character).length > 1 ? 2 : 1;
-    return 1;
+    if (!doubleByte.has(encoding) || character < '\x80') return 1;
+    if (encoding === 'shift_jis' && character >= '\uFF61' && character <= '\uFF9F') return 1;
+    if (encoding === 'gbk' && character === '\u20AC') return 1;
+    return 2;
   }
 
   // A line of the window as the player sees it, in cells: the host's colour code \C[n] sets
   // the colour of the cells after it, its other colour and speed codes give no cell.
   const hostCode = /\\([CcSs])(?:\[([^\]]*)\])?/y;
-  function cellsOf(line, encoding, encoder) {
+  function cellsOf(line, encoding) {
     const cells = [];
     let colour = null;
     let columns = 0;
@@ -40,7 +44,7 @@ const quillfoldMessages = (function () {
         while (offset + characters[index].length < end) offset += characters[index++].length;
         continue;
       }
-      const width = columnsOfCharacter(characters[index], encoding, encoder);
+      const width = columnsOfCharacter(characters[index], encoding);
       cells.push({ text: characters[index], columns: width, colour });
       columns += width;
     }
@@ -122,29 +126,27 @@ const quillfoldMessages = (function () {
     return entries;
   }
 
-  // The PO entry and form whose msgstr holds the message at `line` (a keyword's line, or the
-  // first line of its text).
-  function poMessageAt(entries, line) {
+  // The PO entries' strings by the lines they are on: line → {entry, form, part, original}.
+  function poStringsByLine(entries) {
+    const byLine = new Map();
+    const put = (found) => {
+      for (let line = found.part.line; line <= found.part.lastLine; ++line) byLine.set(line, found);
+    };
     for (const entry of entries) {
-      for (let form = 0; form < entry.msgstr.length; ++form) {
-        const part = entry.msgstr[form];
-        if (part && line >= part.line && line <= part.lastLine) return { entry, form, part };
-      }
-      for (const key of ['msgid', 'msgid_plural']) {
-        const part = entry[key];
-        if (part && line >= part.line && line <= part.lastLine) return { entry, form: null, part, original: true };
-      }
+      for (const key of ['msgid', 'msgid_plural']) if (entry[key]) put({ entry, form: null, part: entry[key], original: true });
+      entry.msgstr.forEach((part, form) => { if (part) put({ entry, form, part }); });
     }
-    return null;
+    return byLine;
   }
 
-  function fromConsole(checker, files, options, encoder) {
+  function fromConsole(checker, files, options) {
     const findings = checker.check(files, options);
     // The previews are read by their English headings.
     const withState = Object.assign({}, options, { language: 'en' },
       options.state === undefined ? { state: '{}', stateName: 'state.json' } : {});
     const consoleRun = checker.checkConsole(files, withState);
-    const lines = checker.checkConsole(files, options).out.trimEnd().split('\n');
+    const consoleText = checker.checkConsole(files, options).out;
+    const lines = consoleText.trimEnd().split('\n');
     const encoding = options.encoding || 'windows-1252';
     const parsed = new Map();
     const parsedFile = (name) => {
@@ -155,7 +157,7 @@ const quillfoldMessages = (function () {
         let lines = fileLines(file.bytes, 'utf-8');
         if (isPo) label = poCharset(lines) || label;
         try { lines = fileLines(file.bytes, label); } catch (error) { /* an unknown label: UTF-8 it stays */ }
-        parsed.set(name, { isPo, lines, entries: isPo ? poEntries(lines) : null });
+        parsed.set(name, { isPo, lines, strings: isPo ? poStringsByLine(poEntries(lines)) : null });
       }
       return parsed.get(name);
     };
@@ -168,13 +170,13 @@ const quillfoldMessages = (function () {
         written: [file.lines[preview.line - 1] || ''],
         failed: preview.dialog !== null, dialog: preview.dialog,
         exact: options.state !== undefined,
-        window: (preview.window || []).map((line) => cellsOf(line, encoding, encoder)),
+        window: (preview.window || []).map((line) => cellsOf(line, encoding)),
         width: options.width === undefined ? null : Number(options.width),
         lines: options.lines === undefined ? null : Number(options.lines),
         findings: [],
       };
       if (file.isPo) {
-        const found = poMessageAt(file.entries, preview.line);
+        const found = file.strings.get(preview.line);
         if (found) {
           record.written = found.part.text.split('\n');
           if (record.written.length > 1 && record.written[record.written.length - 1] === '') record.written.pop();
@@ -195,22 +197,30 @@ const quillfoldMessages = (function () {
       record.lastLine = record.lastLine || record.line;
       return record;
     });
-    // Each finding to the message of its file whose lines hold it; a note goes with the
-    // finding before it.
+    // Each finding to the message of its file whose lines hold it (or, before a message's
+    // first line, the next message's: a PO entry's msgid); a note goes with the finding before it.
+    const byLine = new Map();
+    for (const message of messages) {
+      for (let line = message.line; line <= message.lastLine; ++line) byLine.set(message.file + ':' + line, message);
+    }
+    const ownerOf = (finding) => {
+      for (let line = finding.line; line <= finding.line + 3; ++line) {
+        const found = byLine.get(finding.file + ':' + line);
+        if (found) return found;
+      }
+      return null;
+    };
+    let owner = null;
     findings.forEach((finding, index) => {
-      const owner = finding.severity === 'note' && index > 0 && findings[index - 1].owner
-        ? findings[index - 1].owner
-        : messages.find((each) => each.file === finding.file && finding.line >= each.line && finding.line <= each.lastLine) ||
-          messages.find((each) => each.file === finding.file && finding.line <= each.lastLine && finding.line >= each.line - 3);
-      Object.defineProperty(finding, 'owner', { value: owner, enumerable: false, configurable: true });
+      owner = finding.severity === 'note' && owner ? owner : ownerOf(finding);
       if (owner) owner.findings.push(index);
     });
-    return { findings, summary: lines[lines.length - 1], console: null, messages };
+    return { findings, summary: lines[lines.length - 1], console: consoleText, messages };
   }
 
-  function messages(checker, files, options, encoder) {
+  function messages(checker, files, options) {
     if (typeof checker.messages === 'function') return checker.messages(files, options);
-    return fromConsole(checker, files, options, encoder);
+    return fromConsole(checker, files, options);
   }
   return Object.assign(messages, { poEntries, fileLines, poCharset, decoderLabel, cellsOf });
 })();

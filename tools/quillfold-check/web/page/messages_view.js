@@ -180,22 +180,30 @@ const quillfoldMessagesView = (function () {
 
     // The strip: one mark per message with findings, where it lies among those shown; a click
     // goes to the nearest.
+    let marks = new Map();     // of the messages shown: index → its mark on the strip
+    let positions = new Map(); // index → its place among those shown
     function drawStrip(shown) {
       strip.replaceChildren();
-      const total = Math.max(shown.length, 1);
-      shown.forEach((index, position) => {
-        const kind = kinds[index];
-        if (!kind.hasFindings && !kind.notFitting && !kind.errors) return;
-        const mark = make('a', 'mark ' + (kind.errors ? 'error' : kind.notFitting ? 'not-fitting' : 'with-findings'));
-        mark.style.left = (100 * position / total) + '%';
-        mark.href = '#';
-        mark.title = result.messages[index].file + ':' + result.messages[index].line;
-        mark.addEventListener('click', (event) => {
-          event.preventDefault();
-          goTo(index);
-        });
-        strip.append(mark);
+      marks = new Map();
+      positions = new Map(shown.map((index, position) => [index, position]));
+      for (const index of shown) drawMark(index);
+    }
+    function drawMark(index) {
+      const kind = kinds[index];
+      const old = marks.get(index);
+      if (old) old.remove();
+      marks.delete(index);
+      if (!positions.has(index) || (!kind.hasFindings && !kind.notFitting && !kind.errors)) return;
+      const mark = make('a', 'mark ' + (kind.errors ? 'error' : kind.notFitting ? 'not-fitting' : 'with-findings'));
+      mark.style.left = (100 * positions.get(index) / Math.max(positions.size, 1)) + '%';
+      mark.href = '#';
+      mark.title = result.messages[index].file + ':' + result.messages[index].line;
+      mark.addEventListener('click', (event) => {
+        event.preventDefault();
+        goTo(index);
       });
+      strip.append(mark);
+      marks.set(index, mark);
     }
 
     function goTo(index) {
@@ -260,7 +268,7 @@ const quillfoldMessagesView = (function () {
           }
         }
         drawCounts();
-        drawStrip(Array.from(container.querySelectorAll('.message-card')).map((each) => Number(each.dataset.index)));
+        drawMark(index);
       },
       redrawWords() {
         drawCounts();

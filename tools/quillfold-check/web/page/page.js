@@ -97,6 +97,19 @@
   }
 
   // == Drawing the results ==
+  // The list of every finding, drawn when it is opened: thousands of findings need not hold up
+  // the first window. `findings` may be a function that gives them.
+  let listed = { files: [], findings: [] };
+  function listFindings(files, findings) {
+    listed = { files, findings };
+    if (element('all-findings').open) drawListed();
+    else element('findings').replaceChildren();
+  }
+  function drawListed() {
+    if (typeof listed.findings === 'function') listed.findings = listed.findings();
+    drawFindings(listed.files, listed.findings);
+  }
+
   function drawFindings(files, findings) {
     const container = element('findings');
     container.replaceChildren();
@@ -136,7 +149,6 @@
   // once, so that it can be saved, and the whole run follows when the typing stops.
   const summaryOf = (out) => { const lines = out.trimEnd().split('\n'); return lines[lines.length - 1]; };
   const decodedLines = new Map();
-  const gameEncoder = () => quillfoldTextEncoder(quillfoldMessages.decoderLabel(model.options.encoding));
   const fileNamed = (name) => checkedFiles().find((each) => each.name === name);
   const isPo = (name) => /\.pot?$/i.test(name);
 
@@ -219,7 +231,8 @@
   function excerptOf(message, bytes) {
     const lines = byteLines(bytes);
     if (message.kind !== 'po' || !message.entryLines) return { lines: lines.slice(message.line - 1, message.lastLine), from: message.line };
-    const entries = quillfoldMessages.poEntries(quillfoldMessages.fileLines(bytes, 'latin1'));
+    // the header is the file's first entry, within its first few kilobytes
+    const entries = quillfoldMessages.poEntries(quillfoldMessages.fileLines(bytes.subarray(0, 16384), 'latin1'));
     const header = entries[0] && entries[0].msgid && entries[0].msgid.text === '' && !entries[0].msgctxt ? entries[0] : null;
     const headerLines = header ? lines.slice(0, header.lastLine).concat([new Uint8Array([0x0A])]) : [];
     const [from, to] = message.entryLines;
@@ -238,7 +251,7 @@
       old.entryLines ? { entryLines: [old.entryLines[0], old.entryLines[1] + splice.grown] } : {});
     const excerpt = excerptOf(edited, splice.bytes);
     const shift = excerpt.from - 1;
-    const checked = quillfoldMessages(checker, [{ name: old.file, bytes: joined(excerpt.lines) }], checkOptions(), gameEncoder());
+    const checked = quillfoldMessages(checker, [{ name: old.file, bytes: joined(excerpt.lines) }], checkOptions());
     const again = checked.messages.find((each) => each.line + shift === old.line && (each.form === old.form || old.form === undefined)) ||
       checked.messages.find((each) => each.line + shift >= old.line);
     for (const finding of checked.findings) finding.line += shift;
@@ -272,7 +285,7 @@
         const console = checker.checkConsole(files, options);
         element('summary').textContent = summaryOf(console.out);
         element('console-output').textContent = console.out;
-        drawFindings(files, checker.check(files, options));
+        listFindings(files, () => checker.check(files, options));
       } catch (error) { /* the cards hold the message's own check */ }
       document.body.dataset.checks = String(++checks);
     }, 700);
@@ -341,12 +354,13 @@
     } else {
       try {
         const options = checkOptions();
-        const checked = quillfoldMessages(checker, files, options, gameEncoder());
+        const checked = quillfoldMessages(checker, files, options);
         decodedLines.clear();
-        const console = checker.checkConsole(files, options);
-        element('summary').textContent = summaryOf(console.out);
-        element('console-output').textContent = console.out;
-        drawFindings(files, checked.findings);
+        // the console's own text, unless the module's messages come without it
+        const consoleText = typeof checked.console === 'string' ? checked.console : checker.checkConsole(files, options).out;
+        element('summary').textContent = summaryOf(consoleText);
+        element('console-output').textContent = consoleText;
+        listFindings(files, checked.findings);
         element('messages').dataset.codePage = options.encoding || '';
         view.show(checked, linesOf);
       } catch (error) {
@@ -383,6 +397,7 @@
   }
 
   function connectControls() {
+    element('all-findings').addEventListener('toggle', () => { if (element('all-findings').open) drawListed(); });
     element('file-input').addEventListener('change', (event) => {
       addFiles(event.target.files);
       event.target.value = '';

@@ -63,7 +63,6 @@ async function measureOnce(browser, file) {
   await page.waitForFunction((count) => Number(document.body.dataset.checks) > count && window.benchmark.firstWindow, opened);
   const first = await page.evaluate(() => window.benchmark.firstWindow);
   const cards = await page.$$eval('.message-card', (all) => all.length);
-  if (process.env.DEBUG) console.log(cards, await page.textContent('#summary'), await page.textContent('#run-error'));
   // keystrokes into the 11th message, each waited for
   const editor = '.message-card[data-index="10"] textarea.edit';
   await page.locator('.message-card[data-index="10"]').scrollIntoViewIfNeeded();
@@ -98,7 +97,7 @@ async function measureOnce(browser, file) {
   const fastest = (key) => Math.min(...results.map((each) => each[key]));
   console.log(`${entries} entries, ${results[0].cards} messages, their cards filled as they come near the screen; fastest of ${runs}:`);
   console.log('| Step | Time |\n|---|---|');
-  console.log(`| the file opened to its first drawn window (checked, listed, the first cards filled) | ${fastest('first').toFixed(0)} ms |`);
+  console.log(`| the file opened to its first drawn window (checked, its cards made, those on the screen filled) | ${fastest('first').toFixed(0)} ms |`);
   console.log(`| a keystroke in one message: its own check and redraw | ${fastest('keystroke').toFixed(1)} ms |`);
-  console.log(`| the whole run after the typing stops (700 ms later; summary, console text, list) | ${fastest('fullAfterTyping')} ms |`);
+  console.log(`| from the last keystroke to the whole run's summary (700 ms of it the pause that waits for the typing to stop) | ${fastest('fullAfterTyping')} ms |`);
 })().catch((error) => { console.error(error); process.exit(1); });

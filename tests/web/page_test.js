@@ -319,7 +319,7 @@ test('the page speaks the browser\'s language, from the checker\'s PO file, and 
 test('the screenshot of the demo that the manuals show', { skip: !process.env.QUILLFOLD_SCREENSHOTS }, async () => {
   for (const [locale, state, files, name] of [['en-US', 'state.json', ['messages.txt', 'de.po'], 'page.png'],
                                               ['ja-JP', 'state-ja.json', ['messages-ja.txt', 'ja.po'], 'page-ja.png']]) {
-    const context = await browser.newContext({ locale, viewport: { width: 1100, height: 1500 }, deviceScaleFactor: 1 });
+    const context = await browser.newContext({ locale, viewport: { width: 1000, height: 1300 }, deviceScaleFactor: 1 });
     const page = await context.newPage();
     await page.goto(pageUrl);
     await page.waitForFunction(() => document.body.dataset.checks !== undefined);

@@ -19,7 +19,7 @@ const quillfoldMessagesView = (function () {
   };
 
   // == What each message is, for its badges and the filters ==
-  const overflows = (message) => message.window.some((row, index) =>
+  const overflows = (message) => !message.failed && message.window.some((row, index) =>
     (message.width !== null && row.columns > message.width) || (message.lines !== null && index >= message.lines));
   const isWindowFinding = (finding) => /^window-/.test(finding.name || '') ||
     /message window's \d+ \(--(width|lines)\)/.test(finding.message);
@@ -42,13 +42,15 @@ const quillfoldMessagesView = (function () {
   // == One window line, cell by cell ==
   function drawRow(row, rowIndex, message) {
     const drawn = make('div', 'row');
-    if (message.lines !== null && rowIndex >= message.lines) drawn.classList.add('past-lines');
+    // A message the game fails on is not measured: its error comes first.
+    const measured = !message.failed;
+    if (measured && message.lines !== null && rowIndex >= message.lines) drawn.classList.add('past-lines');
     let column = 0;
     for (const cell of row.cells) {
       const span = make('span', 'cell', cell.text);
       if (cell.columns !== 1) span.style.setProperty('--columns', cell.columns);
       if (cell.colour !== null && cell.colour !== undefined) span.style.color = palette[cell.colour % palette.length];
-      if (message.width !== null && column + cell.columns > message.width) span.classList.add('past-width');
+      if (measured && message.width !== null && column + cell.columns > message.width) span.classList.add('past-width');
       column += cell.columns;
       drawn.append(span);
     }

@@ -26,7 +26,7 @@ std::string named(char32_t codePoint) {
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
     std::string character;
     appendUtf8(character, codePoint);
-    return "'" + character + "' (" + code + ")";
+    return trcf("a character named with its code point", "'%1$s' (%2$s)", {character, code});
 }
 
 // "a", "a and b", "a, b and c".
@@ -49,7 +49,7 @@ std::string noteOf(const std::vector<char32_t>& fullWidth) {
     for (const char32_t codePoint : fullWidth) {
         names.push_back(named(codePoint));
         const char half = halfWidthOf(codePoint);
-        const std::string quoted = std::string("'") + half + "'";
+        const std::string quoted = trcf("a half-width character to write", "'%1$s'", {std::string(1, half)});
         halves.push_back(half == '\\' ? trf("%1$s (the byte 0x5C, which a Japanese font draws as '¥')", {quoted}) : quoted);
     }
     return trnf("%1$s is full-width: write the half-width %2$s", "%1$s are full-width: write the half-width %2$s",

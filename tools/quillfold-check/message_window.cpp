@@ -148,26 +148,24 @@ void dropEmptyLastLine(std::vector<Line>& lines, Text textOf) {
 }
 
 std::string widthMessage(std::size_t columns, std::size_t limit, bool exact) {
-    // The numbers' texts outlive the views of them that trf is given.
-    const std::string numbers[] = {std::to_string(columns), std::to_string(columns - limit), std::to_string(limit)};
-    const std::initializer_list<std::string_view> values = {numbers[0], numbers[1], numbers[2]};
-    return exact ? trf("the line is %1$s columns wide, %2$s more than the message window's %3$s (--width)", values)
+    const std::string values[] = {std::to_string(columns), std::to_string(columns - limit), std::to_string(limit)};
+    return exact ? trf("the line is %1$s columns wide, %2$s more than the message window's %3$s (--width)",
+                       {values[0], values[1], values[2]})
                  : trf("the line is at least %1$s columns wide (without --state, a number counts one digit and a name "
                        "or other text none), %2$s more than the message window's %3$s (--width)",
-                       values);
+                       {values[0], values[1], values[2]});
 }
 
 std::string linesMessage(std::size_t lines, std::size_t limit, bool exact) {
-    const std::string numbers[] = {std::to_string(lines), std::to_string(lines - limit), std::to_string(limit),
-                                   std::to_string(limit + 1)};
-    const std::initializer_list<std::string_view> values = {numbers[0], numbers[1], numbers[2], numbers[3]};
+    const std::string values[] = {std::to_string(lines), std::to_string(lines - limit), std::to_string(limit),
+                                  std::to_string(limit + 1)};
     return exact ? trf("the message has %1$s lines, %2$s more than the message window's %3$s (--lines); its line %4$s "
                        "begins here",
-                       values)
+                       {values[0], values[1], values[2], values[3]})
                  : trf("the message has at least %1$s lines (without --state, the line breaks a name or other text "
                        "may hold are not counted), %2$s more than the message window's %3$s (--lines); its line %4$s "
                        "begins here",
-                       values);
+                       {values[0], values[1], values[2], values[3]});
 }
 
 }  // namespace

@@ -37,12 +37,32 @@ const std::array<bool, 256>& lettersWithValue() {
 
 bool hasValue(char letter) { return lettersWithValue()[static_cast<unsigned char>(letter)]; }
 
+// The first ']' of a text at or after a place, for places that only move on: a search goes
+// on from where the one before stopped, so that the text is walked once.
+class NextBracket {
+public:
+    explicit NextBracket(std::string_view text) : text_(text) {}
+
+    std::size_t from(std::size_t position) {
+        if (!searched_ || (found_ != std::string_view::npos && found_ < position)) {
+            found_ = text_.find(']', position);
+            searched_ = true;
+        }
+        return found_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t found_ = std::string_view::npos;
+    bool searched_ = false;
+};
+
 // Where the host code whose backslash is at `at` ends: after its letter, or after the ']' of
 // the bracket that follows it.
-std::size_t hostCodeEnd(std::string_view text, std::size_t at) {
+std::size_t hostCodeEnd(std::string_view text, std::size_t at, NextBracket& brackets) {
     const std::size_t end = at + 2;
     if (end >= text.size() || text[end] != '[') return end;
-    const std::size_t closing = text.find(']', end + 1);
+    const std::size_t closing = brackets.from(end + 1);
     return closing == std::string_view::npos ? end : closing + 1;
 }
 
@@ -99,9 +119,10 @@ std::string linesMessage(std::size_t lines, std::size_t limit, bool exact) {
 
 std::size_t columnsOf(std::string_view windowLine, const TextEncoding& game) {
     std::size_t columns = 0;
+    NextBracket brackets(windowLine);
     for (std::size_t at = 0; at < windowLine.size();) {
         if (windowLine[at] == backslash && at + 1 < windowLine.size() && isHostCode(windowLine[at + 1])) {
-            at = hostCodeEnd(windowLine, at);
+            at = hostCodeEnd(windowLine, at, brackets);
             continue;
         }
         // a byte that is no character of the code page is shown as one
@@ -113,33 +134,54 @@ std::size_t columnsOf(std::string_view windowLine, const TextEncoding& game) {
 }
 
 LineWithoutValues withoutValues(std::string_view line) {
-    LineWithoutValues plain{std::string(line), std::vector<std::size_t>(line.size())};
-    std::string& text = plain.text;
-    std::vector<std::size_t>& offsets = plain.offsets;
-    std::iota(offsets.begin(), offsets.end(), std::size_t{0});
-    const auto erase = [&](std::size_t at, std::size_t length) {
-        text.erase(at, length);
-        offsets.erase(offsets.begin() + static_cast<std::ptrdiff_t>(at),
-                      offsets.begin() + static_cast<std::ptrdiff_t>(at + length));
-    };
     // Each backslash once, from the last: what the module leaves in the line after an escape it
-    // has read is never read again, and the bytes before it do not change.
-    for (std::size_t searchEnd = text.size(); searchEnd > 0;) {
-        const std::size_t at = text.rfind(backslash, searchEnd - 1);
-        if (at == std::string::npos) break;
+    // has read is never read again, and the bytes before it do not change. What is left after
+    // the backslash at hand is kept reversed, its first byte last, with the places of its ']'
+    // bytes, so that taking an escape out or finding its ']' does not move or walk the rest.
+    std::string rest;
+    std::vector<std::size_t> restOffsets;
+    std::vector<std::size_t> restBrackets;  // indices into `rest`, ascending: the first ']' last
+    const auto restByte = [&](std::size_t index) { return index < rest.size() ? rest[rest.size() - 1 - index] : '\0'; };
+    const auto push = [&](char byte, std::size_t offset) {
+        if (byte == ']') restBrackets.push_back(rest.size());
+        rest.push_back(byte);
+        restOffsets.push_back(offset);
+    };
+    const auto pop = [&](std::size_t count) {
+        rest.resize(rest.size() - count);
+        restOffsets.resize(rest.size());
+        while (!restBrackets.empty() && restBrackets.back() >= rest.size()) restBrackets.pop_back();
+    };
+    // The first ']' of the rest from its byte `from` on (past the backslash and its letter).
+    const auto firstBracket = [&](std::size_t from) {
+        for (auto bracket = restBrackets.rbegin(); bracket != restBrackets.rend(); ++bracket) {
+            const std::size_t index = rest.size() - 1 - *bracket;
+            if (index >= from) return index;
+        }
+        return std::string::npos;
+    };
+    std::size_t searchEnd = line.size();
+    while (searchEnd > 0) {
+        const std::size_t at = line.rfind(backslash, searchEnd - 1);
+        if (at == std::string_view::npos) break;
+        for (std::size_t offset = searchEnd; offset > at; --offset) push(line[offset - 1], offset - 1);
         searchEnd = at;
-        const char letter = at + 1 < text.size() ? text[at + 1] : '\0';
-        if (letter == 'n' && (at + 2 >= text.size() || text[at + 2] != '[')) {
-            text[at] = lineFeed;
-            erase(at + 1, 1);
+        const char letter = restByte(1);
+        if (letter == 'n' && restByte(2) != '[') {
+            pop(2);
+            push(lineFeed, at);
         } else if (letter == '[') {
             break;  // the game's error
         } else if (!isHostCode(letter)) {
-            const std::size_t closing = text.find(']', at + 3);
+            const std::size_t closing = firstBracket(3);
             if (closing == std::string::npos) break;  // the game's error
-            if (hasValue(letter)) erase(at, closing + 1 - at);
+            if (hasValue(letter)) pop(closing + 1);
         }
     }
+    LineWithoutValues plain{std::string(line.substr(0, searchEnd)), std::vector<std::size_t>(searchEnd)};
+    std::iota(plain.offsets.begin(), plain.offsets.end(), std::size_t{0});
+    plain.text.append(rest.rbegin(), rest.rend());
+    plain.offsets.insert(plain.offsets.end(), restOffsets.rbegin(), restOffsets.rend());
     return plain;
 }
 

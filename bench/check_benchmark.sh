@@ -2,9 +2,10 @@
 # quillfold-check beside msgfmt on one generated Japanese PO file (CP932, as Japanese
 # translators' files are), side by side in one run: time and peak memory of
 # `msgfmt -c --check-format -o /dev/null` and of the checker, the .exe under Wine with its
-# findings into a file and into NUL (and a native build, if given). The generated file stays
-# in the given folder, out of git.
-#   [RUNS=3] check_benchmark.sh ENTRIES FOLDER EXE [NATIVE]
+# findings into a file and into NUL (and a native build, if given, and the WebAssembly module of
+# the wasm preset under node, if WASM names it). The generated file stays in the given folder,
+# out of git.
+#   [RUNS=3] [WASM=MODULE.js] check_benchmark.sh ENTRIES FOLDER EXE [NATIVE]
 #   [RUNS=3] check_benchmark.sh long FOLDER EXE [NATIVE]
 # e.g. bench/check_benchmark.sh 800000 build/check-bench build/windows/quillfold-check.exe \
 #        build/release/tools/quillfold-check/quillfold-check
@@ -26,6 +27,9 @@ mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
 exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
 [ -z "$native" ] || native=$(cd "$(dirname "$native")" && pwd)/$(basename "$native")
+wasm=${WASM:-}
+[ -z "$wasm" ] || wasm=$(cd "$(dirname "$wasm")" && pwd)/$(basename "$wasm")
+node_run=$(cd "$(dirname "$0")/../tools/quillfold-check/web" && pwd)/node_run.js
 export WINEPREFIX=${WINEPREFIX:-$folder/wineprefix} WINEDEBUG=-all LC_ALL=C.UTF-8
 cd "$folder"
 
@@ -161,6 +165,12 @@ if [ -n "$native" ]; then
   measure sh -c "'$native' --encoding shift_jis '$po' >/dev/null 2>&1"
   row 'quillfold-check, native' "$seconds" "$megabytes MB" "$(ratio "$seconds" "$msgfmtSeconds")" \
     "$(ratio "$megabytes" "$msgfmtMegabytes")"
+fi
+
+if [ -n "$wasm" ]; then
+  measure sh -c "node --no-experimental-fetch '$node_run' '$wasm' --encoding shift_jis '$po' >/dev/null 2>&1"
+  row 'quillfold-check in WebAssembly (the wasm preset) under node' "$seconds" "$megabytes MB" \
+    "$(ratio "$seconds" "$msgfmtSeconds")" "$(ratio "$megabytes" "$msgfmtMegabytes")"
 fi
 
 cmp -s findings.txt findings-cmd.txt || echo "warning: the findings through cmd differ from those into a file" >&2

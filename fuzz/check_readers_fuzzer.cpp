@@ -7,10 +7,9 @@
 // - every byte of a PO string is traced back to a place inside the file;
 // - every finding of a line lies inside the line;
 // - the line the check shows is the one the module's expansion gives;
-// - the line measured for the message window without values has the line breaks of the
-//   module's expansion (whose stand-in values hold none), unless a backslash stands right
-//   before an escape and takes the first letter of its value for its code letter; the
-//   findings of the measure lie inside the line.
+// - the line measured for the message window with its shortest values has the line breaks of
+//   the module's expansion (whose stand-in values hold none), each of its bytes comes from its
+//   own place of the line, and the findings of the measure lie inside the line.
 
 #include <algorithm>
 #include <cstddef>
@@ -90,16 +89,16 @@ std::string expandedByModule(std::string_view line, CheckLookups& lookups) {
 }
 
 void measureAsWindow(std::string_view line, const LineCheck& check, const TextEncoding& encoding) {
-    const LineWithoutValues plain = withoutValues(line);
-    for (std::size_t index = 0; index < plain.offsets.size(); ++index) {
-        if (plain.offsets[index] >= line.size() || (index > 0 && plain.offsets[index] <= plain.offsets[index - 1])) {
-            fail("a byte of the line without values out of its place");
+    const LineWithShortestValues shortest = withShortestValues(line);
+    for (std::size_t index = 0; index < shortest.offsets.size(); ++index) {
+        if (shortest.offsets[index] >= line.size() ||
+            (index > 0 && shortest.offsets[index] <= shortest.offsets[index - 1])) {
+            fail("a byte of the line with its shortest values out of its place");
         }
     }
-    const bool valueMeetsBackslash = line.find("\\\\") != std::string_view::npos;
-    if (!valueMeetsBackslash &&
-        std::count(plain.text.begin(), plain.text.end(), '\n') != std::count(check.shown.begin(), check.shown.end(), '\n')) {
-        fail("the line without values breaks otherwise than the module's expansion");
+    if (std::count(shortest.text.begin(), shortest.text.end(), '\n') !=
+        std::count(check.shown.begin(), check.shown.end(), '\n')) {
+        fail("the line with its shortest values breaks otherwise than the module's expansion");
     }
     for (const WindowFinding& finding : measureMessage({1, 1}, {line}, nullptr, encoding)) {
         if (finding.messageLine != 0 || finding.offset > line.size()) fail("a window finding outside its line");

@@ -372,10 +372,11 @@ bool isEscapeRow(const TableRow& row) {
     return first == "\\n" || std::regex_match(first, escapeForm);
 }
 
-std::vector<const Chain*> chainsOnLine(const Run& run, std::size_t line) {
+// The examples of a row: on its line, or on its sub-items' lines.
+std::vector<const Chain*> chainsOfRow(const Run& run, const TableRow& row) {
     std::vector<const Chain*> chains;
     for (const Chain& chain : run.manual.chains) {
-        if (chain.input.line == line) chains.push_back(&chain);
+        if (chain.input.line >= row.line && chain.input.line <= row.lastLine) chains.push_back(&chain);
     }
     return chains;
 }
@@ -387,7 +388,7 @@ void checkEscapeTable(Run& run) {
     for (const Table& table : run.manual.tables) {
         for (const TableRow& row : table.rows) {
             if (!isEscapeRow(row)) continue;
-            const std::vector<const Chain*> examples = chainsOnLine(run, row.line);
+            const std::vector<const Chain*> examples = chainsOfRow(run, row);
             if (examples.empty())
                 run.failures.add(row.line, "the row of " + shown(row.cells[0].codeSpans[0].text) + " has no example");
             std::vector<char> letters;
@@ -466,22 +467,34 @@ void checkUnusedValues(Run& run) {
 
 // ---- The dialog, the game states, the code pages ----
 
+// The dialog's text: its bytes as written (» and « are the Windows-1252 bytes 0xBB and 0xAB),
+// or as a Windows of the manual's code page draws them (Japanese: the half-width katakana ｻ ｫ),
+// which the manual must show too, so that a reader can search for what the screen shows.
 void checkDialogs(Run& run) {
-    std::string expected = check::fixedTextToUtf8(host::escapeErrorReport(
-        EscapeError(EscapeError::Kind::missingClosingBracket).text(), demoEventId, demoPageId, demoLineIndex));
-    std::erase(expected, '\r');
+    std::string bytes = host::escapeErrorReport(EscapeError(EscapeError::Kind::missingClosingBracket).text(),
+                                                demoEventId, demoPageId, demoLineIndex);
+    std::erase(bytes, '\r');
+    const std::string written = check::fixedTextToUtf8(bytes);
+    const std::string drawn = utf8Of(run, bytes);
     bool found = false;
+    bool foundDrawn = false;
     for (const Block& block : run.manual.blocks) {
         if (block.lines.empty() || block.lines[0].text != "An error has occured:") continue;
         found = true;
-        std::string written;
-        for (const Piece& line : block.lines) written += (written.empty() ? "" : "\n") + line.text;
-        if (written != expected) {
-            run.failures.add(block.line, "the dialog differs from the demo game's:\n" + written +
-                                             "\n-- the game shows --\n" + expected);
+        std::string shownText;
+        for (const Piece& line : block.lines) shownText += (shownText.empty() ? "" : "\n") + line.text;
+        foundDrawn = foundDrawn || shownText == drawn;
+        if (shownText != written && shownText != drawn) {
+            run.failures.add(block.line, "the dialog differs from the demo game's:\n" + shownText +
+                                             "\n-- the game shows --\n" + written + "\n-- drawn in " +
+                                             run.encoding.name() + " --\n" + drawn);
         }
     }
     if (!found) run.failures.add(0, "no block shows the dialog's text");
+    if (found && !foundDrawn) {
+        run.failures.add(0, "no block shows the dialog as a Windows of code page " + run.encoding.name() +
+                                " draws it:\n" + drawn);
+    }
 }
 
 std::string contentsOf(const std::filesystem::path& path) {
@@ -623,12 +636,14 @@ struct Output {
     std::string text;  // standard output, then standard error
 };
 
-Output runChecker(const std::vector<std::string>& arguments, const std::string& input) {
+Output runChecker(const std::vector<std::string>& arguments, const std::string& input,
+                  const std::string& systemCodePage = check::fallbackCodePage) {
     std::istringstream standardInput(input);
     std::ostringstream out;
     std::ostringstream errors;
     check::RunSettings settings;
     settings.expandWildcards = true;  // as on Windows, where the program expands them
+    settings.defaultEncoding = systemCodePage;
     settings.standardInput = &standardInput;
     const int status = check::runCheck(arguments, out, errors, settings);
     return {status, out.str() + errors.str()};
@@ -648,7 +663,10 @@ std::vector<std::string> findingsOf(const std::string& output) {
 
 // The code page a table of findings is checked in, by its first heading: the manual's, or the
 // one it names ("Text line, with `--encoding shift_jis`"); nothing for another table.
-std::optional<std::string> findingsCodePage(const Run& run, const std::string& heading) {
+std::optional<std::string> findingsCodePage(const Run& run, const Table& table) {
+    if (listsFindings(table)) return run.setting.codePage;
+    if (table.header.empty()) return std::nullopt;
+    const std::string& heading = table.header[0];
     const std::string& words = run.setting.language->findingsHeader;
     if (heading == words) return run.setting.codePage;
     static const std::regex named("`--encoding ([^`]+)`");
@@ -661,8 +679,7 @@ void checkFindingsTable(Run& run) {
     const Language& language = *run.setting.language;
     std::size_t rows = 0;
     for (const Table& table : run.manual.tables) {
-        const std::optional<std::string> codePage =
-            table.header.empty() ? std::nullopt : findingsCodePage(run, table.header[0]);
+        const std::optional<std::string> codePage = findingsCodePage(run, table);
         if (!codePage) continue;
         const std::unique_ptr<TextEncoding> encoding = TextEncoding::named(*codePage);
         if (!encoding) {
@@ -695,7 +712,10 @@ void checkFindingsTable(Run& run) {
             }
         }
     }
-    if (rows == 0) run.failures.add(0, "no table of findings (its first heading '" + language.findingsHeader + "')");
+    if (rows == 0) {
+        run.failures.add(0, "no table of findings (its first heading '" + language.findingsHeader +
+                                "', or a list of lines with their findings as sub-items)");
+    }
 }
 
 // The words of a command line, with "..." for words that hold blanks.
@@ -846,7 +866,8 @@ void checkPromptRun(Run& run, const PromptRun& prompt, std::optional<int>& lastS
             return;
         }
         const InFolder folder(run.setting.demoTexts);
-        output = runChecker({words.begin() + 1, words.end()}, "");
+        // As on a Windows of the manual's readers: a Japanese one's ANSI code page is 932.
+        output = runChecker({words.begin() + 1, words.end()}, "", run.encoding.name());
         lastStatus = output.status;
     }
     std::vector<std::string> actual;
@@ -887,6 +908,59 @@ void checkPromptRuns(Run& run) {
     if (count == 0) run.failures.add(0, "no command-prompt run of quillfold-check");
 }
 
+// ---- The manual's form: tables a window shows, paragraphs that previews join without a blank ----
+
+void checkTableWidths(Run& run) {
+    if (run.setting.widestTable == 0) return;
+    for (const Table& table : run.manual.tables) {
+        for (const Piece& line : table.lines) {
+            const std::size_t columns = columnsOf(line.text);
+            if (columns > run.setting.widestTable) {
+                run.failures.add(line.line, "the table's line is " + std::to_string(columns) + " columns wide, wider than " +
+                                                std::to_string(run.setting.widestTable) + ": write it as a list");
+            }
+        }
+    }
+}
+
+bool endsInWideCharacter(const std::string& text) {
+    std::size_t start = text.size();
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+    if (start == 0) return false;
+    --start;
+    const std::string last = text.substr(start);
+    return last.size() > 1 && columnsOf(last) == 2;
+}
+
+bool startsWithWideCharacter(const std::string& text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos || static_cast<unsigned char>(text[start]) < 0x80) return false;
+    std::size_t end = start + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return columnsOf(text.substr(start, end - start)) == 2;
+}
+
+// A line break between two wide characters: Markdown joins the lines with a blank, which shows
+// as a stray space in Japanese text. Each paragraph is one line.
+void checkParagraphLines(Run& run) {
+    std::set<std::size_t> inBlocks;
+    for (const Block& block : run.manual.blocks) {
+        for (std::size_t line = block.line; line <= block.line + block.lines.size() + 1; ++line) inBlocks.insert(line);
+    }
+    std::istringstream text(run.manual.text);
+    std::string previous;
+    std::size_t number = 0;
+    for (std::string line; std::getline(text, line); previous = line) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (inBlocks.contains(number) || inBlocks.contains(number - 1)) continue;
+        if (endsInWideCharacter(previous) && startsWithWideCharacter(line)) {
+            run.failures.add(number, "a line break between two wide characters, which previews show as a blank: "
+                                     "write the paragraph on one line");
+        }
+    }
+}
+
 // ---- Links within the manual ----
 
 void checkAnchors(Run& run) {
@@ -918,6 +992,12 @@ std::vector<Failure> checkManual(const Manual& manual, const ManualSetting& sett
     checkFindingsTable(run);
     checkPromptRuns(run);
     checkAnchors(run);
+    checkTableWidths(run);
+    checkParagraphLines(run);
+    if (manual.headings.empty() || manual.headings[0].text.find(setting.version) == std::string::npos) {
+        run.failures.add(manual.headings.empty() ? 0 : manual.headings[0].line,
+                         "the title does not name the version, " + setting.version);
+    }
     return run.failures.take();
 }
 

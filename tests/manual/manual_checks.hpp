@@ -42,6 +42,7 @@ struct ManualSetting {
     std::filesystem::path demoTexts;
     std::string version;                   // of the release, which names the zip's folder
     std::ostream* printOutputs = nullptr;  // when set, each checker run's actual output goes here
+    std::size_t widestTable = 0;           // the columns a table's line may take; 0: any
 };
 
 struct Failure {

@@ -3,6 +3,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/quillfold-check/east_asian_width.hpp"
+
 namespace quillfold::manual {
 namespace {
 
@@ -122,9 +124,36 @@ bool isWidePunctuation(char32_t codePoint) {
            (codePoint >= 0xFF3B && codePoint <= 0xFF40) || (codePoint >= 0xFF5B && codePoint <= 0xFF65);
 }
 
+// A code point of UTF-8 text, from `at`, which moves past it.
+char32_t codePointAt(const std::string& text, std::size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    char32_t codePoint = length == 1 ? lead : lead & (lead >= 0xF0 ? 0x07u : lead >= 0xE0 ? 0x0Fu : 0x1Fu);
+    for (std::size_t next = 1; next < length && at + next < text.size(); ++next) {
+        codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[at + next]) & 0x3Fu);
+    }
+    at += length;
+    return codePoint;
+}
+
+constexpr std::string_view item = "- ";
+constexpr std::string_view subItem = "  - ";
+
+// The text of a list item after its marker, as a cell.
+Cell itemCell(const Piece& line, std::size_t marker) {
+    const Piece raw{line.text.substr(marker), line.offset + marker, line.line};
+    return {raw, codeSpansOf(raw)};
+}
+
 bool isSeparatorRow(std::string_view line) {
     const std::string_view body = trimmed(line);
     return !body.empty() && body.find_first_not_of("|-: ") == std::string_view::npos;
+}
+
+// The examples and the links to sections on a line of text.
+void readLine(Manual& manual, const Piece& line) {
+    for (Chain& chain : chainsOf(manual.text, line)) manual.chains.push_back(std::move(chain));
+    for (Piece& anchor : anchorsOf(line)) manual.anchors.push_back(std::move(anchor));
 }
 
 }  // namespace
@@ -141,28 +170,40 @@ std::string stepText(const std::vector<Piece>& step) {
 std::string anchorOf(const std::string& heading) {
     std::string anchor;
     for (std::size_t at = 0; at < heading.size();) {
-        const auto lead = static_cast<unsigned char>(heading[at]);
-        if (lead < 0x80) {
-            const char byte = static_cast<char>(lead);
-            if (byte == ' ') {
-                anchor += '-';
-            } else if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_') {
-                anchor += byte;
-            } else if (byte >= 'A' && byte <= 'Z') {
-                anchor += static_cast<char>(byte - 'A' + 'a');
-            }
-            ++at;
+        const std::size_t start = at;
+        const char32_t codePoint = codePointAt(heading, at);
+        if (codePoint >= 0x80) {
+            if (!isWidePunctuation(codePoint)) anchor += heading.substr(start, at - start);
             continue;
         }
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        char32_t codePoint = lead & (lead >= 0xF0 ? 0x07u : lead >= 0xE0 ? 0x0Fu : 0x1Fu);
-        for (std::size_t next = 1; next < length && at + next < heading.size(); ++next) {
-            codePoint = (codePoint << 6) | (static_cast<unsigned char>(heading[at + next]) & 0x3Fu);
+        const char byte = static_cast<char>(codePoint);
+        if (byte == ' ') {
+            anchor += '-';
+        } else if ((byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' || byte == '_') {
+            anchor += byte;
+        } else if (byte >= 'A' && byte <= 'Z') {
+            anchor += static_cast<char>(byte - 'A' + 'a');
         }
-        if (!isWidePunctuation(codePoint)) anchor += heading.substr(at, length);
-        at += length;
     }
     return anchor;
+}
+
+std::size_t columnsOf(const std::string& utf8) {
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < utf8.size();) columns += check::isEastAsianWide(codePointAt(utf8, at)) ? 2u : 1u;
+    return columns;
+}
+
+bool listsFindings(const Table& table) {
+    if (!table.header.empty() || table.rows.empty()) return false;
+    for (const TableRow& row : table.rows) {
+        if (row.cells.size() < 2 || row.cells[0].codeSpans.empty() || row.cells[1].codeSpans.empty()) return false;
+        const std::string& finding = row.cells[1].codeSpans[0].text;
+        if (!finding.starts_with("error: ") && !finding.starts_with("warning: ") && !finding.starts_with("note: ")) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string plainText(const Cell& cell) {
@@ -190,8 +231,7 @@ Manual readManual(std::string name, std::string text) {
             manual.blocks.push_back(std::move(block));
             continue;
         }
-        for (Chain& chain : chainsOf(manual.text, line)) manual.chains.push_back(std::move(chain));
-        for (Piece& anchor : anchorsOf(line)) manual.anchors.push_back(std::move(anchor));
+        readLine(manual, line);
         if (body.starts_with('#')) {
             const std::size_t hashes = body.find_first_not_of('#');
             if (hashes != std::string_view::npos && body[hashes] == ' ') {
@@ -199,15 +239,39 @@ Manual readManual(std::string name, std::string text) {
                 manual.headings.push_back({line.text.substr(start), line.offset + start, line.line});
             }
         }
+        if (line.text.starts_with(item) && index + 1 < lines.size() && lines[index + 1].text.starts_with(subItem)) {
+            // A list whose items have sub-items: a table of its own while its items do. The
+            // first item's line is read above; the others' and the sub-items' here.
+            Table& table = manual.tables.emplace_back();
+            for (bool first = true;; first = false) {
+                const Piece& head = lines[index];
+                if (!first) readLine(manual, head);
+                TableRow row{head.line, head.line, {itemCell(head, item.size())}};
+                while (index + 1 < lines.size() && lines[index + 1].text.starts_with(subItem)) {
+                    const Piece& sub = lines[++index];
+                    readLine(manual, sub);
+                    row.cells.push_back(itemCell(sub, subItem.size()));
+                    row.lastLine = sub.line;
+                }
+                table.rows.push_back(std::move(row));
+                if (index + 2 >= lines.size() || !lines[index + 1].text.starts_with(item) ||
+                    !lines[index + 2].text.starts_with(subItem)) {
+                    break;
+                }
+                ++index;
+            }
+            continue;
+        }
         if (!body.starts_with('|')) continue;
         Table table;
+        table.lines.push_back(line);
         for (const Cell& cell : cellsOf(line)) table.header.emplace_back(trimmed(cell.raw.text));
         while (index + 1 < lines.size() && trimmed(lines[index + 1].text).starts_with('|')) {
             const Piece& row = lines[++index];
-            for (Chain& chain : chainsOf(manual.text, row)) manual.chains.push_back(std::move(chain));
-            for (Piece& anchor : anchorsOf(row)) manual.anchors.push_back(std::move(anchor));
+            table.lines.push_back(row);
+            readLine(manual, row);
             if (isSeparatorRow(row.text)) continue;
-            table.rows.push_back({row.line, cellsOf(row)});
+            table.rows.push_back({row.line, row.line, cellsOf(row)});
         }
         manual.tables.push_back(std::move(table));
     }

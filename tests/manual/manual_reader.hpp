@@ -26,13 +26,20 @@ struct Cell {
 
 struct TableRow {
     std::size_t line = 0;
+    std::size_t lastLine = 0;  // of a row written as a list item with its sub-items
     std::vector<Cell> cells;
 };
 
-// A table: the texts of its header cells (trimmed, backticks kept) and its rows.
+// A table: the texts of its header cells (trimmed, backticks kept) and its rows. A list whose
+// items each have sub-items is a table too, without a header, where a wide table would not
+// fit a reader's window: each item is a row, the item its first cell, each sub-item the next.
+//
+//   - `\V[n]`, `\v[n]`: the value of variable n
+//     - `Gold: \V[12]` → `Gold: 350`
 struct Table {
     std::vector<std::string> header;
     std::vector<TableRow> rows;
+    std::vector<Piece> lines;  // as written, a table's own lines (not those of a list)
 };
 
 // A fenced code block: its language tag and its lines.
@@ -71,5 +78,12 @@ std::string stepText(const std::vector<Piece>& step);
 
 // The text of a cell without its backticks, trimmed.
 std::string plainText(const Cell& cell);
+
+// Whether a table lists the checker's findings: a list of lines, each with its finding, which
+// begins with the untranslated keyword "error: ", "warning: " or "note: ".
+bool listsFindings(const Table& table);
+
+// The columns a line takes in a window of a fixed-width font: two for an East Asian wide one.
+std::size_t columnsOf(const std::string& utf8);
 
 }  // namespace quillfold::manual

@@ -80,7 +80,7 @@ const Language japanese{
     "ON",
     "OFF",
     "テキストの行",
-    {"**テキストを保持できるスクリプトは " + heldScripts + " 個まで**",
+    {"**文章を覚えていられるイベントは " + heldScripts + " 個まで**",
      "**変数とスイッチは " + grownStores + " 番まで**"},
 };
 
@@ -88,12 +88,14 @@ struct ManualFile {
     const char* path;  // in the repository
     const char* zipName;
     const Language* language;
-    const char* codePage;  // of the game its examples are written for
+    const char* codePage;     // of the game its examples are written for
+    std::size_t widestTable;  // columns of a table's line, as a reader's window shows it; 0: any
 };
 
+// The Japanese manual's wide tables are lists: a window of 80 columns shows each table whole.
 const ManualFile manuals[] = {
-    {"docs/manual/README.md", "README.md", &english, "windows-1252"},
-    {"docs/manual/README.ja.md", "README.ja.md", &japanese, "shift_jis"},
+    {"docs/manual/README.md", "README.md", &english, "windows-1252", 0},
+    {"docs/manual/README.ja.md", "README.ja.md", &japanese, "shift_jis", 80},
 };
 
 std::string contentsOf(const std::filesystem::path& path) {
@@ -104,7 +106,8 @@ std::string contentsOf(const std::filesystem::path& path) {
 }
 
 ManualSetting settingFor(const ManualFile& file, std::ostream* print) {
-    return {file.language, file.codePage, sourceDir / "docs" / "demo-texts", QUILLFOLD_EXPECTED_VERSION, print};
+    return {file.language, file.codePage, sourceDir / "docs" / "demo-texts", QUILLFOLD_EXPECTED_VERSION, print,
+            file.widestTable};
 }
 
 // A change to one example of the manual's text, which the check must notice.
@@ -130,7 +133,8 @@ const Table* tableHeaded(const Manual& manual, const std::string& first) {
 }
 
 // One change of each kind of example, at its first instance in the manual.
-std::vector<Mutation> mutationsOf(const Manual& manual, const Language& language, std::vector<std::string>& missing) {
+std::vector<Mutation> mutationsOf(const Manual& manual, const ManualFile& file, std::vector<std::string>& missing) {
+    const Language& language = *file.language;
     std::vector<Mutation> mutations;
     const auto need = [&](bool found, const char* what) {
         if (!found) missing.push_back(what);
@@ -169,6 +173,9 @@ std::vector<Mutation> mutationsOf(const Manual& manual, const Language& language
         mutations.push_back(replace("the first example of an error", *errorExample, "no escape here"));
     }
     const Table* findings = tableHeaded(manual, language.findingsHeader);
+    for (const Table& table : manual.tables) {
+        if (findings == nullptr && listsFindings(table)) findings = &table;
+    }
     if (need(findings != nullptr && findings->rows[0].cells.size() > 1 && !findings->rows[0].cells[1].codeSpans.empty(),
              "a finding")) {
         mutations.push_back(appendTo("the first finding", findings->rows[0].cells[1].codeSpans[0], "~"));
@@ -235,6 +242,21 @@ std::vector<Mutation> mutationsOf(const Manual& manual, const Language& language
     need(dialog, "the dialog");
     need(prompt, "a checker run");
     need(elided, "a run with lines left out");
+    if (file.widestTable > 0 && need(!manual.tables.empty() && !manual.tables[0].lines.empty(), "a table")) {
+        const Piece& line = manual.tables[0].lines.front();
+        mutations.push_back({"the first table's width", line.offset + line.text.size(), 0,
+                             std::string(file.widestTable, '-')});
+    }
+    // A sentence of Japanese, its paragraph broken after its first full stop.
+    const std::string fullStop = "\xE3\x80\x82";  // 。
+    for (std::size_t at = manual.text.find(fullStop); at != std::string::npos;
+         at = manual.text.find(fullStop, at + 1)) {
+        const std::size_t after = at + fullStop.size();
+        if (after < manual.text.size() && static_cast<unsigned char>(manual.text[after]) >= 0xE3) {
+            mutations.push_back({"a paragraph's line, broken between two Japanese characters", after, 0, "\n"});
+            break;
+        }
+    }
     if (need(!manual.anchors.empty(), "a link to a section")) {
         mutations.push_back(appendTo("the target of the first link to a section", manual.anchors.front(), "-"));
     }
@@ -253,7 +275,7 @@ TEST(Manual, EveryExampleIsWhatTheShippedFilesDo) {
         }
 
         std::vector<std::string> missing;
-        for (const Mutation& mutation : mutationsOf(manual, *file.language, missing)) {
+        for (const Mutation& mutation : mutationsOf(manual, file, missing)) {
             std::string changed = text;
             changed.replace(mutation.offset, mutation.length, mutation.replacement);
             const std::vector<Failure> failures =

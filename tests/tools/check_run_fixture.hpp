@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>  // getpid: a folder of each process, since suites may run side by side
+
 #include "tools/quillfold-check/check_run.hpp"
 
 namespace quillfold::check {
@@ -20,7 +22,8 @@ protected:
     void SetUp() override {
         const ::testing::TestInfo* const test = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = std::filesystem::temp_directory_path() /
-                  ("quillfold-" + std::string(test->test_suite_name()) + "-" + test->name());
+                  ("quillfold-" + std::string(test->test_suite_name()) + "-" + test->name() + "-" +
+                   std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 
 #include "tests/tools/check_run_fixture.hpp"
 
@@ -194,6 +195,75 @@ TEST_F(CheckRun, FuzzyEntriesAreCheckedForErrorsButNotComparedAndAreCounted) {
     EXPECT_THAT(out_, HasSubstr("1 file, 2 messages: 1 error, 0 warnings, 2 fuzzy entries not compared (code page windows-1252)\n"));
 }
 
+TEST_F(CheckRun, TheOriginalOfATranslatedEntryIsReadForTheComparisonAloneAsTheGameDoesNotShowIt) {
+    // In shift_jis, ソ, 表 and 能 end in the byte 0x5C.
+    const std::string po = file("en.po", std::string(utf8Header) +
+                                             "msgid \"\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89\"\n"  // ソード, line 4
+                                             "msgstr \"Sword\"\n"
+                                             "\n"
+                                             "msgid \"Gold \\\\V[12]\"\n"  // line 7
+                                             "msgstr \"Gold\"\n");
+    EXPECT_EQ(run({"--encoding", "shift_jis", po}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(po + ":8:9: error: the translation lacks the original's '\\V[12]' (" + po + ":7:13)"));
+    EXPECT_THAT(out_, HasSubstr(po + ":4:8: note: 1 translated entry is not compared with its original: the game does "
+                                     "not show an original once it is translated, but in shift_jis this one stops at an "
+                                     "error, so that its escapes cannot be read; compare the escapes of this translation "
+                                     "by eye\n"));
+    EXPECT_THAT(out_, HasSubstr("1 file, 2 messages: 1 error, 0 warnings (code page shift_jis)\n"));
+
+    // Untranslated and fuzzy entries, which msgfmt leaves out, show their originals.
+    const std::string shown = file("shown.po", std::string(utf8Header) +
+                                                   "msgid \"\xE8\x83\xBD\xE5\x8A\x9B\"\n"  // 能力, line 4
+                                                   "msgstr \"\"\n"
+                                                   "\n"
+                                                   "#, fuzzy\n"
+                                                   "msgid \"\xE8\xA1\xA8\xE7\xA4\xBA\"\n"  // 表示, line 8
+                                                   "msgstr \"Show\"\n");
+    EXPECT_EQ(run({"--encoding", "shift_jis", shown}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(shown + ":4:8: error: the character '\xE8\x83\xBD' ends in the byte 0x5C"));
+    EXPECT_THAT(out_, HasSubstr(shown + ":8:8: error: the character '\xE8\xA1\xA8' ends in the byte 0x5C"));
+    EXPECT_THAT(out_, Not(HasSubstr("note:")));
+}
+
+TEST_F(CheckRun, AFuzzyEntryPreviewsItsMsgidWhichTheGameShowsAndChecksItsMsgstr) {
+    const std::string state = file("state.json", "{\"variables\": {\"12\": 350}}");
+    const std::string po = file("de.po", std::string(utf8Header) +
+                                             "#, fuzzy\n"
+                                             "msgid \"Gold: \\\\V[12]\"\n"
+                                             "msgstr \"Geld: \\\\V[12] \\\\V[3\"\n");  // line 6
+    EXPECT_EQ(run({"--state", state, po}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(po + ":6:23: error: Missing closing bracket"));
+    EXPECT_THAT(out_, HasSubstr("[" + po + ", line 5] the player sees:\n  | Gold: 350\n"));
+    EXPECT_THAT(out_, Not(HasSubstr("  | Geld")));
+}
+
+TEST_F(CheckRun, ATextFilesLinesMayEndInACrAloneAndAPoFileSaysWhereGettextReadsOtherwise) {
+    // classic Mac OS line ends, and the three kinds mixed
+    for (const std::string_view text : {"One\rTwo\rBroken \\V[3\r", "One\r\nTwo\nBroken \\V[3\r"}) {
+        const std::string path = file("texts.txt", text);
+        EXPECT_EQ(run({path}), exitFindings);
+        EXPECT_THAT(out_, HasSubstr(path + ":3:8: error: Missing closing bracket"));
+        EXPECT_THAT(out_, HasSubstr("   3 | Broken \\V[3\n"));
+        EXPECT_THAT(out_, HasSubstr("1 file, 3 messages: 1 error"));
+    }
+    // gettext reads a lone CR as a space: a comment swallows the entries after it
+    const std::string commented = file("mac.po", "# German\rmsgid \"\"\rmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\r"
+                                                 "\rmsgid \"Gold \\\\V[1]\"\rmsgstr \"Geld\"\r");
+    EXPECT_EQ(run({commented}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(commented + ":1:9: error: a CR alone ends this line (as on classic Mac OS), which gettext "
+                                            "does not take for a line end: this comment runs on to the next LF, over the "
+                                            "entries after it, which msgfmt leaves out"));
+    EXPECT_THAT(out_, HasSubstr("1 file, 0 messages: 1 error, 0 warnings"));
+    // without a comment gettext reads the same entries, numbered on one line
+    const std::string plain = file("plain.po", "msgid \"\"\rmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\r"
+                                               "\rmsgid \"Gold \\\\V[1]\"\rmsgstr \"Geld\"\r");
+    EXPECT_EQ(run({plain}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(plain + ":1:9: warning: a CR alone ends this line (as on classic Mac OS): gettext reads "
+                                        "it as a space, not as a line end"));
+    EXPECT_THAT(out_, HasSubstr(plain + ":1:90: error: the translation lacks the original's '\\V[1]'"));
+    EXPECT_THAT(out_, HasSubstr("1 file, 1 message: 1 error, 1 warning"));
+}
+
 TEST_F(CheckRun, CompareIsForPlainTextAndRefusesAPoFile) {
     const std::string po = file("de.po", std::string(utf8Header));
     const std::string text = file("en.txt", "Gold\n");
@@ -201,12 +271,23 @@ TEST_F(CheckRun, CompareIsForPlainTextAndRefusesAPoFile) {
     EXPECT_THAT(errors_, HasSubstr("a PO file carries its own originals"));
 }
 
-TEST_F(CheckRun, AFolderOrAMissingFileIsNamedWithExitStatus2) {
-    EXPECT_EQ(run({folder_.string()}), exitUsage);
-    EXPECT_THAT(errors_, HasSubstr("cannot read '" + folder_.string() + "': it is a folder, not a file"));
-    const std::string missing = (folder_ / "missing.po").string();
-    EXPECT_EQ(run({missing}), exitUsage);
-    EXPECT_THAT(errors_, HasSubstr("cannot read '" + missing + "': no such file"));
+TEST_F(CheckRun, AFileThatCannotBeReadIsNamedWithTheReasonAndExitStatus2) {
+    const std::string plain = file("plain.txt", "text\n");
+    std::vector<std::pair<std::string, std::string>> unreadable = {
+        {folder_.string(), "it is a folder, not a file"},
+        {(folder_ / "missing.po").string(), "No such file or directory"},
+        {plain + "/inside.txt", "Not a directory"},
+    };
+    // The superuser reads every file, whatever its permissions.
+    if (geteuid() != 0) {
+        const std::string locked = file("locked.txt", "text\n");
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        unreadable.emplace_back(locked, "Permission denied");
+    }
+    for (const auto& [path, reason] : unreadable) {
+        EXPECT_EQ(run({path}), exitUsage);
+        EXPECT_EQ(errors_, "quillfold-check: cannot read '" + path + "': " + reason + "\n");
+    }
 }
 
 TEST_F(CheckRun, ExtensionsAreMatchedWithoutRegardToCaseAndPoOrTextForceTheFormat) {
@@ -314,7 +395,8 @@ TEST_F(CheckRun, AUtf16TextFileGetsAHint) {
     EXPECT_THAT(out_, HasSubstr(texts + ":1:1: error: the file is UTF-16"));
     const std::string marked = file("marked.txt", "\xEF\xBB\xBFGold\n");
     EXPECT_EQ(run({marked}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file begins with a UTF-8 byte order mark"));
+    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file is UTF-8 (it begins with a UTF-8 byte order mark), "
+                                         "but the game holds its texts in its code page, windows-1252"));
 }
 
 }  // namespace

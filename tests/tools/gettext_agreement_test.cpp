@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>  // getpid: files of each process, since suites may run side by side
+
 #include "tools/quillfold-check/check_run.hpp"
 #include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
@@ -61,7 +63,8 @@ void writeBytes(const std::filesystem::path& path, std::string_view bytes) {
 // Runs a command; what it writes to standard error is kept for the failure message.
 std::string lastErrors;
 int shell(const std::string& command) {
-    const std::filesystem::path errors = std::filesystem::temp_directory_path() / "quillfold-gettext-errors.txt";
+    const std::filesystem::path errors =
+        std::filesystem::temp_directory_path() / ("quillfold-gettext-errors-" + std::to_string(getpid()) + ".txt");
     const int status = std::system((command + " >/dev/null 2>'" + errors.string() + "'").c_str());
     std::ifstream in(errors);
     std::ostringstream text;
@@ -220,7 +223,8 @@ protected:
     }
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("quillfold-gettext-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("quillfold-gettext-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                   std::to_string(getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
@@ -353,9 +357,10 @@ TEST_F(GettextAgreement, TheSampleInEveryCharsetIsReadAsGettextReadsItAlsoAfterM
         const std::filesystem::path utf8 = folder_ / "sample-utf8.po";
         writeBytes(utf8, sampleFile(charset.sample));
         const std::filesystem::path converted = folder_ / (std::string(charset.name) + ".po");
-        // gettext knows no charset CP936 or CP1258: it reads such a file byte by byte (and
-        // takes the second byte of a GBK character for a backslash). The file is made with
-        // iconv instead, and the checker's reading of it must equal gettext's of the UTF-8 file.
+        // gettext knows no charset CP936 or CP1258: msgfmt reads such a file byte by byte, and
+        // takes the second byte 0x5C of a GBK character for a backslash. The file is made with
+        // iconv instead; the checker must refuse it where msgfmt does, and read it otherwise as
+        // gettext reads the UTF-8 file.
         if (charset.convert == nullptr) {
             const std::filesystem::path renamed = folder_ / "renamed-utf8.po";
             writeBytes(renamed, std::regex_replace(readBytes(utf8), std::regex("charset=UTF-8"),
@@ -364,9 +369,12 @@ TEST_F(GettextAgreement, TheSampleInEveryCharsetIsReadAsGettextReadsItAlsoAfterM
                             quotedPath(renamed)),
                       0)
                 << lastErrors;
+            const bool accepted = shell("msgfmt -o /dev/null " + quotedPath(converted)) == 0;
             const CheckerReading checker = checkerReading(readBytes(converted));
-            EXPECT_THAT(checker.errors, ::testing::IsEmpty());
-            EXPECT_EQ(checker.entries, gettextReading(utf8, folder_));
+            EXPECT_EQ(checker.errors.empty(), accepted) << ::testing::PrintToString(checker.errors);
+            if (accepted) {
+                EXPECT_EQ(checker.entries, gettextReading(utf8, folder_));
+            }
             continue;
         }
         ASSERT_EQ(shell("msgcat --to-code=" + std::string(charset.convert) + " -o " + quotedPath(converted) + " " +
@@ -538,6 +546,20 @@ const Construct constructs[] = {
                                        "msgid \"x\"\nmsgstr \"\x81 \"\n"},
     {"a Big5 lead byte before a blank", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=BIG5\\n\"\n\n"
                                         "msgid \"x\"\nmsgstr \"\xA4 \"\n"},
+    // gettext's SHIFT_JIS and EUC-KR hold less than Windows' CP932 and CP949; a name gettext does
+    // not know is read byte by byte, a second byte 0x5C being a backslash
+    {"a NEC sign under SHIFT_JIS", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=Shift_JIS\\n\"\n\n"
+                                   "msgid \"x\"\nmsgstr \"\x87\x40\"\n"},
+    {"a NEC sign under CP932", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP932\\n\"\n\n"
+                               "msgid \"x\"\nmsgstr \"\x87\x40\"\n"},
+    {"a UHC syllable under EUC-KR", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EUC-KR\\n\"\n\n"
+                                    "msgid \"x\"\nmsgstr \"\x81\x41\"\n"},
+    {"a UHC syllable under CP949", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=cp949\\n\"\n\n"
+                                   "msgid \"x\"\nmsgstr \"\x81\x41\"\n"},
+    {"a second byte 0x5C under SJIS", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=SJIS\\n\"\n\n"
+                                      "msgid \"x\"\nmsgstr \"\x83\x5C\"\n"},
+    {"a second byte 0x5C under CP936", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP936\\n\"\n\n"
+                                       "msgid \"x\"\nmsgstr \"\x81\x5C\"\n"},
     {"an EUC-KR lead byte before a blank", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=EUC-KR\\n\"\n\n"
                                            "msgid \"x\"\nmsgstr \"\xB0 \"\n"},
 };

@@ -121,5 +121,33 @@ TEST_F(MissingCharactersRun, TheFileWarningNamesTheCodePageWhenOneHoldsMostOfThe
                                      "with --encoding\n"));
 }
 
+TEST_F(MissingCharactersRun, OnlyWhatTheGameShowsCountsTheOriginalsOfTranslatedEntriesNot) {
+    // A Chinese translation of a Japanese game, checked in windows-1252: the kana of its msgids,
+    // which the game does not show, neither count nor say shift_jis.
+    const std::string po = file("zh.po", "msgid \"\"\n"
+                                         "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                         "\n"
+                                         "msgid \"ありがとう、ゆうしゃさま\"\n"
+                                         "msgstr \"谢谢你们这说书长\"\n"
+                                         "\n"
+                                         "msgid \"まおうをたおせ\"\n"
+                                         "msgstr \"打倒魔王\"\n");
+    run({po});
+    EXPECT_THAT(out_, ::testing::HasSubstr(": 12 characters of this file (11 different) have no form in windows-1252"));
+    EXPECT_THAT(out_, ::testing::HasSubstr("they look like gbk"));
+    // the untranslated one, which the game shows, counts; alone, its 7 kana say shift_jis
+    const std::string ja = file("ja.po", "msgid \"\"\n"
+                                         "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                         "\n"
+                                         "msgid \"ありがとう、ゆうしゃさま\"\n"
+                                         "msgstr \"Thanks\"\n"
+                                         "\n"
+                                         "msgid \"まおうをたおせ\"\n"
+                                         "msgstr \"\"\n");
+    run({ja});
+    EXPECT_THAT(out_, ::testing::HasSubstr(": 7 characters of this file (6 different) have no form in windows-1252, the "
+                                           "game's code page, and are checked as '?'; they look like shift_jis"));
+}
+
 }  // namespace
 }  // namespace quillfold::check

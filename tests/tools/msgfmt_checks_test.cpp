@@ -1,6 +1,7 @@
-// The checks that msgfmt -c adds to msgfmt's own, none of which concerns the game's escapes (the
-// header's fields, the number of plural forms, format strings), are msgfmt's: quillfold-check
-// runs none of them. What msgfmt refuses without -c is an error in the checker, too
+// The checks that msgfmt -c adds to msgfmt's own and that do not decide what the game shows (the
+// header's fields, format strings) are msgfmt's: quillfold-check runs none of them. Its
+// Plural-Forms, which decides which form the game shows, quillfold-check evaluates and reports
+// as msgfmt -c does. What msgfmt refuses without -c is an error in the checker, too
 // (gettext_agreement_test.cpp). Needs gettext's msgfmt (scripts/setup.sh installs it).
 
 #include <gmock/gmock.h>
@@ -9,8 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>  // getpid: a file of each process, since suites may run side by side
 
 #include "tools/quillfold-check/check_run.hpp"
 
@@ -46,16 +50,13 @@ TEST(MsgfmtChecks, WhatOnlyMsgfmtCheckRefusesTheCheckerLeavesToMsgfmt) {
     ASSERT_EQ(std::system("command -v msgfmt >/dev/null"), 0) << "gettext's msgfmt is needed (run scripts/setup.sh)";
     const MsgfmtCheck checks[] = {
         {"no header entry", "msgid \"Gold \\\\V[12]\"\nmsgstr \"Gold \\\\V[12]\"\n"},
-        {"fewer plural forms than nplurals",
-         withPlurals("nplurals=2; plural=(n != 1);", "msgid \"a coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"eine\"\n")},
-        {"more plural forms than nplurals",
-         withPlurals("nplurals=1; plural=0;", "msgid \"a coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n")},
-        {"an invalid plural expression",
-         withPlurals("nplurals=2; plural=n !!! 1;", "msgid \"a coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n")},
+        {"plural forms without a Plural-Forms header field",
+         std::string(fullHeader) + "\nmsgid \"a coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n"},
         {"a c-format translation without the original's %d",
          std::string(fullHeader) + "\n#, c-format\nmsgid \"%d coins\"\nmsgstr \"Münzen\"\n"},
     };
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quillfold-msgfmt-check.po";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quillfold-msgfmt-check-" + std::to_string(getpid()) + ".po");
     for (const MsgfmtCheck& check : checks) {
         std::ofstream(file, std::ios::binary) << check.file;
         ASSERT_EQ(msgfmt("", file), 0) << check.name << ": msgfmt itself should accept it";
@@ -64,6 +65,110 @@ TEST(MsgfmtChecks, WhatOnlyMsgfmtCheckRefusesTheCheckerLeavesToMsgfmt) {
         std::ostringstream errors;
         EXPECT_EQ(runCheck({file.string()}, out, errors), exitClean) << check.name;
         EXPECT_THAT(out.str(), ::testing::HasSubstr(": 0 errors, 0 warnings")) << check.name << "\n" << out.str();
+    }
+    std::filesystem::remove(file);
+}
+
+// What msgfmt -c writes on standard error for `file`, and whether it accepts it.
+struct MsgfmtVerdict {
+    bool accepted = false;
+    std::string errors;
+};
+MsgfmtVerdict msgfmtCheck(const std::filesystem::path& file) {
+    const std::filesystem::path errors = file.string() + ".errors";
+    MsgfmtVerdict verdict;
+    verdict.accepted = std::system(("msgfmt -c -o /dev/null '" + file.string() + "' 2>'" + errors.string() + "'").c_str()) == 0;
+    std::ifstream in(errors);
+    verdict.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::filesystem::remove(errors);
+    return verdict;
+}
+
+constexpr std::string_view coins = "msgid \"a coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"x\"\nmsgstr[1] \"y\"\n";
+
+TEST(MsgfmtChecks, ABadPluralFormsIsReportedAsMsgfmtCheckReportsIt) {
+    ASSERT_EQ(std::system("command -v msgfmt >/dev/null"), 0) << "gettext's msgfmt is needed (run scripts/setup.sh)";
+    struct Case {
+        std::string file;
+        std::string msgfmtSays;   // on the header's line 2, or the entry's
+        std::string checkerSays;  // the same words, where msgfmt says them once for the file
+        std::string line;
+    };
+    const Case cases[] = {
+        {withPlurals("nplurals=2; plural=n !!! 1;", coins), "invalid plural expression", "", ":2:"},
+        {withPlurals("nplurals=2; plural=(n==1 ? 0 :;", coins), "invalid plural expression", "", ":2:"},
+        {withPlurals("nplurals=2; plural=N != 1;", coins), "invalid plural expression", "", ":2:"},
+        {withPlurals("nplurals=x; plural=n != 1;", coins), "invalid nplurals value", "", ":2:"},
+        {withPlurals("nplurals=2; plural=n%5;", coins), "nplurals = 2 but plural expression can produce values as large as 2",
+         "", ":2:"},
+        {withPlurals("nplurals=2; plural=n>5 ? 2 : 1;", coins),
+         "nplurals = 2 but plural expression can produce values as large as 2", "", ":2:"},
+        {withPlurals("nplurals=2; plural=n/(n-7);", coins), "plural expression can produce division by zero", "", ":2:"},
+        {withPlurals("nplurals=2; plural=n%(n>9);", coins), "plural expression can produce division by zero", "", ":2:"},
+        {withPlurals("nplurals=2; plural=1-n;", coins), "plural expression can produce negative values", "", ":2:"},
+        // a form that no msgstr has, or a msgstr beyond nplurals: at the first msgstr, as msgfmt says it
+        {withPlurals("nplurals=2; plural=(n != 1);", "msgid \"a coin\"\nmsgid_plural \"coins\"\nmsgstr[0] \"eine\"\n"),
+         "...but some messages have only one plural form", "nplurals = 2 but this message has only one plural form", ":15:"},
+        {withPlurals("nplurals=1; plural=0;", coins), "...but some messages have 2 plural forms",
+         "nplurals = 1 but this message has 2 plural forms", ":15:"},
+    };
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quillfold-msgfmt-plural.po";
+    for (const Case& check : cases) {
+        std::ofstream(file, std::ios::binary) << check.file;
+        const MsgfmtVerdict msgfmt = msgfmtCheck(file);
+        EXPECT_FALSE(msgfmt.accepted) << check.file;
+        EXPECT_THAT(msgfmt.errors, ::testing::HasSubstr(check.line.substr(1) + " " + check.msgfmtSays)) << check.file;
+        std::ostringstream out;
+        std::ostringstream errors;
+        EXPECT_EQ(runCheck({file.string()}, out, errors), exitFindings) << check.file;
+        const std::string says = check.checkerSays.empty() ? check.msgfmtSays : check.checkerSays;
+        EXPECT_THAT(out.str(), ::testing::HasSubstr(file.string() + check.line)) << out.str();
+        EXPECT_THAT(out.str(), ::testing::HasSubstr(": error: " + says + "\n")) << out.str();
+        EXPECT_THAT(out.str(), ::testing::HasSubstr(": 1 error, 0 warnings")) << out.str();
+    }
+    std::filesystem::remove(file);
+}
+
+struct PluralLanguage {
+    const char* name;
+    const char* pluralForms;
+    std::size_t forms;
+};
+
+// Where each form's translation leaves out the number, msgfmt -c's verdict on "%d" and the
+// checker's on "\V[5]" are the same: a form that serves one number may say it in words.
+TEST(MsgfmtChecks, APluralFormMayLeaveOutTheNumberWhereMsgfmtCheckLetsItLeaveOutPercentD) {
+    ASSERT_EQ(std::system("command -v msgfmt >/dev/null"), 0) << "gettext's msgfmt is needed (run scripts/setup.sh)";
+    // (French form 0 serves 0 and 1: msgfmt -c lets it leave out %d, as it lets any form that
+    // serves fewer than five numbers; the checker only a form of one number, "0 ennemi" needs it.)
+    const PluralLanguage languages[] = {
+        {"English", "nplurals=2; plural=(n != 1);", 2},
+        {"Russian",
+         "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);", 3},
+        {"Polish", "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);", 3},
+        {"Japanese", "nplurals=1; plural=0;", 1},
+        {"Arabic", "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;", 6},
+    };
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quillfold-msgfmt-forms.po";
+    const auto entry = [](std::size_t forms, std::size_t dropped, std::string_view number) {
+        std::string text = "#, c-format\nmsgid \"" + std::string(number) + " coin\"\nmsgid_plural \"" +
+                           std::string(number) + " coins\"\n";
+        for (std::size_t form = 0; form < forms; ++form) {
+            text += "msgstr[" + std::to_string(form) + "] \"" + (form == dropped ? std::string("one") : std::string(number)) +
+                    " x\"\n";
+        }
+        return text;
+    };
+    for (const PluralLanguage& language : languages) {
+        for (std::size_t dropped = 0; dropped < language.forms; ++dropped) {
+            std::ofstream(file, std::ios::binary) << withPlurals(language.pluralForms, entry(language.forms, dropped, "%d"));
+            const bool msgfmtAccepts = msgfmtCheck(file).accepted;
+            std::ofstream(file, std::ios::binary) << withPlurals(language.pluralForms, entry(language.forms, dropped, "\\\\V[5]"));
+            std::ostringstream out;
+            std::ostringstream errors;
+            const bool checkerAccepts = runCheck({file.string()}, out, errors) == exitClean;
+            EXPECT_EQ(checkerAccepts, msgfmtAccepts) << language.name << " form " << dropped << "\n" << out.str();
+        }
     }
     std::filesystem::remove(file);
 }

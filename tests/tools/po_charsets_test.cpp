@@ -61,6 +61,10 @@ constexpr Charset charsets[] = {
     {"CP850", "CP850", false},    {"CP866", "CP866", false},         {"CP874", "CP874", false},
     {"TIS-620", "TIS-620", false}, {"ISO-8859-14", "ISO-8859-14", true}, {"KOI8-T", "KOI8-T", false},
     {"GEORGIAN-PS", "GEORGIAN-PS", true},
+    // the names of the game's double-byte code pages, as gettext reads them: SHIFT_JIS and EUC-KR
+    // hold less than Windows' code pages 932 and 949, which CP932 and CP949 name
+    {"SHIFT_JIS", "SHIFT_JIS", false}, {"EUC-KR", "EUC-KR", true}, {"CP932", "CP932", false},
+    {"CP949", "CP949", false}, {"CP950", "CP950", false}, {"BIG5", "BIG5", false}, {"GBK", "GBK", false},
 };
 
 std::optional<char32_t> expected(const IconvReading& iconv, const std::string& bytes, bool c1Controls) {
@@ -102,7 +106,7 @@ std::string bytesOf(std::initializer_list<unsigned> values) {
 TEST(PoCharsets, EveryByteAndEveryPairReadsAsIconvReadsIt) {
     for (const Charset& charset : charsets) {
         SCOPED_TRACE(charset.name);
-        const std::unique_ptr<TextEncoding> encoding = poCharsetNamed(charset.name);
+        const std::shared_ptr<const TextEncoding> encoding = poHeaderCharset(charset.name).encoding;
         ASSERT_TRUE(encoding);
         const IconvReading iconv(charset.iconv);
         ASSERT_TRUE(iconv.usable());
@@ -118,7 +122,7 @@ TEST(PoCharsets, EveryByteAndEveryPairReadsAsIconvReadsIt) {
 }
 
 TEST(PoCharsets, EveryThreeByteCharacterOfEucJpReadsAsIconvReadsIt) {
-    const std::unique_ptr<TextEncoding> eucJp = poCharsetNamed("EUC-JP");
+    const auto eucJp = poCharsetNamed("EUC-JP");
     const IconvReading iconv("EUC-JP");
     Differences differences;
     std::size_t characters = 0;
@@ -137,7 +141,7 @@ TEST(PoCharsets, EveryThreeByteCharacterOfEucJpReadsAsIconvReadsIt) {
 }
 
 TEST(PoCharsets, EveryFourByteCharacterOfGb18030ReadsAsIconvReadsIt) {
-    const std::unique_ptr<TextEncoding> gb18030 = poCharsetNamed("GB18030");
+    const auto gb18030 = poCharsetNamed("GB18030");
     const IconvReading iconv("GB18030");
     Differences differences;
     for (unsigned first = 0x80; first <= 0xFF; ++first) {
@@ -176,6 +180,49 @@ TEST(PoCharsets, NamesAreFoundInAnyCaseAndWithTheirAliasesAndGb2312IsNotGbk) {
     EXPECT_FALSE(TextEncoding::named("gb18030"));
     EXPECT_FALSE(TextEncoding::named("cp866"));
     EXPECT_THAT(poCharsetNames(), ::testing::HasSubstr("  euc-jp (also ujis, xeucjp"));
+}
+
+// iconv's conversion of one code point into a code page, flushing what it holds back for a
+// combining mark, or nothing.
+std::optional<std::string> iconvForm(iconv_t descriptor, char32_t codePoint) {
+    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+    char in[4];
+    for (int index = 0; index < 4; ++index) in[index] = static_cast<char>((codePoint >> (8 * index)) & 0xFF);
+    char out[16];
+    char* inPointer = in;
+    std::size_t inLeft = sizeof in;
+    char* outPointer = out;
+    std::size_t outLeft = sizeof out;
+    if (iconv(descriptor, &inPointer, &inLeft, &outPointer, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+    iconv(descriptor, nullptr, nullptr, &outPointer, &outLeft);
+    return std::string(out, sizeof out - outLeft);
+}
+
+TEST(PoCharsets, EveryCharacterConvertsIntoTheGamesCodePageAsIconvConvertsIt) {
+    // as msgconv converts a PO file: one-way forms (the yen sign into 0x5C of CP932) and the
+    // letters that CP1255 and CP1258 write with combining marks
+    const std::pair<const char*, const char*> pages[] = {
+        {"windows-1252", "CP1252"}, {"windows-1255", "CP1255"}, {"windows-1258", "CP1258"}, {"shift_jis", "CP932"},
+        {"gbk", "CP936"},           {"big5", "CP950"},          {"euc-kr", "CP949"},        {"koi8-u", "KOI8-U"},
+    };
+    for (const auto& [name, iconvName] : pages) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<TextEncoding> game = TextEncoding::named(name);
+        const iconv_t descriptor = iconv_open(iconvName, "UTF-32LE");
+        ASSERT_NE(descriptor, reinterpret_cast<iconv_t>(-1));
+        std::vector<std::string> differences;
+        for (char32_t codePoint = 0xA0; codePoint < 0x10000; ++codePoint) {
+            if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || isPrivateUse(codePoint)) continue;
+            if (std::string_view(name) == "windows-1255" && codePoint == 0x05BA) continue;  // Windows' later 0xCA
+            const std::optional<std::string> wanted = iconvForm(descriptor, codePoint);
+            std::string form;
+            const std::optional<std::string> converted =
+                game->encode(codePoint, form) ? std::optional<std::string>(form) : std::nullopt;
+            if (converted != wanted && differences.size() < 8) differences.push_back(std::to_string(codePoint));
+        }
+        iconv_close(descriptor);
+        EXPECT_THAT(differences, ::testing::IsEmpty());
+    }
 }
 
 TEST(PoCharsets, AsTheGamesCodePageOneIsRefusedWithTheReason) {

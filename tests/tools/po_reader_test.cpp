@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "tools/quillfold-check/plural_forms.hpp"
 #include "tools/quillfold-check/po_text.hpp"
 
 namespace quillfold::check {
@@ -136,6 +137,22 @@ TEST(PoReader, ReportsWhatGettextCannotReadAndReadsOn) {
     EXPECT_EQ(po.entries[0].translations[0].bytes, "open");
 }
 
+TEST(PoReader, AStrayByteIsNamedAsTheLineUnderTheFindingShowsIt) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"@", "unexpected '@'"},
+        {"\x01", "unexpected '\\x01'"},
+        {"\x1B", "unexpected '\\x1B'"},
+        {"\x7F", "unexpected '\\x7F'"},
+        {"\xE9", "unexpected '\\xE9'"},  // no character by itself in any charset
+    };
+    for (const auto& [stray, message] : cases) {
+        const PoFile po = readPoFile("msgid \"a\"\nmsgstr \"b\"\n" + std::string(stray) + "\n");
+        ASSERT_EQ(po.problems.size(), 1u) << message;
+        EXPECT_EQ(po.problems[0].message, "syntax error: " + std::string(message));
+        EXPECT_EQ(po.problems[0].position.line, 3u);
+    }
+}
+
 TEST(PoReader, AcceptsTheSyntaxGettextAccepts) {
     const PoFile po = readPoFile(
         "msgid\"x\"msgstr\"y\"\n"
@@ -217,6 +234,38 @@ TEST(PoReader, GivesTheNumberOfPluralFormsAndLeavesObsoleteEntriesOut) {
         "#~ msgstr \"alt\"\n");
     EXPECT_EQ(po.pluralCount, 1u);
     EXPECT_EQ(po.entries.size(), 1u);
+}
+
+TEST(PluralForms, TheExpressionIsEvaluatedAsGettextDoesForTheNumbersEachFormServes) {
+    struct Case {
+        const char* header;
+        std::vector<std::size_t> served;  // of n = 0 ... 1000
+    };
+    const Case cases[] = {
+        {"Plural-Forms: nplurals=2; plural=(n != 1);\n", {1, 1000}},
+        {"Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);\n",
+         {1, 270, 730}},
+        {"Plural-Forms: nplurals=1; plural=0;\n", {1001}},
+        // ?: to the right, && before ||, ! before %, comparisons before ==
+        {"nplurals=3; plural=n==0 ? 0 : n==1 ? 1 : 2;", {1, 1, 999}},
+        {"nplurals=2; plural=n==1 || n==2 && n==3;", {1000, 1}},
+        {"nplurals=2; plural=!n%2;", {1000, 1}},
+        {"nplurals=2; plural=1 < 2 == 1;", {0, 1001}},
+        // unsigned arithmetic: n - 1 wraps for n = 0 and is large, not negative, after a division
+        {"nplurals=2; plural=(n-1)/4000000000000000000 > 1;", {1000, 1}},
+    };
+    for (const Case& check : cases) {
+        const PluralFormsReading reading = readPluralForms(check.header);
+        EXPECT_TRUE(reading.problem.empty()) << check.header << ": " << reading.problem;
+        EXPECT_EQ(reading.forms.served, check.served) << check.header;
+    }
+    // nesting deeper than any real expression is refused before it can exhaust the stack
+    EXPECT_EQ(readPluralForms("nplurals=1; plural=" + std::string(100000, '(') + "0" + std::string(100000, ')')).problem,
+              "invalid plural expression");
+    std::string chain = "nplurals=1; plural=0";
+    for (int term = 0; term < 100000; ++term) chain += "+0";
+    EXPECT_EQ(readPluralForms(chain).problem, "invalid plural expression");
+    EXPECT_FALSE(readPluralForms("nplurals=2;").present);
 }
 
 }  // namespace

@@ -73,54 +73,129 @@ TEST_F(TranslationRun, CompareTakesTheLettersOfOneMeaningAsOneEscapeAlsoWhenCoun
     EXPECT_THAT(out_, HasSubstr("1 error, 1 warning"));  // the warning: '\\n[1]' is the actor-name code
 }
 
-constexpr std::string_view russianHeader =
-    "msgid \"\"\n"
-    "msgstr \"\"\n"
-    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-    "\"Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || "
-    "n%100>=20) ? 1 : 2);\\n\"\n"
-    "\n";
+std::string withPluralForms(std::string_view pluralForms, std::string_view entries) {
+    return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\"Plural-Forms: " +
+           std::string(pluralForms) + "\\n\"\n\n" + std::string(entries);
+}
 
-TEST_F(TranslationRun, APluralFormMayKeepTheEscapesOfMsgidOrOfMsgidPlural) {
-    // Form 0 serves 1, 21, 31, ...: it may name the number as msgid_plural does; form 2 keeps msgid's.
-    const std::string po = file("ru.po", std::string(russianHeader) +
-                                             "msgid \"\\\\N[1] has a coin\"\n"
-                                             "msgid_plural \"\\\\N[1] has \\\\V[5] coins\"\n"
-                                             "msgstr[0] \"\\\\V[5] \xD0\xBC\xD0\xBE\xD0\xBD\xD0\xB5\xD1\x82\xD0\xB0 "
-                                             "\xD0\xB4\xD0\xBB\xD1\x8F \\\\N[1]\"\n"  // \V[5] монета для \N[1]
-                                             "msgstr[1] \"\\\\N[1]: \\\\v[5]\"\n"
-                                             "msgstr[2] \"\\\\N[1]\"\n");
-    EXPECT_EQ(run({"--encoding", "windows-1251", po}), exitClean);
-    EXPECT_THAT(out_, HasSubstr("0 errors, 0 warnings"));
+// One entry of an item count whose form `dropped` leaves out the number '\V[5]' (the others
+// keep it); the header's Plural-Forms is on line 4, msgstr[0] on line 8.
+std::string countEntry(std::size_t forms, std::size_t dropped) {
+    std::string entry = "msgid \"\\\\N[1] has a coin\"\nmsgid_plural \"\\\\N[1] has \\\\V[5] coins\"\n";
+    for (std::size_t form = 0; form < forms; ++form) {
+        entry += "msgstr[" + std::to_string(form) + "] \"" + (form == dropped ? "\\\\N[1]: one" : "\\\\N[1]: \\\\v[5]") + "\"\n";
+    }
+    return entry;
+}
+
+struct PluralLanguage {
+    const char* name;
+    const char* pluralForms;
+    std::size_t forms;
+    std::vector<bool> mayDrop;  // by form: it serves one number alone
+};
+
+const PluralLanguage pluralLanguages[] = {
+    {"English", "nplurals=2; plural=(n != 1);", 2, {true, false}},
+    {"French", "nplurals=2; plural=(n > 1);", 2, {false, false}},  // form 0 serves 0 and 1
+    {"Russian",
+     "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);", 3,
+     {false, false, false}},
+    {"Polish", "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);", 3,
+     {true, false, false}},
+    {"Japanese", "nplurals=1; plural=0;", 1, {false}},
+    {"Arabic",
+     "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;", 6,
+     {true, true, true, false, false, false}},
+};
+
+TEST_F(TranslationRun, APluralFormThatServesOneNumberMaySayItInWordsAndEveryOtherMustShowIt) {
+    for (const PluralLanguage& language : pluralLanguages) {
+        for (std::size_t dropped = 0; dropped < language.forms; ++dropped) {
+            const std::string po = file("plural.po", withPluralForms(language.pluralForms, countEntry(language.forms, dropped)));
+            const bool mayDrop = language.mayDrop[dropped];
+            EXPECT_EQ(run({po}), mayDrop ? exitClean : exitFindings) << language.name << " form " << dropped << "\n" << out_;
+            if (!mayDrop) {
+                // compared with msgid_plural, the original of every form that serves many numbers
+                EXPECT_THAT(out_, HasSubstr(po + ":" + std::to_string(8 + dropped) +
+                                            ":12: error: the translation lacks the original's '\\V[5]' (" + po + ":7:26)"))
+                    << language.name << " form " << dropped;
+            }
+        }
+    }
+}
+
+TEST_F(TranslationRun, AFormThatServesOneNumberMayLeaveOutOnlyTheNumber) {
+    constexpr std::string_view english = "nplurals=2; plural=(n != 1);";
+    // "an enemy" for n = 1: the number in words; msgid or msgid_plural, whichever is closer
+    const std::string words = file("words.po", withPluralForms(english,
+                                                    "msgid \"\\\\V[1] enemy of \\\\N[2]\"\n"
+                                                    "msgid_plural \"\\\\V[1] enemies of \\\\N[2]\"\n"
+                                                    "msgstr[0] \"an enemy of \\\\N[2]\"\n"
+                                                    "msgstr[1] \"\\\\V[1] enemies of \\\\N[2]\"\n"));
+    EXPECT_EQ(run({words}), exitClean) << out_;
+    // another escape than the number, or another number, is still a slip
+    const std::string slips = file("slips.po", withPluralForms(english,
+                                                    "msgid \"\\\\V[1] enemy of \\\\N[2]\"\n"   // line 6
+                                                    "msgid_plural \"\\\\V[1] enemies of \\\\N[2]\"\n"
+                                                    "msgstr[0] \"an enemy\"\n"                  // line 8
+                                                    "msgstr[1] \"\\\\V[1] enemies of \\\\N[2]\"\n"
+                                                    "\n"
+                                                    "msgid \"\\\\V[1] enemy\"\n"                // line 11
+                                                    "msgid_plural \"\\\\V[1] enemies\"\n"
+                                                    "msgstr[0] \"\\\\V[2] enemy\"\n"            // line 13
+                                                    "msgstr[1] \"\\\\V[1] enemies\"\n"));
+    EXPECT_EQ(run({slips}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(slips + ":8:12: error: the translation lacks the original's '\\N[2]' (" + slips + ":6:24)"));
+    EXPECT_THAT(out_, HasSubstr(slips + ":13:12: error: the translation has '\\V[2]' where the original has '\\V[1]' (" +
+                                slips + ":11:8)"));
+    EXPECT_THAT(out_, HasSubstr("2 errors"));
 }
 
 TEST_F(TranslationRun, AFaultyPluralFormIsComparedWithTheOriginalItIsCloserTo) {
-    const std::string po = file("ru.po", std::string(russianHeader) +
+    // English form 0 serves n = 1 alone: it may follow msgid or msgid_plural
+    const std::string closer = file("closer.po", withPluralForms("nplurals=2; plural=(n != 1);",
                                              "msgid \"\\\\N[1] has a coin\"\n"                               // line 6
                                              "msgid_plural \"\\\\N[1] has \\\\V[5] of \\\\V[7] coins\"\n"  // line 7
                                              "msgstr[0] \"\\\\N[1] \\\\V[5] \\\\V[8]\"\n"
-                                             "msgstr[1] \"\\\\N[2]\"\n");
-    EXPECT_EQ(run({"--encoding", "windows-1251", po}), exitFindings);
-    // form 0 is one change away from msgid_plural, two from msgid
-    EXPECT_THAT(out_, HasSubstr(po + ":8:26: error: the translation has '\\V[8]' where the original has '\\V[7]' (" +
-                                po + ":7:36)"));
-    // form 1 is one change away from msgid, three from msgid_plural
-    EXPECT_THAT(out_, HasSubstr(po + ":9:12: error: the translation has '\\N[2]' where the original has '\\N[1]' (" +
-                                po + ":6:8)"));
+                                             "msgstr[1] \"\\\\N[1] \\\\V[5] \\\\V[7]\"\n"
+                                             "\n"
+                                             "msgctxt \"x\"\n"
+                                             "msgid \"\\\\N[1] has a coin\"\n"                               // line 12
+                                             "msgid_plural \"\\\\N[1] has \\\\V[5] coins\"\n"
+                                             "msgstr[0] \"\\\\N[2]\"\n"
+                                             "msgstr[1] \"\\\\N[1] \\\\V[5]\"\n"));
+    EXPECT_EQ(run({closer}), exitFindings);
+    // one change away from msgid_plural, two from msgid
+    EXPECT_THAT(out_, HasSubstr(closer + ":8:26: error: the translation has '\\V[8]' where the original has '\\V[7]' (" +
+                                closer + ":7:36)"));
+    // one change away from msgid (msgid_plural's number may be left out)
+    EXPECT_THAT(out_, HasSubstr(closer + ":14:12: error: the translation has '\\N[2]' where the original has '\\N[1]' (" +
+                                closer + ":12:8)"));
     EXPECT_THAT(out_, HasSubstr("2 errors"));
+}
 
-    // as far from both: compared with the one the form renders, msgid for form 0
-    const std::string tie = file("tie.po", std::string(russianHeader) +
-                                               "msgid \"\\\\V[1] coin\"\n"
-                                               "msgid_plural \"\\\\V[2] coins\"\n"
-                                               "msgstr[0] \"\\\\V[3]\"\n"
-                                               "msgstr[1] \"\\\\V[4]\"\n");
-    EXPECT_EQ(run({tie}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(tie + ":8:12: error: the translation has '\\V[3]' where the original has '\\V[1]' (" +
-                                tie + ":6:8)"));
-    EXPECT_THAT(out_, HasSubstr(tie + ":9:12: error: the translation has '\\V[4]' where the original has '\\V[2]' (" +
-                                tie + ":7:15)"));
-    EXPECT_THAT(out_, Not(HasSubstr("lacks")));
+TEST_F(TranslationRun, OneSlipInANestedEscapeIsOneFindingWithOrWithoutAState) {
+    const std::string original = file("en.txt", "\\N[\\V[3]] wins\n\\N[\\V[3]] loses\nGold \\N[\\V[3]]\n");
+    const std::string translated = file("de.txt", "\\N[\\V[4]] gewinnt\n\\N[3] verliert\nGold\n");
+    // variable 4 is 0 in the state: the changed escape stops the game, and is still the slip it was
+    const std::string state = file("state.json", "{\"variables\": {\"3\": 1, \"4\": 0}, \"actors\": {\"1\": {\"name\": \"Ann\"}}}");
+    for (const bool withState : {false, true}) {
+        std::vector<std::string> arguments = {"--compare", original, translated};
+        if (withState) arguments.insert(arguments.begin(), {"--state", state});
+        EXPECT_EQ(run(arguments), exitFindings);
+        EXPECT_THAT(out_, HasSubstr(translated + ":1:1: error: the translation has '\\N[\\V[4]]' where the original has "
+                                                 "'\\N[\\V[3]]' (" + original + ":1:1)"))
+            << out_;
+        EXPECT_THAT(out_, HasSubstr(translated + ":2:1: error: the translation has '\\N[3]' where the original has "
+                                                 "'\\N[\\V[3]]' (" + original + ":2:1)"));
+        EXPECT_THAT(out_, HasSubstr(translated + ":3:1: error: the translation lacks the original's '\\N[\\V[3]]' (" +
+                                    original + ":3:6)"));
+        EXPECT_THAT(out_, Not(HasSubstr("'\\V[4]' where")));
+        EXPECT_THAT(out_, Not(HasSubstr("'\\V[3]' (")));
+        const std::string summary = withState ? "4 errors" : "3 errors";  // with the state, also the game's own error
+        EXPECT_THAT(out_, HasSubstr(summary)) << out_;
+    }
 }
 
 }  // namespace

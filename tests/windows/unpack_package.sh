@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the release zip with CPack from the built tree (as the package target does), unpacks
 # it into a fresh folder and checks it: one folder named after the zip, holding Quillfold.dll,
-# quillfold-check.exe, the manuals README.md (English) and README.ja.md (Japanese), whose every
-# link to a file of the package finds it there (docs/dialog.png, the demo texts of their
-# checker examples, each other, LICENSE and CHANGELOG.md), and SHA256SUMS, whose lines name
-# every other file of the package exactly once with its SHA-256. Then places the test
+# quillfold-check.exe, quillfold-check.html (the checker in a browser), the manuals README.md
+# (English) and README.ja.md (Japanese) and their HTML pages README.html and README.ja.html,
+# whose every link to a file of the package finds it there (docs/dialog.png, the demo texts of
+# their checker examples, each other, LICENSE and CHANGELOG.md), and SHA256SUMS, whose lines
+# name every other file of the package exactly once with its SHA-256. Then places the test
 # programs beside the unpacked DLL, so that the scenarios run on the file that ships.
 # usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <test program>...
 set -euo pipefail
@@ -30,7 +31,8 @@ top=$(cd "$unpacked" && ls -A)
 [ "$top" = "$folder" ] || { echo "FAILED: the zip holds '$top', expected the one folder $folder" >&2; exit 1; }
 shipped=$unpacked/$folder
 
-for file in Quillfold.dll quillfold-check.exe README.md README.ja.md docs/dialog.png LICENSE CHANGELOG.md SHA256SUMS \
+for file in Quillfold.dll quillfold-check.exe quillfold-check.html README.md README.ja.md README.html README.ja.html \
+    docs/dialog.png LICENSE CHANGELOG.md SHA256SUMS \
     docs/demo-texts/messages.txt docs/demo-texts/messages-ja.txt docs/demo-texts/de.po docs/demo-texts/ja.po \
     docs/demo-texts/state.json docs/demo-texts/state-ja.json; do
   [ -f "$shipped/$file" ] || fail "the package lacks $file"
@@ -49,6 +51,9 @@ for manual in README.md README.ja.md; do
 done
 grep -q '](README.ja.md)' "$shipped/README.md" || fail "README.md does not link the Japanese manual"
 grep -q '](README.md)' "$shipped/README.ja.md" || fail "README.ja.md does not link the English manual"
+# Their pages, which a double-click opens: every link and anchor found, nothing needed beside.
+python3 "$(dirname "$0")/check_manual_pages.py" "$shipped" README.html README.ja.html ||
+  fail "the manuals' HTML pages"
 
 # Every file but SHA256SUMS is listed once, and nothing else is.
 files=$(cd "$shipped" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort)

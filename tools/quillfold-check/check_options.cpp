@@ -1,6 +1,10 @@
 #include "tools/quillfold-check/check_options.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 #include <ostream>
 #include <string_view>
 
@@ -10,20 +14,151 @@
 namespace quillfold::check {
 namespace {
 
-// --width COLUMNS, --lines LINES, or either with '=' and its value.
-bool isWindowOption(const std::string& argument) {
-    for (const char* name : {"--width", "--lines"}) {
-        if (argument == name || argument.rfind(std::string(name) + "=", 0) == 0) return true;
-    }
-    return false;
-}
-
 // The size --width or --lines gives: a decimal number of at least 1.
 std::optional<std::size_t> windowSize(std::string_view text) {
     std::size_t size = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || size == 0) return std::nullopt;
     return size;
+}
+
+
+// An option: its name and, for one that takes a value, what the value is and how --help writes it.
+struct OptionSpec {
+    const char* name;
+    const char* placeholder = nullptr;  // as --help writes the value
+    const char* value = nullptr;        // what the value is; none: a flag
+};
+
+constexpr OptionSpec optionSpecs[] = {
+    {"--encoding", "NAME", "the code page's name, such as shift_jis or windows-1252"},
+    {"--state", "FILE.json", "a game-state JSON file"},
+    {"--format", "json", "json or text"},
+    {"--width", "COLUMNS", "the message window's columns, such as 50"},
+    {"--lines", "LINES", "the message window's lines, such as 4"},
+    {"--werror"},
+    {"--compare"},
+    {"--po"},
+    {"--text"},
+    {"--help"},
+    {"-h"},
+    {"/?"},
+    {"--version"},
+};
+
+const OptionSpec* optionNamed(std::string_view name) {
+    for (const OptionSpec& spec : optionSpecs) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& byte : lower) {
+        if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
+    }
+    return lower;
+}
+
+// The edits (insertions, deletions, replacements, swaps of neighbours) from one text to another.
+std::size_t editDistance(std::string_view from, std::string_view to) {
+    std::vector<std::vector<std::size_t>> cost(from.size() + 1, std::vector<std::size_t>(to.size() + 1));
+    for (std::size_t i = 0; i <= from.size(); ++i) cost[i][0] = i;
+    for (std::size_t j = 0; j <= to.size(); ++j) cost[0][j] = j;
+    for (std::size_t i = 1; i <= from.size(); ++i) {
+        for (std::size_t j = 1; j <= to.size(); ++j) {
+            cost[i][j] = std::min({cost[i - 1][j] + 1, cost[i][j - 1] + 1,
+                                   cost[i - 1][j - 1] + (from[i - 1] == to[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && from[i - 1] == to[j - 2] && from[i - 2] == to[j - 1]) {
+                cost[i][j] = std::min(cost[i][j], cost[i - 2][j - 2] + 1);
+            }
+        }
+    }
+    return cost[from.size()][to.size()];
+}
+
+// "unknown option", with the option that was most likely meant: the same in another case, with
+// one dash for two, or a slip of a letter or two.
+std::string unknownOptionText(const std::string& argument) {
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const std::string rest = equals == std::string::npos ? "" : argument.substr(equals);
+    std::string wanted = lowerCase(name);
+    if (wanted.size() > 2 && wanted[0] == '-' && wanted[1] != '-') wanted.insert(0, "-");
+    const OptionSpec* best = nullptr;
+    std::size_t bestDistance = 3;
+    for (const OptionSpec& spec : optionSpecs) {
+        if (std::string_view(spec.name).size() <= 2) continue;
+        const std::size_t distance = editDistance(wanted, spec.name);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = &spec;
+        }
+    }
+    std::string text = "unknown option '" + argument + "'";
+    if (best != nullptr) text += "; did you mean '" + std::string(best->name) + (best->value ? rest : "") + "'?";
+    return text;
+}
+
+std::string needsValueText(const OptionSpec& spec) {
+    return std::string(spec.name) + " needs a value, " + spec.value + ": write " + spec.name + " " + spec.placeholder;
+}
+
+// A value that names a file rather than a code page or a size.
+bool looksLikeFile(const std::string& value) {
+    const std::string lower = lowerCase(value);
+    return value.find_first_of("/\\") != std::string::npos || lower.ends_with(".po") || lower.ends_with(".pot") ||
+           lower.ends_with(".txt") || lower.ends_with(".json") || lower.ends_with(".csv");
+}
+
+// Sets the flag `name`; false when it contradicts one given before.
+bool setFlag(Options& options, const std::string& name) {
+    if (name == "--help" || name == "-h" || name == "/?") options.help = true;
+    if (name == "--version") options.version = true;
+    if (name == "--werror") options.werror = true;
+    if (name == "--compare") options.compare = true;
+    if (name == "--po" || name == "--text") {
+        const Format format = name == "--po" ? Format::po : Format::text;
+        if (options.format != Format::automatic && options.format != format) return false;
+        options.format = format;
+    }
+    return true;
+}
+
+// Sets the value of the option `spec`; what is wrong with the value, if anything.
+std::optional<std::string> setValue(Options& options, const OptionSpec& spec, const std::string& value) {
+    const std::string name = spec.name;
+    if (name == "--encoding") {
+        if (looksLikeFile(value) && !TextEncoding::canonicalName(value)) {
+            return "--encoding takes " + std::string(spec.value) + ", not a file such as '" + value +
+                   "': write --encoding NAME before the files";
+        }
+        options.encoding = value;
+    } else if (name == "--state") {
+        if (lowerCase(value).ends_with(".po") || lowerCase(value).ends_with(".pot")) {
+            return "--state takes " + std::string(spec.value) + ", and '" + value +
+                   "' is a file to check: write --state FILE.json before the files";
+        }
+        options.state = value;
+    } else if (name == "--format") {
+        const std::string lower = lowerCase(value);
+        if (value != "json" && value != "text") {
+            const bool sameInOtherCase = lower == "json" || lower == "text";
+            return "--format takes json or text, not '" + value + "'" +
+                   (sameInOtherCase ? ": write --format=" + lower + " (in small letters)"
+                                    : ": write --format=json, or --format=text for findings as text");
+        }
+        options.json = value == "json";
+    } else {
+        const std::optional<std::size_t> size = windowSize(value);
+        if (!size) {
+            return name + " takes a whole number of " + (name == "--width" ? "columns" : "lines") +
+                   " of at least 1, not '" + value + "'";
+        }
+        (name == "--width" ? options.width : options.lines) = size;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -56,10 +191,17 @@ std::string usageText(const std::string& defaultEncoding) {
                "  --help, -h, /?     show this text\n"
                "  --version          show the version\n"
                "\n"
-               "Code pages (--encoding, and the charset of a PO file's header):\n") +
+               "Code pages of the game (--encoding, by any of these names, in any case):\n") +
            encodingNames() +
            "\n"
-           "Charsets read only in a PO file's header (as gettext reads them; not for --encoding):\n" +
+           "A PO file's header names its charset as gettext does, by a name that gettext knows (in any\n"
+           "case, but spelt as here), and is read as gettext reads it:\n" +
+           poHeaderNames() +
+           "Another name (such as SJIS, CP936 or windows-1252) gets a warning, and the file is read byte\n"
+           "by byte, as msgfmt reads it, in the code page or charset of that name (a name that neither\n"
+           "knows, in the game's code page).\n"
+           "\n"
+           "Charsets read only in a PO file's header (not for --encoding):\n" +
            poCharsetNames() +
            "\n"
            "Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error.\n";
@@ -73,6 +215,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         return std::nullopt;
     };
     bool onlyFiles = false;
+    // The last option that took the next argument as its value: when no file is left, that
+    // value was most likely the file.
+    std::optional<std::pair<std::string, std::string>> lastSeparateValue;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         const bool hasValue = index + 1 < arguments.size();
@@ -80,56 +225,53 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         const bool windowsHelp = argument == "/?";
         if (onlyFiles || argument.empty() || (argument[0] != '-' && !windowsHelp) || argument == "-") {
             options.files.push_back(argument);
-        } else if (argument == "--") {
-            onlyFiles = true;
-        } else if (argument == "--help" || argument == "-h" || windowsHelp) {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else if (argument == "--werror") {
-            options.werror = true;
-        } else if (argument == "--compare") {
-            options.compare = true;
-        } else if (argument == "--po" || argument == "--text") {
-            const Format format = argument == "--po" ? Format::po : Format::text;
-            if (options.format != Format::automatic && options.format != format) {
-                return usageError("--po and --text exclude each other");
-            }
-            options.format = format;
-        } else if (argument == "--format=json" || argument == "--format=text" || argument == "--format") {
-            std::string value = argument.size() > 8 ? argument.substr(9) : "";
-            if (argument == "--format") {
-                if (!hasValue) return usageError("--format needs a value, json or text");
-                value = arguments[++index];
-            }
-            if (value != "json" && value != "text") return usageError("--format takes json or text, not '" + value + "'");
-            options.json = value == "json";
-        } else if (argument == "--encoding" || argument == "--state") {
-            if (!hasValue) return usageError(argument + " needs a value");
-            (argument == "--encoding" ? options.encoding.emplace() : options.state.emplace()) = arguments[++index];
-        } else if (argument.rfind("--encoding=", 0) == 0) {
-            options.encoding = argument.substr(11);
-        } else if (argument.rfind("--state=", 0) == 0) {
-            options.state = argument.substr(8);
-        } else if (isWindowOption(argument)) {
-            const std::string name = argument.substr(0, 7);
-            if (argument.size() == name.size() && !hasValue) return usageError(name + " needs a value");
-            const std::string value = argument.size() == name.size() ? arguments[++index] : argument.substr(8);
-            const std::optional<std::size_t> size = windowSize(value);
-            if (!size) {
-                return usageError(name + " takes a whole number of " + (name == "--width" ? "columns" : "lines") +
-                                  " of at least 1, not '" + value + "'");
-            }
-            (name == "--width" ? options.width : options.lines) = size;
-        } else {
-            return usageError("unknown option '" + argument + "'");
+            continue;
         }
+        if (argument == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const std::optional<std::string> attached =
+            equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
+        const OptionSpec* const spec = optionNamed(name);
+        if (spec == nullptr || (windowsHelp && attached)) {
+            return usageError(unknownOptionText(argument));
+        }
+        if (spec->value == nullptr) {
+            if (attached) return usageError(name + " takes no value: write " + name + " alone");
+            if (!setFlag(options, name)) return usageError("--po and --text exclude each other: give one of them");
+            continue;
+        }
+        std::string value;
+        if (attached) {
+            value = *attached;
+            if (value.empty()) return usageError(needsValueText(*spec));
+        } else {
+            if (!hasValue) return usageError(needsValueText(*spec));
+            value = arguments[++index];
+            lastSeparateValue.emplace(name, value);
+        }
+        if (const std::optional<std::string> wrong = setValue(options, *spec, value)) return usageError(*wrong);
     }
     if (options.help || options.version) return options;
     if (options.compare && options.files.size() != 2) {
-        return usageError("--compare takes exactly two files, ORIGINAL and TRANSLATED");
+        return usageError("--compare takes exactly two files, ORIGINAL and TRANSLATED, and " +
+                          std::to_string(options.files.size()) + (options.files.size() == 1 ? " was" : " were") +
+                          " given: write --compare ORIGINAL.txt TRANSLATED.txt");
     }
-    if (options.files.empty()) return usageError("no file to check");
+    if (options.files.empty()) {
+        std::error_code error;
+        if (lastSeparateValue && (looksLikeFile(lastSeparateValue->second) ||
+                                  std::filesystem::is_regular_file(lastSeparateValue->second, error))) {
+            const auto& [option, value] = *lastSeparateValue;
+            return usageError("no file to check: '" + value + "' was read as the value of " + option + " (" +
+                              optionNamed(option)->value + "); write " + option + " " + optionNamed(option)->placeholder +
+                              " " + value);
+        }
+        return usageError("no file to check: name one or more files, e.g. quillfold-check messages.txt");
+    }
     return options;
 }
 

@@ -1,8 +1,11 @@
 #include "tools/quillfold-check/check_run.hpp"
 
 #include <algorithm>
+#include <deque>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 
 #include "host/error_report_text.hpp"
@@ -12,10 +15,12 @@
 #include "tools/quillfold-check/line_check.hpp"
 #include "tools/quillfold-check/message_window.hpp"
 #include "tools/quillfold-check/missing_characters.hpp"
+#include "tools/quillfold-check/plural_forms.hpp"
 #include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/po_reader.hpp"
 #include "tools/quillfold-check/po_text.hpp"
 #include "tools/quillfold-check/translation_check.hpp"
+#include "tools/quillfold-check/utf8_text_file.hpp"
 
 #ifndef QUILLFOLD_VERSION
 #define QUILLFOLD_VERSION "unknown"
@@ -28,23 +33,42 @@ namespace {
 struct MessageCheck {
     std::vector<SourceText> sources;
     std::vector<LineCheck> lines;
+    // With a game state, the same lines checked without it: a translation keeps the escapes of
+    // its original whatever values a state gives them. Empty without a state (`lines` are that).
+    std::vector<LineCheck> statelessLines;
+
     // The first line the game fails on; it shows the lines before it expanded, the rest as written.
-    [[nodiscard]] std::size_t failingLine() const {
-        std::size_t index = 0;
-        while (index < lines.size() && !lines[index].error) ++index;
-        return index;
-    }
+    [[nodiscard]] std::size_t failingLine() const { return failingLineOf(lines); }
     [[nodiscard]] bool failed() const { return failingLine() < lines.size(); }
+    // True when its escapes as written cannot all be read: it is compared once it is mended.
+    [[nodiscard]] bool incomparable() const { return failingLineOf(compared()) < lines.size(); }
     [[nodiscard]] std::vector<PlacedEscape> escapes() const {
         std::vector<PlacedEscape> placed;
-        for (std::size_t index = 0; index < lines.size(); ++index) {
-            for (const WrittenEscape& escape : lines[index].escapes) {
+        const std::vector<LineCheck>& checked = compared();
+        for (std::size_t index = 0; index < checked.size(); ++index) {
+            for (const WrittenEscape& escape : checked[index].escapes) {
                 placed.push_back({escape, index, &sources[index]});
             }
         }
         return placed;
     }
+
+private:
+    [[nodiscard]] const std::vector<LineCheck>& compared() const { return statelessLines.empty() ? lines : statelessLines; }
+    static std::size_t failingLineOf(const std::vector<LineCheck>& checked) {
+        std::size_t index = 0;
+        while (index < checked.size() && !checked[index].error) ++index;
+        return index;
+    }
 };
+
+// What becomes of a message's check: the game shows it (findings, the window, the preview); it
+// is the msgstr of a fuzzy entry, which the game shows once it is no longer fuzzy (findings, the
+// window; the preview is its msgid's); it is an original beside its translation, or the
+// original of an entry the game shows untranslated, previewed after the entry's findings
+// (findings); or it is the original of a translated entry, which the game does not show, held
+// for the translation check alone (no findings).
+enum class MessageUse { shown, measured, original, hidden };
 
 std::string byteOrderMarkHint(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
@@ -52,6 +76,13 @@ std::string byteOrderMarkHint(std::string_view bytes) {
                "code page: save the file in that code page, or as UTF-8 with --encoding utf-8";
     }
     return {};
+}
+
+// The line and byte column of the byte at `offset` of a file.
+SourcePosition placeOf(std::string_view bytes, std::size_t offset) {
+    const std::size_t lineStart = offset == 0 ? 0 : bytes.rfind('\n', offset - 1) + 1;
+    return {static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), '\n')) + 1,
+            offset - lineStart};
 }
 
 class Session {
@@ -65,41 +96,38 @@ public:
     // The texts the player sees are measured against the game's message window.
     void measureAgainst(const MessageWindow& window) { window_ = window; }
 
-    void checkTextFile(const InputFile& file) {
+    void checkTextFile(InputFile& file) {
         ++files_;
         if (const std::string hint = byteOrderMarkHint(file.bytes); !hint.empty()) {
             findings_.report(file, {1, 0}, "error", hint, true);
             return;
         }
-        std::string_view bytes = file.bytes;
-        if (bytes.substr(0, 3) == "\xEF\xBB\xBF" && !game_.isUtf8()) {
-            findings_.report(file, {1, 0}, "warning",
-                    "the file begins with a UTF-8 byte order mark, but the game's code page is " + game_.name() +
-                        ": if the file is UTF-8, its texts are not in the game's code page; save it in " +
-                        game_.name() + " (or name the game's code page with --encoding)",
-                    false);
-        }
-        const std::vector<std::string_view> lines = fileLines(file.bytes);
-        for (std::size_t index = 0; index < lines.size(); ++index) {
+        UnrepresentableCharacters unrepresentable;
+        for (SourceText& source : textMessages(file, unrepresentable)) {
             ++messages_;
-            checkMessage(file, {lineSource(lines[index], index)});
+            checkMessage(file, {std::move(source)});
         }
+        reportMissingCharacters(findings_, file, unrepresentable, game_);
     }
 
-    void compareTextFiles(const InputFile& original, const InputFile& translated) {
+    void compareTextFiles(InputFile& original, InputFile& translated) {
         files_ += 2;
-        const std::vector<std::string_view> originalLines = fileLines(original.bytes);
-        const std::vector<std::string_view> translatedLines = fileLines(translated.bytes);
+        UnrepresentableCharacters originalMissing;
+        UnrepresentableCharacters translatedMissing;
+        std::vector<SourceText> originalLines = textMessages(original, originalMissing);
+        std::vector<SourceText> translatedLines = textMessages(translated, translatedMissing);
         std::vector<MessageCheck> originals;
-        for (std::size_t index = 0; index < originalLines.size(); ++index) {
+        for (SourceText& source : originalLines) {
             ++messages_;
-            originals.push_back(checkMessage(original, {lineSource(originalLines[index], index)}, false));
+            originals.push_back(checkMessage(original, {std::move(source)}, MessageUse::original));
+            withStatelessCheck(originals.back());
         }
         for (std::size_t index = 0; index < translatedLines.size(); ++index) {
             ++messages_;
-            const SourceText source = lineSource(translatedLines[index], index);
-            const MessageCheck check = checkMessage(translated, {source});
-            if (index < originals.size()) compare(original, originals[index], translated, check, source.start);
+            const SourcePosition start = translatedLines[index].startPosition();
+            MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])});
+            withStatelessCheck(check);
+            if (index < originals.size()) compare(original, originals[index], translated, check, start, false);
         }
         if (originalLines.size() != translatedLines.size()) {
             const bool shorter = translatedLines.size() < originalLines.size();
@@ -111,6 +139,8 @@ public:
                         (shorter ? "and this is the last line" : "and this line has none in " + original.name),
                     true);
         }
+        reportMissingCharacters(findings_, original, originalMissing, game_);
+        reportMissingCharacters(findings_, translated, translatedMissing, game_);
     }
 
     void checkPoFile(InputFile& file) {
@@ -130,9 +160,35 @@ public:
             if (!more) break;
             if (entry.isHeader()) continue;
             ++messages_;
-            checkPoEntry(file, entry, reader.charset(), reader.pluralCount(), unrepresentable);
+            checkPoEntry(file, entry, reader.charset(), reader.pluralForms(), unrepresentable);
         }
+        noteUncomparedEntries(file);
         reportMissingCharacters(findings_, file, unrepresentable, game_);
+    }
+
+    // The characters of the state's texts that the game's code page lacks, at their places in
+    // the state file where they are found there: a warning each, or for more than a few, one
+    // warning at the first that counts the others.
+    void reportStateCharacters(const InputFile& stateFile, const GameState& state) {
+        const std::vector<GameState::MissingCharacter>& missing = state.missingCharacters;
+        std::set<char32_t> different;
+        for (const GameState::MissingCharacter& character : missing) different.insert(character.codePoint);
+        const bool each = missing.size() <= fewMissingCharacters;
+        for (const GameState::MissingCharacter& character : missing) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character.codePoint));
+            std::string shown;
+            appendUtf8(shown, character.codePoint);
+            std::string message = character.where + ": the character " + code + " '" + shown + "' has no form in " +
+                                  game_.name() + ", the game's code page, which cannot hold it";
+            message += each ? "; the previews show '?' in its place"
+                            : ", nor " + std::to_string(different.size() - 1) +
+                                  " other characters of the state's texts; the previews show '?' in their places";
+            const bool found = character.offset != std::string::npos;
+            findings_.report(stateFile, found ? placeOf(stateFile.bytes, character.offset) : SourcePosition{1, 0},
+                             "warning", message, found);
+            if (!each) break;
+        }
     }
 
     [[nodiscard]] std::size_t fileCount() const { return files_; }
@@ -146,50 +202,126 @@ private:
         return source;
     }
 
-    void checkPoEntry(const InputFile& file, const PoEntry& entry, const TextEncoding* charset, unsigned pluralCount,
-                      UnrepresentableCharacters& unrepresentable) {
-        const PoText originalText(entry.original, charset, game_, unrepresentable);
-        const MessageCheck original = checkMessage(file, split(originalText, entry.original), false);
+    // The messages of a plain-text file, one a line, in the game's code page. A file saved as
+    // UTF-8 for a game that is not gets one warning and is checked as the game will hold it
+    // once converted, its findings placed in the UTF-8 file.
+    std::vector<SourceText> textMessages(InputFile& file, UnrepresentableCharacters& unrepresentable) {
+        const TextFileForm form = textFileForm(file.bytes, game_);
+        std::vector<SourceText> sources;
+        if (form == TextFileForm::gameCodePage) {
+            const std::vector<std::string_view> lines = textFileLines(file.bytes);
+            for (std::size_t index = 0; index < lines.size(); ++index) sources.push_back(lineSource(lines[index], index));
+            return sources;
+        }
+        if (form == TextFileForm::utf8Marked) file.bytes.erase(0, utf8ByteOrderMark.size());
+        file.shownIn = utf8_.get();
+        const std::string& codePage = game_.name();
+        findings_.report(file, {1, 0}, "warning",
+                std::string("the file is UTF-8 (") +
+                    (form == TextFileForm::utf8Marked ? "it begins with a UTF-8 byte order mark"
+                                                      : "its bytes are UTF-8, not text in " + codePage) +
+                    "), but the game holds its texts in its code page, " + codePage + ": save the file in " + codePage +
+                    " (Notepad: Save As, encoding \"ANSI\", on a Windows whose code page is " + codePage +
+                    "), or name the game's code page with --encoding. Its texts are checked as the game will hold " +
+                    "them, converted into " + codePage,
+                false);
+        const std::vector<std::string_view> lines = textFileLines(file.bytes);
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            const Utf8Line& line = utf8Lines_.emplace_back(lines[index], index + 1, game_, unrepresentable);
+            SourceText source = lineSource(line.text, index);
+            source.locator = &line;
+            sources.push_back(std::move(source));
+        }
+        return sources;
+    }
+
+    void checkPoEntry(const InputFile& file, const PoEntry& entry, const TextEncoding* charset,
+                      const PluralForms& pluralForms, UnrepresentableCharacters& unrepresentable) {
+        if (entry.fuzzy) ++fuzzy_;
+        // msgfmt leaves out fuzzy entries and those whose msgstr (msgstr[0]) is empty: for them
+        // the game shows the original. The original of any other entry is not shown, and its
+        // findings and characters count for nothing; it is read for the translation check alone.
+        const bool showsOriginal = entry.fuzzy || entry.translations.empty() || entry.translations.front().bytes.empty();
+        UnrepresentableCharacters unshown;
+        UnrepresentableCharacters& originalCharacters = showsOriginal ? unrepresentable : unshown;
+        const MessageUse originalUse = showsOriginal ? MessageUse::original : MessageUse::hidden;
+        const PoText originalText(entry.original, charset, game_, originalCharacters);
+        MessageCheck original = checkMessage(file, split(originalText, entry.original), originalUse);
+        withStatelessCheck(original);
         std::optional<PoText> pluralText;
         std::optional<MessageCheck> originalPlural;
         if (entry.originalPlural) {
-            pluralText.emplace(*entry.originalPlural, charset, game_, unrepresentable);
-            originalPlural = checkMessage(file, split(*pluralText, *entry.originalPlural), false);
+            pluralText.emplace(*entry.originalPlural, charset, game_, originalCharacters);
+            originalPlural = checkMessage(file, split(*pluralText, *entry.originalPlural), originalUse);
+            withStatelessCheck(*originalPlural);
         }
-        if (entry.fuzzy) ++fuzzy_;
-        bool translated = false;
+        bool uncompared = false;
         for (std::size_t index = 0; index < entry.translations.size(); ++index) {
             const PoString& translation = entry.translations[index];
             if (translation.bytes.empty()) continue;
-            translated = true;
             const PoText text(translation, charset, game_, unrepresentable);
-            const MessageCheck check = checkMessage(file, split(text, translation));
+            // A fuzzy entry's msgstr is checked as the game will show it once it is unfuzzied.
+            MessageCheck check =
+                checkMessage(file, split(text, translation), entry.fuzzy ? MessageUse::measured : MessageUse::shown);
             // msgfmt -c leaves fuzzy entries out: their escapes are checked, not compared.
             if (entry.fuzzy) continue;
-            compare(file, comparedOriginal(original, originalPlural, check, index, pluralCount), file, check,
-                    translation.start());
+            withStatelessCheck(check);
+            const bool oneNumber = entry.originalPlural && pluralForms.servesOneNumber(index);
+            const MessageCheck& compared = comparedOriginal(original, originalPlural, check, oneNumber);
+            uncompared = uncompared || (!showsOriginal && compared.incomparable());
+            compare(file, compared, file, check, translation.start(), oneNumber);
         }
-        // The game keeps the original where nothing is translated.
-        if (!translated && preview_) preview(file, original);
+        if (uncompared) {
+            ++uncomparedEntries_;
+            if (!firstUncompared_) firstUncompared_ = entry.original.start();
+        }
+        if (showsOriginal && preview_) {
+            preview(file, original);
+            if (originalPlural) preview(file, *originalPlural);
+        }
     }
 
-    // The original a translation is compared with. A plural form may keep the escapes of msgid
-    // or those of msgid_plural, as translators do (Russian form 0 serves 1, 21, 31, ... and may
-    // name the number): it is compared with the one it differs less from. On a tie, or when one
-    // of them cannot be compared, with the one it renders: msgid for form 0, msgid_plural for the
-    // others and, with one plural form (Japanese, Chinese, Korean), for form 0 too.
+    // The one note of a file on the translated entries whose original, which the game does not
+    // show, stops at an error: their escapes are not compared.
+    void noteUncomparedEntries(const InputFile& file) {
+        if (firstUncompared_) {
+            const bool one = uncomparedEntries_ == 1;
+            findings_.report(file, *firstUncompared_, "note",
+                    std::to_string(uncomparedEntries_) + (one ? " translated entry is" : " translated entries are") +
+                        " not compared with " + (one ? "its original" : "their originals") +
+                        ": the game does not show an original once it is translated, but in " + game_.name() +
+                        (one ? " this one stops" : " each of them stops") + " at an error" +
+                        (one ? "" : " (this one first)") + ", so that " + (one ? "its" : "their") +
+                        " escapes cannot be read; compare the escapes of " +
+                        (one ? "this translation" : "these translations") + " by eye",
+                    true);
+        }
+        firstUncompared_.reset();
+        uncomparedEntries_ = 0;
+    }
+
+    // The original a translation is compared with. A plural form that serves many numbers shows
+    // the number, as msgid_plural does, and is compared with msgid_plural, as msgfmt -c compares
+    // it. One that serves a single number (English and Polish form 0 serves n = 1 alone) may say
+    // the number in words: it is compared with msgid or msgid_plural, the one it differs less
+    // from, and msgid on a tie or when the other cannot be compared.
     static const MessageCheck& comparedOriginal(const MessageCheck& original, const std::optional<MessageCheck>& plural,
-                                                const MessageCheck& form, std::size_t index, unsigned pluralCount) {
+                                                const MessageCheck& form, bool oneNumber) {
         if (!plural) return original;
-        const bool rendersPlural = index > 0 || pluralCount == 1;
-        const MessageCheck& rendered = rendersPlural ? *plural : original;
-        const MessageCheck& other = rendersPlural ? original : *plural;
-        if (form.failed() || other.failed()) return rendered;
-        if (rendered.failed()) return other;
+        if (!oneNumber) return *plural;
+        if (form.incomparable() || plural->incomparable()) return original;
+        if (original.incomparable()) return *plural;
+        const std::vector<PlacedEscape> formEscapes = form.escapes();
         const auto differences = [&](const MessageCheck& side) {
-            return compareEscapes(side.escapes(), form.escapes()).size();
+            return compareEscapes(withoutDroppedNumbers(side.escapes(), formEscapes), formEscapes).size();
         };
-        return differences(other) < differences(rendered) ? other : rendered;
+        return differences(*plural) < differences(original) ? *plural : original;
+    }
+
+    // With a game state, the message is checked once more without it, for the translation check.
+    void withStatelessCheck(MessageCheck& check) {
+        if (!lookups_.hasState()) return;
+        for (const SourceText& source : check.sources) check.statelessLines.push_back(checkLine(source.text, statelessLookups_, game_));
     }
 
     static std::vector<SourceText> split(const PoText& text, const PoString& string) {
@@ -200,11 +332,12 @@ private:
         return messageLines(whole);
     }
 
-    MessageCheck checkMessage(const InputFile& file, std::vector<SourceText> sources, bool previewIt = true) {
+    MessageCheck checkMessage(const InputFile& file, std::vector<SourceText> sources, MessageUse use = MessageUse::shown) {
         MessageCheck check;
         check.sources = std::move(sources);
         for (const SourceText& source : check.sources) {
             check.lines.push_back(checkLine(source.text, lookups_, game_));
+            if (use == MessageUse::hidden) continue;
             for (const Diagnostic& diagnostic : check.lines.back().diagnostics) {
                 const SourcePosition position = source.positionOf(diagnostic.column);
                 const bool error = diagnostic.severity == Diagnostic::Severity::error;
@@ -213,8 +346,9 @@ private:
             }
         }
         // What is previewed is what the player sees, and so what must fit the window.
-        if (previewIt && window_.measures() && !check.failed()) measureWindow(file, check);
-        if (previewIt && preview_) preview(file, check);
+        const bool measured = use == MessageUse::shown || use == MessageUse::measured;
+        if (measured && window_.measures() && !check.failed()) measureWindow(file, check);
+        if (use == MessageUse::shown && preview_) preview(file, check);
         return check;
     }
 
@@ -232,12 +366,15 @@ private:
         }
     }
 
+    // `mayDropNumbers`: the translation serves one number, which it may say in words in place of
+    // the original's number escapes.
     void compare(const InputFile& originalFile, const MessageCheck& original, const InputFile& translatedFile,
-                 const MessageCheck& translated, SourcePosition translationStart) {
+                 const MessageCheck& translated, SourcePosition translationStart, bool mayDropNumbers) {
         // A faulty line is scanned only up to its error: its escapes are compared once it is mended.
-        if (original.failed() || translated.failed()) return;
-        const std::vector<PlacedEscape> originalEscapes = original.escapes();
+        if (original.incomparable() || translated.incomparable()) return;
         const std::vector<PlacedEscape> translatedEscapes = translated.escapes();
+        std::vector<PlacedEscape> originalEscapes = original.escapes();
+        if (mayDropNumbers) originalEscapes = withoutDroppedNumbers(std::move(originalEscapes), translatedEscapes);
         // Counted once, for the first difference that asks.
         std::optional<MeaningCounts> originalCounts;
         std::optional<MeaningCounts> translatedCounts;
@@ -288,11 +425,6 @@ private:
         }
     }
 
-    void printShown(std::string_view text, const TextEncoding& encoding) {
-        for (const std::string_view line : fileLines(text)) out_ << "  | " << encoding.toUtf8(line) << "\n";
-        if (text.empty()) out_ << "  |\n";
-    }
-
     // The message as the player sees it: for a faulty one, the dialog first, then the lines
     // before the faulty one expanded and the rest as written. Its heading names the place
     // without the FILE:LINE: form, which editors take for a finding.
@@ -311,20 +443,31 @@ private:
         }
         out_ << where << "the player sees:\n";
         const std::size_t failing = check.failingLine();
+        std::vector<std::string_view> shown;
         for (std::size_t index = 0; index < check.sources.size(); ++index) {
-            printShown(index < failing ? check.lines[index].shown : check.sources[index].text, game_);
+            const std::string& text = index < failing ? check.lines[index].shown : check.sources[index].text;
+            shown.push_back(text);
+        }
+        // the lines of the message window, as --lines counts them
+        for (const std::string_view line : windowLines(shown)) {
+            out_ << "  |" << (line.empty() ? "" : " ") << game_.toUtf8(line) << "\n";
         }
     }
 
     std::ostream& out_;
     const TextEncoding& game_;
+    const std::unique_ptr<TextEncoding> utf8_ = TextEncoding::named("utf-8");
+    std::deque<Utf8Line> utf8Lines_;  // the lines of UTF-8 files, which their findings are placed in
     CheckLookups lookups_;
+    CheckLookups statelessLookups_{nullptr};
     bool preview_;
     FindingOutput findings_;
     MessageWindow window_;
     std::size_t files_ = 0;
     std::size_t messages_ = 0;
     std::size_t fuzzy_ = 0;
+    std::optional<SourcePosition> firstUncompared_;  // of the file being checked
+    std::size_t uncomparedEntries_ = 0;
 };
 
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
@@ -371,11 +514,12 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return path != "-" && isPoPath(path);
     };
     std::optional<GameState> state;
+    std::optional<std::string> stateJson;
     if (options->state) {
-        const std::optional<std::string> json = readFile(*options->state, settings, errors);
-        if (!json) return exitUsage;
+        stateJson = readFile(*options->state, settings, errors);
+        if (!stateJson) return exitUsage;
         try {
-            state = readGameState(*json, *encoding);
+            state = readGameState(*stateJson, *encoding);
         } catch (const GameStateError& error) {
             errors << programName << ": " << *options->state << ": " << error.what() << "\n";
             return exitUsage;
@@ -384,10 +528,18 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
     Session session(out, *encoding, state ? &*state : nullptr, options->json);
     session.measureAgainst({options->width, options->lines});
+    const std::unique_ptr<TextEncoding> utf8 = TextEncoding::named("utf-8");
+    std::optional<InputFile> stateFile;
+    if (state) {
+        stateFile = InputFile{*options->state, std::move(*stateJson), utf8.get(), {}, {}};
+        session.reportStateCharacters(*stateFile, *state);
+    }
     const auto input = [&](const std::string& path) -> std::optional<InputFile> {
         std::optional<std::string> bytes = readFile(path, settings, errors);
         if (!bytes) return std::nullopt;
-        return InputFile{path == "-" ? standardInputName : path, std::move(*bytes), encoding.get(), {}, {}};
+        InputFile file{path == "-" ? standardInputName : path, std::move(*bytes), encoding.get(), {}, {}};
+        file.plainText = options->compare || !isPo(path);
+        return file;
     };
     if (options->compare) {
         for (const std::string& path : options->files) {
@@ -398,8 +550,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
                 return exitUsage;
             }
         }
-        const std::optional<InputFile> original = input(options->files[0]);
-        const std::optional<InputFile> translated = input(options->files[1]);
+        std::optional<InputFile> original = input(options->files[0]);
+        std::optional<InputFile> translated = input(options->files[1]);
         if (!original || !translated) return exitUsage;
         session.compareTextFiles(*original, *translated);
     } else {

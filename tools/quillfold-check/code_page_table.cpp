@@ -4,7 +4,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
+#elif !defined(QUILLFOLD_EMBEDDED_CODE_PAGES)
 #include <cerrno>
 #include <iconv.h>
 #endif
@@ -30,7 +30,7 @@ SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
     return {false, static_cast<char32_t>(wide[0])};
 }
 
-#else
+#elif !defined(QUILLFOLD_EMBEDDED_CODE_PAGES)  // the WebAssembly build has tables of its own (web/)
 
 SystemCodePage::SystemCodePage(const char* iconvName, unsigned /*windowsCodePage*/)
     : descriptor_(iconv_open("UTF-32LE", iconvName)) {}

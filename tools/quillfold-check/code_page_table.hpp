@@ -32,7 +32,7 @@ private:
 #ifdef _WIN32
     unsigned codePage_;
 #else
-    void* descriptor_;  // iconv's
+    void* descriptor_;  // iconv's; in the WebAssembly build, its embedded table (web/)
 #endif
 };
 

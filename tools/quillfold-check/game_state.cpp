@@ -1,6 +1,9 @@
 #include "tools/quillfold-check/game_state.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "tools/quillfold-check/text_encoding.hpp"
@@ -9,6 +12,13 @@ namespace quillfold::check {
 namespace {
 
 using nlohmann::json;
+
+// A game state being read: the JSON text, the code page its texts go into, and what is read.
+struct StateReading {
+    std::string_view json;
+    const TextEncoding& encoding;
+    GameState& state;
+};
 
 [[noreturn]] void fail(const std::string& what) { throw GameStateError(what); }
 
@@ -30,17 +40,43 @@ const json& objectAt(const json& document, const char* member) {
     return *found;
 }
 
-std::string gameText(const json& value, const std::string& where, const TextEncoding& encoding) {
-    if (!value.is_string()) fail(where + ": not a text");
-    const std::optional<std::string> text = encoding.fromUtf8(value.get_ref<const std::string&>());
-    if (!text) fail(where + ": not representable in " + encoding.name());
-    return *text;
+// Where a text's character stands in the JSON text: the text is sought as written without
+// escapes, as JSON files mostly write it; else the character's first \u escape.
+std::size_t placeInJson(std::string_view jsonText, const std::string& utf8, std::size_t offset, char32_t codePoint) {
+    const std::string literal = json(utf8).dump(-1, ' ', false);
+    if (const std::size_t found = jsonText.find(literal); found != std::string_view::npos) return found + 1 + offset;
+    if (codePoint > 0xFFFF) return std::string::npos;
+    for (const char* form : {"\\u%04x", "\\u%04X"}) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, form, static_cast<unsigned>(codePoint));
+        if (const std::size_t found = jsonText.find(escape); found != std::string_view::npos) return found;
+    }
+    return std::string::npos;
 }
 
-std::string optionalText(const json& record, const char* member, const std::string& where,
-                         const TextEncoding& encoding) {
+std::string gameText(const json& value, const std::string& where, StateReading& reading) {
+    const TextEncoding& encoding = reading.encoding;
+    if (!value.is_string()) fail(where + ": not a text");
+    const std::string& utf8 = value.get_ref<const std::string&>();
+    if (const std::optional<std::string> text = encoding.fromUtf8(utf8)) return *text;
+    std::string text;
+    std::set<char32_t> named;
+    for (std::size_t offset = 0; offset < utf8.size();) {
+        const auto [codePoint, length] = decodeUtf8(std::string_view(utf8).substr(offset));
+        if (!encoding.encode(codePoint, text)) {
+            text += '?';
+            if (named.insert(codePoint).second) {
+                reading.state.missingCharacters.push_back({where, codePoint, placeInJson(reading.json, utf8, offset, codePoint)});
+            }
+        }
+        offset += length;
+    }
+    return text;
+}
+
+std::string optionalText(const json& record, const char* member, const std::string& where, StateReading& reading) {
     const auto found = record.find(member);
-    return found == record.end() ? std::string() : gameText(*found, where + "." + member, encoding);
+    return found == record.end() ? std::string() : gameText(*found, where + "." + member, reading);
 }
 
 void readNumbers(const json& document, GameState& state) {
@@ -57,15 +93,16 @@ void readNumbers(const json& document, GameState& state) {
     }
 }
 
-void readTexts(const json& document, GameState& state, const TextEncoding& encoding) {
+void readTexts(const json& document, StateReading& reading) {
+    GameState& state = reading.state;
     for (const auto& [key, value] : objectAt(document, "actors").items()) {
         const std::string where = "actors." + key;
         if (!value.is_object()) fail(where + ": not an object with a name and a title");
-        state.actors[idOf(key, "actors")] = {optionalText(value, "name", where, encoding),
-                                             optionalText(value, "title", where, encoding)};
+        state.actors[idOf(key, "actors")] = {optionalText(value, "name", where, reading),
+                                             optionalText(value, "title", where, reading)};
     }
     for (const auto& [key, value] : objectAt(document, "mapEvents").items()) {
-        state.mapEvents[idOf(key, "mapEvents")] = gameText(value, "mapEvents." + key, encoding);
+        state.mapEvents[idOf(key, "mapEvents")] = gameText(value, "mapEvents." + key, reading);
     }
     const json& catalogues = objectAt(document, "catalogues");
     for (const auto& [key, entries] : catalogues.items()) {
@@ -79,7 +116,7 @@ void readTexts(const json& document, GameState& state, const TextEncoding& encod
             const std::string where = "catalogues." + key + "." + entryKey;
             if (!entry.is_object()) fail(where + ": not an object with a name and a description");
             state.catalogEntries[{catalog, idOf(entryKey, "catalogues." + key)}] = {
-                optionalText(entry, "name", where, encoding), optionalText(entry, "description", where, encoding)};
+                optionalText(entry, "name", where, reading), optionalText(entry, "description", where, reading)};
         }
     }
 }
@@ -103,7 +140,10 @@ GameState readGameState(std::string_view text, const TextEncoding& encoding) {
     }
     GameState state;
     readNumbers(document, state);
-    readTexts(document, state, encoding);
+    StateReading reading{text, encoding, state};
+    readTexts(document, reading);
+    std::stable_sort(state.missingCharacters.begin(), state.missingCharacters.end(),
+                     [](const auto& left, const auto& right) { return left.offset < right.offset; });
     return state;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "expansion/game_lookups.hpp"
 
@@ -30,6 +31,15 @@ struct GameState {
     std::map<std::int32_t, Actor> actors;
     std::map<std::int32_t, std::string> mapEvents;
     std::map<std::pair<expansion::Catalog, std::int32_t>, Entry> catalogEntries;
+
+    // A character of a text that the game's code page lacks: the text holds '?' in its place,
+    // as Windows converts such a character. Each is named once a text, where it first occurs.
+    struct MissingCharacter {
+        std::string where;  // the text's member path, such as actors.1.name
+        char32_t codePoint = 0;
+        std::size_t offset = std::string::npos;  // of its first byte in the JSON text, if found
+    };
+    std::vector<MissingCharacter> missingCharacters;
 };
 
 // A game-state file that is no JSON or does not have the expected shape.
@@ -38,7 +48,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads a game state written as JSON (texts in UTF-8, converted to `encoding`):
+// Reads a game state written as JSON (texts in UTF-8, converted to `encoding`; a character it
+// lacks is one of missingCharacters):
 //   {"variables": {"12": 350}, "switches": {"4": true},
 //    "actors": {"1": {"name": "Alex", "title": "Knight"}}, "mapEvents": {"5": "Old Well"},
 //    "catalogues": {"A": {"2": {"name": "Potion", "description": "Heals 50 HP"}}, "I": {}, "F": {}}}

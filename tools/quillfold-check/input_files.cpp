@@ -1,6 +1,7 @@
 #include "tools/quillfold-check/input_files.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -8,6 +9,7 @@
 #include <system_error>
 
 #include "tools/quillfold-check/check_options.hpp"
+#include "tools/quillfold-check/source_text.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -66,15 +68,17 @@ std::vector<std::string> expandWildcard(const std::string& argument) {
 std::optional<std::string_view> InputFile::line(std::size_t number) const {
     if (lineStarts.empty()) {
         lineStarts.push_back(0);
-        for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
-            lineStarts.push_back(at + 1);
+        const char* const ends = plainText ? "\r\n" : "\n";
+        for (std::size_t at = bytes.find_first_of(ends); at != std::string::npos; at = bytes.find_first_of(ends, at)) {
+            at += plainText ? textLineEndAt(bytes, at) : 1;
+            lineStarts.push_back(at);
         }
     }
     if (number == 0 || number > lineStarts.size()) return std::nullopt;
     const std::size_t start = lineStarts[number - 1];
+    if (start > bytes.size()) return std::nullopt;
     std::size_t end = number < lineStarts.size() ? lineStarts[number] - 1 : bytes.size();
     if (end > start && bytes[end - 1] == '\r') --end;
-    if (start > bytes.size()) return std::nullopt;
     return std::string_view(bytes).substr(start, end - start);
 }
 
@@ -92,16 +96,20 @@ std::optional<std::string> readFile(const std::string& path, const RunSettings& 
     const std::filesystem::path name = pathOf(path);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(name, error);
-    if (!std::filesystem::exists(status)) return fail("no such file");
     if (std::filesystem::is_directory(status)) return fail("it is a folder, not a file");
+    // The system's own words for why (strerror's), as other command-line programs give them.
+    errno = 0;
     std::ifstream in(name, std::ios::binary);
-    if (!in) return fail("it cannot be opened");
+    if (!in) {
+        const int cause = errno != 0 ? errno : (std::filesystem::exists(status) ? EACCES : ENOENT);
+        return fail(std::generic_category().message(cause));
+    }
     std::string bytes;
     const std::uintmax_t size = std::filesystem::file_size(name, error);
     if (!error && size > 0) bytes.reserve(static_cast<std::size_t>(size));
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return fail("a read error");
+    if (in.bad()) return fail(std::generic_category().message(errno != 0 ? errno : EIO));
     return bytes;
 }
 

@@ -23,6 +23,7 @@ struct InputFile {
     const TextEncoding* shownIn = nullptr;
     mutable std::vector<std::size_t> lineStarts;
     mutable LinePlaces places;
+    bool plainText = false;  // its lines may also end in a CR alone (textFileLines)
 
     // Line `number` (from 1) without its line break, or nothing past the end.
     [[nodiscard]] std::optional<std::string_view> line(std::size_t number) const;

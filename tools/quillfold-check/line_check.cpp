@@ -12,6 +12,7 @@
 #include "expansion/expand_line.hpp"
 #include "expansion/scan_observer.hpp"
 #include "host/game_state_lookups.hpp"
+#include "tools/quillfold-check/full_width_slips.hpp"
 #include "tools/quillfold-check/gap_buffer.hpp"
 
 namespace quillfold::check {
@@ -174,7 +175,11 @@ public:
         diagnostic.escape = written(at, at, closing == std::string_view::npos ? model_.size() - at : closing + 1);
         const char codeLetter = byteAt(at + 1);
         const char opening = byteAt(at + 2);
-        if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && codeLetter == 'n' && opening == '[') {
+        const std::optional<std::string> fullWidth = fullWidthNote(modelFrom(at), 2, encoding_);
+        // An escape meant, with brackets or digits written full-width: no literal backslash meant.
+        if (fullWidth) {
+            diagnostic.notes.push_back(*fullWidth);
+        } else if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && codeLetter == 'n' && opening == '[') {
             diagnostic.notes.push_back("'\\n' followed by '[' is the actor-name code, not a line break");
         } else if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && opening != '[') {
             diagnostic.notes.push_back("every backslash starts an escape, here " + quoted(written(at, at, 2)) +
@@ -267,12 +272,13 @@ private:
     }
 
     // Each finding once per escape, though the scan may evaluate an escape that stays many times.
-    void warn(std::size_t backslashAt, Warning kind, std::string message) {
+    bool warn(std::size_t backslashAt, Warning kind, std::string message) {
         const Origin origin = origins_[backslashAt];
-        if (!warned_.insert({origin.column, origin.broughtBy, kind}).second) return;
+        if (!warned_.insert({origin.column, origin.broughtBy, kind}).second) return false;
         Diagnostic diagnostic{Diagnostic::Severity::warning, origin.column, std::move(message), {}, escape_};
         noteBringer(diagnostic, origin);
         check_.diagnostics.push_back(std::move(diagnostic));
+        return true;
     }
 
     void explain(std::size_t at, char codeLetter, std::uint32_t consumed, const std::optional<Lookup>& lookup,
@@ -323,8 +329,11 @@ private:
         const bool restIsBlank = std::all_of(parts.rest.begin(), parts.rest.end(), isNumberWhiteSpace);
         if (!closedByLater && !restIsBlank) {
             const std::size_t restAt = at + 3 + static_cast<std::size_t>(parts.rest.data() - numberText.data());
-            warn(at, Warning::trailingText, escape + ": the game reads the number " + idText + " and ignores " +
-                            quoted(written(at, restAt, parts.rest.size())));
+            const bool warned = warn(at, Warning::trailingText, escape + ": the game reads the number " + idText +
+                                                        " and ignores " + quoted(written(at, restAt, parts.rest.size())));
+            if (const std::optional<std::string> fullWidth = fullWidthNote(modelFrom(at), 2, encoding_); warned && fullWidth) {
+                check_.diagnostics.back().notes.push_back(*fullWidth);
+            }
         }
         if (id == std::numeric_limits<std::int32_t>::max() && parts.digits != "2147483647") {
             warn(at, Warning::aboveRange, escape + ": the number is above 2147483647, and the game reads 2147483647");
@@ -350,6 +359,7 @@ private:
         WrittenEscape written;
         written.column = origin.column;
         if (asWritten) {
+            written.length = consumed + 3;
             written.key = std::string(1, codeLetter) + std::to_string(id);
             written.shown = shown(at, consumed + 3);
         } else {
@@ -358,6 +368,7 @@ private:
                                            ? closing.column - origin.column + 1
                                            : line_.size() - origin.column;
             const std::string_view asInLine = line_.substr(origin.column, length);
+            written.length = asInLine.size();
             written.key = std::string(1, codeLetter) + std::string(asInLine.substr(std::min<std::size_t>(3, length)));
             written.shown = encoding_.toUtf8(asInLine);
         }
@@ -403,6 +414,10 @@ LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEnco
         observer.explainError(error);
     }
     observer.reportTrailBackslashes();
+    for (FullWidthEscape& meant : fullWidthBackslashes(line, encoding, hasMeaning)) {
+        check.diagnostics.push_back({Diagnostic::Severity::warning, meant.column, std::move(meant.message), {},
+                                     std::move(meant.shown)});
+    }
     std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
                      [](const Diagnostic& left, const Diagnostic& right) { return left.column < right.column; });
     return check;

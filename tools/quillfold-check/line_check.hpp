@@ -27,6 +27,7 @@ struct Diagnostic {
 // but the line break and the host's own codes), for comparing translations.
 struct WrittenEscape {
     std::size_t column = 0;
+    std::size_t length = 0;  // in bytes of the line as written; an escape nested in it lies within
     std::string key;    // the code letter and the number as the game reads it
     std::string shown;  // the escape as written, UTF-8
 };

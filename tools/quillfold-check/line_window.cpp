@@ -1,6 +1,7 @@
 #include "tools/quillfold-check/line_window.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace quillfold::check {
@@ -16,6 +17,40 @@ constexpr std::size_t checkpointSpacing = 512;
 
 bool sameLine(const char* line, std::size_t size, std::string_view other) {
     return line == other.data() && size == other.size();
+}
+
+// The most bytes a character of any code page takes.
+constexpr std::size_t longestCharacter = 4;
+
+// The characters of `line`, when all of it takes at most `columns` columns. A longer line has
+// more characters than that, each a column at least, and is not read.
+std::optional<std::vector<ShownCharacter>> wholeLineWithin(std::string_view line, std::size_t columns,
+                                                           const TextEncoding& encoding) {
+    if (line.size() > columns * longestCharacter) return std::nullopt;
+    std::vector<ShownCharacter> whole = encoding.characters(line);
+    std::size_t width = 0;
+    for (const ShownCharacter& character : whole) width += character.width;
+    if (width > columns) return std::nullopt;
+    return whole;
+}
+
+// The window of the characters from `first` up to `end`, the place at `at`, with a cut mark at
+// each end that is cut.
+LineWindow shownBetween(const std::vector<ShownCharacter>& shown, std::size_t first, std::size_t at, std::size_t end,
+                        bool cutBefore, bool cutAfter) {
+    LineWindow window;
+    if (cutBefore) {
+        window.text = cutMark;
+        window.padding.assign(cutMark.size(), ' ');
+    }
+    for (std::size_t index = first; index < end; ++index) {
+        window.text += shown[index].utf8;
+        if (index < at) {
+            window.padding += shown[index].utf8 == "\t" ? std::string("\t") : std::string(shown[index].width, ' ');
+        }
+    }
+    if (cutAfter) window.text += cutMark;
+    return window;
 }
 
 }  // namespace
@@ -108,19 +143,21 @@ LineWindow LinePlaces::window(std::string_view line, std::size_t byteColumn, con
 
     const std::size_t shownFrom = regionStart + (first < shown.size() ? shown[first].offset : place);
     const std::size_t shownTo = end < shown.size() ? regionStart + shown[end].offset : regionEnd;
-    LineWindow window;
-    if (shownFrom > 0) {
-        window.text = cutMark;
-        window.padding.assign(cutMark.size(), ' ');
-    }
-    for (std::size_t index = first; index < end; ++index) {
-        window.text += shown[index].utf8;
-        if (index < at) {
-            window.padding += shown[index].utf8 == "\t" ? std::string("\t") : std::string(shown[index].width, ' ');
+    const bool cutBefore = shownFrom > 0;
+    const bool cutAfter = shownTo < line.size();
+    if (cutBefore || cutAfter) {
+        std::size_t cutWidth = (cutBefore ? cutMark.size() : 0) + (cutAfter ? cutMark.size() : 0);
+        for (std::size_t index = first; index < end; ++index) cutWidth += shown[index].width;
+        // Cutting that would not make the line shorter shows all of it.
+        if (std::optional<std::vector<ShownCharacter>> whole = wholeLineWithin(line, cutWidth, encoding)) {
+            const auto atWhole = static_cast<std::size_t>(
+                std::find_if(whole->begin(), whole->end(),
+                             [&](const ShownCharacter& character) { return character.offset >= walk.offset; }) -
+                whole->begin());
+            return shownBetween(*whole, 0, atWhole, whole->size(), false, false);
         }
     }
-    if (shownTo < line.size()) window.text += cutMark;
-    return window;
+    return shownBetween(shown, first, at, end, cutBefore, cutAfter);
 }
 
 }  // namespace quillfold::check

@@ -35,7 +35,8 @@ public:
     std::size_t characterColumn(std::string_view line, std::size_t byteColumn, const TextEncoding& encoding);
 
     // Up to windowColumns of `line` around the character at `byteColumn`: the whole line when it
-    // fits, else about half of the window before the place (more near the line's end).
+    // fits, or when the cut with its marks would be no narrower, else about half of the window
+    // before the place (more near the line's end).
     LineWindow window(std::string_view line, std::size_t byteColumn, const TextEncoding& encoding);
 
 private:

@@ -1,12 +1,15 @@
 #include "tools/quillfold-check/message_window.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <numeric>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
-#include "expansion/evaluate_escape.hpp"
+#include "expansion/escape_error.hpp"
+#include "expansion/expand_line.hpp"
+#include "expansion/scan_observer.hpp"
 #include "tools/quillfold-check/east_asian_width.hpp"
 #include "tools/quillfold-check/game_state.hpp"
 
@@ -19,23 +22,6 @@ constexpr char lineFeed = '\n';
 
 // The host's own colour and speed codes, which the module leaves in the line.
 bool isHostCode(char letter) { return letter == 'C' || letter == 'S' || letter == 'c' || letter == 's'; }
-
-// The code letters whose escapes the module replaces with a value.
-const std::array<bool, 256>& lettersWithValue() {
-    static const std::array<bool, 256> letters = [] {
-        std::array<bool, 256> table{};
-        CheckLookups probe(nullptr);
-        for (std::size_t byte = 0; byte < table.size(); ++byte) {
-            std::uint32_t consumed = 0;
-            expansion::evaluateEscape("1]", static_cast<char>(byte), consumed, probe);
-            table[byte] = probe.takeLookup().has_value();
-        }
-        return table;
-    }();
-    return letters;
-}
-
-bool hasValue(char letter) { return lettersWithValue()[static_cast<unsigned char>(letter)]; }
 
 // The first ']' of a text at or after a place, for places that only move on: a search goes
 // on from where the one before stopped, so that the text is walked once.
@@ -67,51 +53,130 @@ std::size_t hostCodeEnd(std::string_view text, std::size_t at, NextBracket& brac
 }
 
 std::size_t characterColumns(std::string_view character, const TextEncoding& game) {
-    if (!game.isUtf8()) return character.size() >= 2 ? 2 : 1;
+    if (!game.isUtf8()) {
+        if (character.size() >= 2) return 2;
+        // a combining mark (windows-1258's tones, windows-1255's points) sits on the letter before it
+        const std::optional<char32_t> codePoint = game.decode(character);
+        return codePoint && isCombiningMark(*codePoint) ? 0 : 1;
+    }
     const auto [codePoint, length] = decodeUtf8(character);
+    if (length > 0 && isCombiningMark(codePoint)) return 0;
     return length > 0 && isEastAsianWide(codePoint) ? 2 : 1;
 }
 
-// One line of the window: where it begins in its message line as written, and its text as measured.
+// How a byte of the line, as the scan leaves it, came to stand there.
+enum class Came : std::uint8_t { asWritten, switchValue, variableValue, textValue };
+
+struct ByteOrigin {
+    std::size_t offset;  // in the line as written
+    Came came;
+};
+
+Came cameFrom(const std::optional<Lookup>& lookup) {
+    if (!lookup) return Came::asWritten;
+    if (lookup->kind == Lookup::Kind::switchState) return Came::switchValue;
+    return lookup->kind == Lookup::Kind::variable ? Came::variableValue : Came::textValue;
+}
+
+// Follows the scan of expandLine, keeping the origin of each byte of the line as it stands. The
+// origins are held in a gap buffer split at the place of the last change: the scan changes the
+// line from its end towards its start, so that the gap moves across the line about once.
+class OriginTracker final : public expansion::ScanObserver {
+public:
+    OriginTracker(std::size_t size, CheckLookups& lookups) : lookups_(lookups), before_(size) {
+        for (std::size_t offset = 0; offset < size; ++offset) before_[offset] = {offset, Came::asWritten};
+    }
+
+    void escapeFound(std::size_t, char) override {}
+    void lineBreak(std::size_t escape) override { replace(escape, 2, 1, Came::asWritten); }
+    void escapeEvaluated(std::size_t escape, char, std::uint32_t consumed, std::size_t valueLength) override {
+        const std::optional<Lookup> lookup = lookups_.takeLookup();
+        if (valueLength > 0) replace(escape, consumed + std::size_t{3}, valueLength, cameFrom(lookup));
+    }
+
+    // The origins of the bytes of the line, from its first.
+    std::vector<ByteOrigin> origins() && {
+        before_.insert(before_.end(), after_.rbegin(), after_.rend());
+        return std::move(before_);
+    }
+
+private:
+    void moveGapTo(std::size_t place) {
+        for (; before_.size() > place; before_.pop_back()) after_.push_back(before_.back());
+        for (; before_.size() < place && !after_.empty(); after_.pop_back()) before_.push_back(after_.back());
+    }
+
+    // `removed` bytes at `place` became `inserted` bytes, which are placed at the backslash there.
+    void replace(std::size_t place, std::size_t removed, std::size_t inserted, Came came) {
+        moveGapTo(place);
+        const std::size_t origin = after_.back().offset;
+        after_.resize(after_.size() - std::min(removed, after_.size()));
+        after_.insert(after_.end(), inserted, ByteOrigin{origin, came});
+    }
+
+    CheckLookups& lookups_;
+    std::vector<ByteOrigin> before_;  // the bytes before the gap, from the first
+    std::vector<ByteOrigin> after_;   // the bytes from the gap on, from the last
+};
+
+// One line of the window: where it begins in its message line as written, its text as measured,
+// and whether its width is exact.
 struct WindowLine {
     std::size_t messageLine = 0;
     std::size_t offset = 0;
     std::string_view text;
+    bool exact = true;
 };
 
-// Cuts the measured text of message line `messageLine` into lines of the window. `plain` is
-// the line without its values: its line feeds give the places of the breaks as written, as
-// long as the measured text has the same breaks (a value can bring in a line feed of its own;
-// then a line is placed at the start of its message line).
+// Whether a value that may show wider stands in the text from `begin` up to `end`, a line feed
+// or the end of the text.
+bool widerBetween(const std::vector<std::size_t>& widerAt, std::size_t begin, std::size_t end) {
+    const auto found = std::lower_bound(widerAt.begin(), widerAt.end(), begin);
+    return found != widerAt.end() && *found <= end;
+}
+
+// Cuts the measured text of message line `messageLine` into lines of the window. `shortest` is
+// the line with its shortest values: its line feeds give the places of the breaks as written,
+// as long as the measured text has the same breaks (a value can bring in a line feed of its
+// own; then a line is placed at the start of its message line). Without the game's values the
+// measured text is that of `shortest`.
 void appendWindowLines(std::vector<WindowLine>& lines, std::size_t messageLine, std::string_view measured,
-                       const LineWithoutValues& plain) {
+                       const LineWithShortestValues& shortest, bool withValues) {
     std::vector<std::size_t> breaks;  // the offset as written where the line after each break begins
-    for (std::size_t at = plain.text.find(lineFeed); at != std::string::npos; at = plain.text.find(lineFeed, at + 1)) {
-        breaks.push_back(plain.offsets[at] + 2);  // after the '\n' escape
+    for (std::size_t at = shortest.text.find(lineFeed); at != std::string::npos;
+         at = shortest.text.find(lineFeed, at + 1)) {
+        breaks.push_back(shortest.offsets[at] + 2);  // after the '\n' escape
     }
     const bool placed = static_cast<std::size_t>(std::count(measured.begin(), measured.end(), lineFeed)) == breaks.size();
     std::size_t begin = 0;
     for (std::size_t index = 0;; ++index) {
-        const std::size_t end = measured.find(lineFeed, begin);
+        const std::size_t found = measured.find(lineFeed, begin);
+        const std::size_t end = found == std::string_view::npos ? measured.size() : found;
         const std::size_t offset = index > 0 && placed ? breaks[index - 1] : 0;
-        lines.push_back({messageLine, offset, measured.substr(begin, end == std::string_view::npos ? end : end - begin)});
-        if (end == std::string_view::npos) return;
+        const bool exact = withValues || !widerBetween(shortest.widerAt, begin, end);
+        lines.push_back({messageLine, offset, measured.substr(begin, end - begin), exact});
+        if (found == std::string_view::npos) return;
         begin = end + 1;
     }
 }
 
-const char* const notCounted = " (without --state, the values of its escapes are not counted)";
+// A message that ends in a line break ends there: the empty line after it shows nothing.
+template <typename Line, typename Text>
+void dropEmptyLastLine(std::vector<Line>& lines, Text textOf) {
+    if (lines.size() > 1 && textOf(lines.back()).empty()) lines.pop_back();
+}
 
 std::string widthMessage(std::size_t columns, std::size_t limit, bool exact) {
     return std::string("the line is ") + (exact ? "" : "at least ") + std::to_string(columns) + " columns wide" +
-           (exact ? "" : notCounted) + ", " + std::to_string(columns - limit) + " more than the message window's " +
-           std::to_string(limit) + " (--width)";
+           (exact ? "" : " (without --state, a number counts one digit and a name or other text none)") + ", " +
+           std::to_string(columns - limit) + " more than the message window's " + std::to_string(limit) + " (--width)";
 }
 
 std::string linesMessage(std::size_t lines, std::size_t limit, bool exact) {
     return std::string("the message has ") + (exact ? "" : "at least ") + std::to_string(lines) + " lines" +
-           (exact ? "" : notCounted) + ", " + std::to_string(lines - limit) + " more than the message window's " +
-           std::to_string(limit) + " (--lines); its line " + std::to_string(limit + 1) + " begins here";
+           (exact ? "" : " (without --state, the line breaks a name or other text may hold are not counted)") + ", " +
+           std::to_string(lines - limit) + " more than the message window's " + std::to_string(limit) +
+           " (--lines); its line " + std::to_string(limit + 1) + " begins here";
 }
 
 }  // namespace
@@ -133,81 +198,77 @@ std::size_t columnsOf(std::string_view windowLine, const TextEncoding& game) {
     return columns;
 }
 
-LineWithoutValues withoutValues(std::string_view line) {
-    // Each backslash once, from the last: what the module leaves in the line after an escape it
-    // has read is never read again, and the bytes before it do not change. What is left after
-    // the backslash at hand is kept reversed, its first byte last, with the places of its ']'
-    // bytes, so that taking an escape out or finding its ']' does not move or walk the rest.
-    std::string rest;
-    std::vector<std::size_t> restOffsets;
-    std::vector<std::size_t> restBrackets;  // indices into `rest`, ascending: the first ']' last
-    const auto restByte = [&](std::size_t index) { return index < rest.size() ? rest[rest.size() - 1 - index] : '\0'; };
-    const auto push = [&](char byte, std::size_t offset) {
-        if (byte == ']') restBrackets.push_back(rest.size());
-        rest.push_back(byte);
-        restOffsets.push_back(offset);
-    };
-    const auto pop = [&](std::size_t count) {
-        rest.resize(rest.size() - count);
-        restOffsets.resize(rest.size());
-        while (!restBrackets.empty() && restBrackets.back() >= rest.size()) restBrackets.pop_back();
-    };
-    // The first ']' of the rest from its byte `from` on (past the backslash and its letter).
-    const auto firstBracket = [&](std::size_t from) {
-        for (auto bracket = restBrackets.rbegin(); bracket != restBrackets.rend(); ++bracket) {
-            const std::size_t index = rest.size() - 1 - *bracket;
-            if (index >= from) return index;
-        }
-        return std::string::npos;
-    };
-    std::size_t searchEnd = line.size();
-    while (searchEnd > 0) {
-        const std::size_t at = line.rfind(backslash, searchEnd - 1);
-        if (at == std::string_view::npos) break;
-        for (std::size_t offset = searchEnd; offset > at; --offset) push(line[offset - 1], offset - 1);
-        searchEnd = at;
-        const char letter = restByte(1);
-        if (letter == 'n' && restByte(2) != '[') {
-            pop(2);
-            push(lineFeed, at);
-        } else if (letter == '[') {
-            break;  // the game's error
-        } else if (!isHostCode(letter)) {
-            const std::size_t closing = firstBracket(3);
-            if (closing == std::string::npos) break;  // the game's error
-            if (hasValue(letter)) pop(closing + 1);
+std::vector<std::string_view> windowLines(const std::vector<std::string_view>& shown) {
+    std::vector<std::string_view> lines;
+    for (const std::string_view line : shown) {
+        for (std::size_t begin = 0;;) {
+            const std::size_t end = line.find(lineFeed, begin);
+            lines.push_back(line.substr(begin, end == std::string_view::npos ? end : end - begin));
+            if (end == std::string_view::npos) break;
+            begin = end + 1;
         }
     }
-    LineWithoutValues plain{std::string(line.substr(0, searchEnd)), std::vector<std::size_t>(searchEnd)};
-    std::iota(plain.offsets.begin(), plain.offsets.end(), std::size_t{0});
-    plain.text.append(rest.rbegin(), rest.rend());
-    plain.offsets.insert(plain.offsets.end(), restOffsets.rbegin(), restOffsets.rend());
-    return plain;
+    dropEmptyLastLine(lines, [](std::string_view line) { return line; });
+    return lines;
+}
+
+LineWithShortestValues withShortestValues(std::string_view line) {
+    std::string text(line);
+    // The stand-in values: 1 for a number, which takes one column and reads as a valid id
+    // where it is nested; a plain word for a text, taken out below.
+    CheckLookups standIns(nullptr);
+    OriginTracker tracker(text.size(), standIns);
+    try {
+        expansion::expandLine(text, standIns, tracker);
+    } catch (const expansion::EscapeError&) {
+        // the game's error, reported by the line check: the line stays as the scan left it
+    }
+    const std::vector<ByteOrigin> origins = std::move(tracker).origins();
+
+    LineWithShortestValues shortest;
+    shortest.text.reserve(text.size());
+    shortest.offsets.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const ByteOrigin& origin = origins[at];
+        const bool wider = origin.came == Came::variableValue || origin.came == Came::textValue;
+        if (wider && (shortest.widerAt.empty() || shortest.widerAt.back() != shortest.text.size())) {
+            shortest.widerAt.push_back(shortest.text.size());
+        }
+        if (origin.came == Came::textValue) {
+            shortest.textLeftOut = true;
+            continue;
+        }
+        shortest.text += text[at];
+        shortest.offsets.push_back(origin.offset);
+    }
+    return shortest;
 }
 
 std::vector<WindowFinding> measureMessage(const MessageWindow& window, const std::vector<std::string_view>& written,
                                           const std::vector<std::string_view>* shown, const TextEncoding& game) {
-    std::vector<LineWithoutValues> plain;
-    plain.reserve(written.size());  // the lines of the window point into them
+    std::vector<LineWithShortestValues> shortest;
+    shortest.reserve(written.size());  // the lines of the window point into them
     std::vector<WindowLine> lines;
+    bool textLeftOut = false;
     for (std::size_t index = 0; index < written.size(); ++index) {
-        plain.push_back(withoutValues(written[index]));
-        appendWindowLines(lines, index, shown != nullptr ? (*shown)[index] : std::string_view(plain.back().text),
-                          plain.back());
+        shortest.push_back(withShortestValues(written[index]));
+        textLeftOut = textLeftOut || shortest.back().textLeftOut;
+        appendWindowLines(lines, index, shown != nullptr ? (*shown)[index] : std::string_view(shortest.back().text),
+                          shortest.back(), shown != nullptr);
     }
-    if (lines.size() > 1 && lines.back().text.empty()) lines.pop_back();
+    dropEmptyLastLine(lines, [](const WindowLine& line) { return line.text; });
 
-    const bool exact = shown != nullptr;
+    const bool linesExact = shown != nullptr || !textLeftOut;
     std::vector<WindowFinding> findings;
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const WindowLine& line = lines[index];
         if (window.lines && index == *window.lines) {
-            findings.push_back({line.messageLine, line.offset, linesMessage(lines.size(), *window.lines, exact)});
+            findings.push_back({line.messageLine, line.offset, linesMessage(lines.size(), *window.lines, linesExact)});
         }
         if (!window.columns) continue;
         const std::size_t columns = columnsOf(line.text, game);
         if (columns > *window.columns) {
-            findings.push_back({line.messageLine, line.offset, widthMessage(columns, *window.columns, exact)});
+            findings.push_back({line.messageLine, line.offset, widthMessage(columns, *window.columns, line.exact)});
         }
     }
     return findings;

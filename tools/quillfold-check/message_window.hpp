@@ -29,10 +29,10 @@ struct WindowFinding {
 
 // Measures a message against the window. `written` holds its message lines as written;
 // `shown`, when the game's values are known, the same lines as the player sees them. Without
-// them each line is measured without the values of its escapes, which can only add to it.
-// The lines of the window are the message lines, cut again at each line break; a break at
-// the very end of the message begins no line that shows anything. A message the game fails
-// on is not to be measured: its error comes first.
+// them each line is measured with the fewest columns its values can take (withShortestValues),
+// and a figure that leaves out what a value may add says "at least". The lines of the window
+// are those of windowLines. A message the game fails on is not to be measured: its error comes
+// first.
 std::vector<WindowFinding> measureMessage(const MessageWindow& window, const std::vector<std::string_view>& written,
                                           const std::vector<std::string_view>* shown, const TextEncoding& game);
 
@@ -42,13 +42,25 @@ std::vector<WindowFinding> measureMessage(const MessageWindow& window, const std
 // none.
 std::size_t columnsOf(std::string_view windowLine, const TextEncoding& game);
 
-// A message line as written with each escape that has a value taken out and each line break
-// made a line feed, as the game expands it (from the end towards the start, inner escapes
-// first); for each byte left, the offset in the line as written it comes from.
-struct LineWithoutValues {
+// The lines of the window that a message shows, from its message lines as the player sees them:
+// each message line begins a line of the window, and each line feed in it another; a line feed
+// at the very end of the message begins no line that shows anything.
+std::vector<std::string_view> windowLines(const std::vector<std::string_view>& shown);
+
+// A message line as the game shows it when each value takes the fewest columns it can: a number
+// one digit (a switch's 0 or 1, a variable's digit) and a name or other text none. It is expanded
+// as the game expands it, over stand-in values that hold no escape; a text value is then taken
+// out. For each byte left, the offset in the line as written it comes from (for a value's digit
+// and a line feed, that of its escape's backslash).
+struct LineWithShortestValues {
     std::string text;
     std::vector<std::size_t> offsets;
+    // The places in `text` where a value may show wider than it is counted: a variable's digit,
+    // and where a text value was taken out. Ascending.
+    std::vector<std::size_t> widerAt;
+    // A text value was taken out: it may also bring line breaks of its own.
+    bool textLeftOut = false;
 };
-LineWithoutValues withoutValues(std::string_view line);
+LineWithShortestValues withShortestValues(std::string_view line);
 
 }  // namespace quillfold::check

@@ -36,19 +36,14 @@ constexpr Candidate candidates[] = {
     {"euc-kr", "in Korean"},
 };
 
-// A code page's table, read once in a run and only when a guess needs it.
-const TextEncoding* loaded(const std::string& name) {
-    static std::map<std::string, std::unique_ptr<TextEncoding>> tables;
-    auto found = tables.find(name);
-    if (found == tables.end()) found = tables.emplace(name, poCharsetNamed(name)).first;
-    return found->second.get();
-}
+// A code page's table, read once in a process and only when a guess needs it.
+std::shared_ptr<const TextEncoding> loaded(const std::string& name) { return poCharsetNamed(name); }
 
 // How many of the characters of `missing` (counting each as often as it occurs) `name` holds,
 // of those `counted` picks.
 template <typename Counted>
 std::size_t heldIn(const std::string& name, const UnrepresentableCharacters& missing, Counted counted) {
-    const TextEncoding* const encoding = loaded(name);
+    const std::shared_ptr<const TextEncoding> encoding = loaded(name);
     if (encoding == nullptr) return 0;
     std::size_t held = 0;
     std::string scratch;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -74,6 +75,46 @@ std::unique_ptr<TextEncoding> eucJp() {
                                    std::make_unique<JisX0212Characters>(std::move(jisX0212)));
 }
 
+// SHIFT_JIS as iconv reads it (and gettext with it): JIS X 0208 alone, without the rows code
+// page 932 adds (NEC's row 13, the IBM extensions of lead bytes 0xED, 0xEE and 0xFA-0xFC), and
+// with six signs in their JIS forms where code page 932 has full-width ones. Its bytes 0x5C
+// and 0x7E stay the backslash and the tilde: gettext reads them so in a string's syntax.
+constexpr unsigned char cp932OnlyLeads[] = {0x87, 0xED, 0xEE, 0xFA, 0xFB, 0xFC};
+constexpr std::pair<std::uint16_t, char32_t> shiftJisOverrides[] = {
+    {0x8160, 0x301C}, {0x8161, 0x2016}, {0x817C, 0x2212}, {0x8191, 0x00A2}, {0x8192, 0x00A3}, {0x81CA, 0x00AC},
+};
+
+std::unique_ptr<TextEncoding> shiftJis() {
+    const std::unique_ptr<TextEncoding> cp932 = TextEncoding::named("shift_jis");
+    if (!cp932) return nullptr;
+    CharacterTable table = cp932->table();
+    for (const unsigned char lead : cp932OnlyLeads) {
+        table.lead[lead] = false;
+        for (unsigned trail = 0; trail <= 0xFF; ++trail) table.setPair(lead, trail, none);
+    }
+    for (const auto& [pair, codePoint] : shiftJisOverrides) table.setPair(pair >> 8, pair & 0xFF, codePoint);
+    return TextEncoding::fromTable("SHIFT_JIS", std::move(table));
+}
+
+// EUC-KR as iconv reads it: KS X 1001 alone (lead and second byte 0xA1-0xFE) of code page 949,
+// with the circled hieroglyph its 2002 edition added; the bytes 0x80-0x9F are the C1 controls.
+std::unique_ptr<TextEncoding> eucKr() {
+    const std::unique_ptr<TextEncoding> cp949 = TextEncoding::named("euc-kr");
+    if (!cp949) return nullptr;
+    CharacterTable table = CharacterTable::ascii();
+    for (unsigned byte = 0x80; byte <= 0x9F; ++byte) table.single[byte] = byte;
+    for (unsigned lead = 0xA1; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+            const char32_t codePoint = cp949->table().pair(lead, trail);
+            if (codePoint == none) continue;
+            table.lead[lead] = true;
+            table.setPair(lead, trail, codePoint);
+        }
+    }
+    table.setPair(0xA2, 0xE8, 0x327E);
+    return TextEncoding::fromTable("EUC-KR", std::move(table));
+}
+
 // GB 2312 in EUC form: the pairs of these rows of code page 936 (GBK, its extension), with
 // two characters that GB 2312 reads otherwise (iconv's GB2312, as gettext reads it).
 struct PairRange {
@@ -102,7 +143,7 @@ std::unique_ptr<TextEncoding> gb2312() {
         }
     }
     for (const auto& [pair, codePoint] : gb2312Overrides) table.setPair(pair >> 8, pair & 0xFF, codePoint);
-    return TextEncoding::fromTable("gb2312", std::move(table));
+    return TextEncoding::fromTable("gb2312", std::move(table), nullptr, "gbk");
 }
 
 // GB18030's two-byte characters that code page 936 leaves to its user-defined ones (or lacks):
@@ -329,9 +370,64 @@ std::vector<std::string_view> aliasesOf(const PoCharset& charset) {
     return aliases;
 }
 
-}  // namespace
+// The readings gettext gives two names where Windows' code page of the same name holds more.
+struct GettextReading {
+    const char* name;  // as the header names it
+    const char* note;  // for --help
+    std::unique_ptr<TextEncoding> (*build)();
+    const char* widerName;  // the header's name of the Windows code page
+    const char* wider;      // its name in the table
+};
+const GettextReading gettextReadings[] = {
+    {"SHIFT_JIS", "JIS X 0208 alone, as gettext reads it; Windows' code page 932 (--encoding shift_jis) is CP932",
+     shiftJis, "CP932", "shift_jis"},
+    {"EUC-KR", "KS X 1001 alone, as gettext reads it; Windows' code page 949 (--encoding euc-kr) is CP949", eucKr,
+     "CP949", "euc-kr"},
+};
 
-std::unique_ptr<TextEncoding> poCharsetNamed(std::string_view name) {
+// The names gettext knows (its list of portable charset names), each with the table it means:
+// a code page's canonical name, or one of gettextReadings.
+struct KnownName {
+    const char* name;
+    const char* meaning;
+};
+constexpr KnownName gettextNames[] = {
+    {"ASCII", "us-ascii"}, {"ANSI_X3.4-1968", "us-ascii"}, {"US-ASCII", "us-ascii"},
+    {"ISO-8859-1", "iso-8859-1"}, {"ISO_8859-1", "iso-8859-1"}, {"ISO-8859-2", "iso-8859-2"}, {"ISO_8859-2", "iso-8859-2"},
+    {"ISO-8859-3", "iso-8859-3"}, {"ISO_8859-3", "iso-8859-3"}, {"ISO-8859-4", "iso-8859-4"}, {"ISO_8859-4", "iso-8859-4"},
+    {"ISO-8859-5", "iso-8859-5"}, {"ISO_8859-5", "iso-8859-5"}, {"ISO-8859-6", "iso-8859-6"}, {"ISO_8859-6", "iso-8859-6"},
+    {"ISO-8859-7", "iso-8859-7"}, {"ISO_8859-7", "iso-8859-7"}, {"ISO-8859-8", "iso-8859-8"}, {"ISO_8859-8", "iso-8859-8"},
+    {"ISO-8859-9", "iso-8859-9"}, {"ISO_8859-9", "iso-8859-9"}, {"ISO-8859-13", "iso-8859-13"},
+    {"ISO_8859-13", "iso-8859-13"}, {"ISO-8859-14", "iso-8859-14"}, {"ISO_8859-14", "iso-8859-14"},
+    {"ISO-8859-15", "iso-8859-15"}, {"ISO_8859-15", "iso-8859-15"},
+    {"KOI8-R", "koi8-r"}, {"KOI8-U", "koi8-u"}, {"KOI8-T", "koi8-t"}, {"CP850", "cp850"}, {"CP866", "cp866"},
+    {"CP874", "windows-874"}, {"CP932", "shift_jis"}, {"CP949", "euc-kr"}, {"CP950", "big5"},
+    {"CP1250", "windows-1250"}, {"CP1251", "windows-1251"}, {"CP1252", "windows-1252"}, {"CP1253", "windows-1253"},
+    {"CP1254", "windows-1254"}, {"CP1255", "windows-1255"}, {"CP1256", "windows-1256"}, {"CP1257", "windows-1257"},
+    {"GB2312", "gb2312"}, {"EUC-JP", "euc-jp"}, {"EUC-KR", "EUC-KR"}, {"EUC-TW", nullptr}, {"BIG5", "big5"},
+    {"BIG5-HKSCS", nullptr}, {"GBK", "gbk"}, {"GB18030", "gb18030"}, {"SHIFT_JIS", "SHIFT_JIS"}, {"JOHAB", nullptr},
+    {"TIS-620", "tis-620"}, {"VISCII", nullptr}, {"GEORGIAN-PS", "georgian-ps"}, {"UTF-8", "utf-8"},
+};
+
+bool equalInAnyCase(std::string_view left, std::string_view right) {
+    const auto lower = [](char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; };
+    return left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+// The tables built so far in this process, by the key they were asked for. The checker runs on
+// one thread (and MinGW's win32 thread model has no std::mutex), so the map needs no lock.
+std::shared_ptr<const TextEncoding> builtOnce(const std::string& key, std::unique_ptr<TextEncoding> (*build)(std::string_view),
+                                              std::string_view argument) {
+    static std::map<std::string, std::shared_ptr<const TextEncoding>> built;
+    const auto found = built.find(key);
+    if (found != built.end()) return found->second;
+    std::shared_ptr<const TextEncoding> made = build(argument);
+    built.emplace(key, made);
+    return made;
+}
+
+std::unique_ptr<TextEncoding> buildNamed(std::string_view name) {
     const std::string wanted = normalisedName(name);
     for (const PoCharset& charset : poCharsets) {
         const std::vector<std::string_view> aliases = aliasesOf(charset);
@@ -339,6 +435,96 @@ std::unique_ptr<TextEncoding> poCharsetNamed(std::string_view name) {
         if (alias || normalisedName(charset.name) == wanted) return charset.build();
     }
     return TextEncoding::named(name);
+}
+
+std::unique_ptr<TextEncoding> buildGettextReading(std::string_view name) {
+    for (const GettextReading& reading : gettextReadings) {
+        if (reading.name == name) return reading.build();
+    }
+    return nullptr;
+}
+
+const GettextReading* gettextReadingOf(std::string_view meaning) {
+    for (const GettextReading& reading : gettextReadings) {
+        if (reading.name == meaning) return &reading;
+    }
+    return nullptr;
+}
+
+// gettext's name for a code page of the table, or empty.
+std::string knownNameOf(const TextEncoding& encoding) {
+    for (const KnownName& known : gettextNames) {
+        if (known.meaning != nullptr && known.meaning == encoding.name()) return known.name;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::shared_ptr<const TextEncoding> poCharsetNamed(std::string_view name) {
+    return builtOnce(normalisedName(name), buildNamed, name);
+}
+
+PoHeaderCharset poHeaderCharset(std::string_view name) {
+    PoHeaderCharset charset;
+    const KnownName* known = nullptr;
+    for (const KnownName& candidate : gettextNames) {
+        if (equalInAnyCase(candidate.name, name)) known = &candidate;
+    }
+    if (known == nullptr) {
+        charset.encoding = poCharsetNamed(name);
+        charset.readByteByByte = true;
+        if (charset.encoding) charset.knownName = knownNameOf(*charset.encoding);
+        return charset;
+    }
+    if (known->meaning == nullptr) return charset;
+    if (const GettextReading* reading = gettextReadingOf(known->meaning)) {
+        charset.encoding = builtOnce(std::string("gettext ") + reading->name, buildGettextReading, reading->name);
+        charset.widerName = reading->widerName;
+        charset.wider = poCharsetNamed(reading->wider);
+    } else {
+        charset.encoding = poCharsetNamed(known->meaning);
+        if (std::string_view(known->meaning) == "gb2312") {
+            charset.widerName = "GBK";
+            charset.wider = poCharsetNamed("gbk");
+        }
+    }
+    return charset;
+}
+
+std::string poHeaderNames() {
+    // gettext's names by how they are read, in the order of its list.
+    std::vector<std::string> codePages;
+    std::vector<std::string> ownReadings;
+    std::vector<std::string> unread;
+    for (const KnownName& known : gettextNames) {
+        if (known.meaning == nullptr) {
+            unread.emplace_back(known.name);
+        } else if (gettextReadingOf(known.meaning) == nullptr && std::string_view(known.meaning) != "gb2312" &&
+                   TextEncoding::canonicalName(known.meaning)) {
+            codePages.emplace_back(known.name);
+        } else {
+            ownReadings.emplace_back(known.name);
+        }
+    }
+    // One group a paragraph, its lines wrapped as --help's are.
+    const auto paragraph = [](const std::string& heading, const std::vector<std::string>& names) {
+        std::string text = "  " + heading + ":";
+        std::size_t column = text.size();
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            const std::string item = " " + names[index] + (index + 1 < names.size() ? "," : "");
+            if (column + item.size() > 96) {
+                text += "\n   ";
+                column = 3;
+            }
+            text += item;
+            column += item.size();
+        }
+        return text + "\n";
+    };
+    return paragraph("as the code page of that name above", codePages) +
+           paragraph("as the charset of that name below, as gettext reads it", ownReadings) +
+           paragraph("not read by quillfold-check", unread);
 }
 
 std::string poCharsetNames() {
@@ -353,6 +539,9 @@ std::string poCharsetNames() {
         if (!aliases.empty()) names += ")";
         if (charset.note != nullptr) names += std::string(": ") + charset.note;
         names += "\n";
+    }
+    for (const GettextReading& reading : gettextReadings) {
+        names += std::string("  ") + reading.name + " - " + reading.note + "\n";
     }
     return names;
 }

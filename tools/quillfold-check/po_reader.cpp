@@ -14,6 +14,15 @@ bool isWordByte(char byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '_';
 }
 
+// A byte as a finding names it: printable ASCII as it is, any other byte as \xNN, as the line
+// under the finding shows a control byte.
+std::string byteText(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0x20 && value < 0x7F) return std::string(1, byte);
+    constexpr char digits[] = "0123456789ABCDEF";
+    return std::string("\\x") + digits[value >> 4] + digits[value & 0xF];
+}
+
 int hexValue(char byte) {
     if (byte >= '0' && byte <= '9') return byte - '0';
     if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
@@ -170,6 +179,8 @@ struct PoReader::Lexer {
     std::size_t lineStart_ = 0;
     bool obsoleteLine_ = false;
     bool started_ = false;
+    bool loneCrReported_ = false;
+    bool loneCrInCommentReported_ = false;
     std::optional<Token> pending_;
     std::vector<PoProblem>* problems_ = nullptr;
 
@@ -204,6 +215,30 @@ struct PoReader::Lexer {
         }
     }
 
+    // A CR without an LF after it, the line end of classic Mac OS, is no line end to gettext: it
+    // reads it as a space, and a comment as running on to the next LF. Said once a file, at the
+    // first: as an error where it swallows what follows into a comment, else as a warning.
+    // True when it is such a CR.
+    bool checkLoneCarriageReturn(std::size_t at, bool inComment) {
+        if (at + 1 < file_.size() && file_[at + 1] == '\n') return false;
+        if (at + 1 >= file_.size()) return true;  // the file's last byte: nothing follows it
+        bool& reported = inComment ? loneCrInCommentReported_ : loneCrReported_;
+        if (reported) return true;
+        reported = true;
+        const SourcePosition position{line_, at - lineStart_};
+        if (inComment) {
+            problem(position, "a CR alone ends this line (as on classic Mac OS), which gettext does not take for a line "
+                              "end: this comment runs on to the next LF, over the entries after it, which msgfmt leaves "
+                              "out; save the file with LF or CR LF line ends");
+        } else {
+            problem(position, "a CR alone ends this line (as on classic Mac OS): gettext reads it as a space, not as a "
+                              "line end, and numbers the lines otherwise than an editor does; save the file with LF or "
+                              "CR LF line ends",
+                    PoProblem::Severity::warning);
+        }
+        return true;
+    }
+
     void newLine() {
         ++line_;
         lineStart_ = at_;
@@ -219,6 +254,7 @@ struct PoReader::Lexer {
                 continue;
             }
             if (isBlank(byte)) {
+                if (byte == '\r') checkLoneCarriageReturn(at_, false);
                 ++at_;
                 continue;
             }
@@ -235,6 +271,9 @@ struct PoReader::Lexer {
                 const std::size_t end = file_.find('\n', at_);
                 token.kind = Kind::comment;
                 token.text = file_.substr(at_, end == std::string_view::npos ? std::string_view::npos : end - at_);
+                for (std::size_t cr = token.text.find('\r'); cr != std::string_view::npos; cr = token.text.find('\r', cr + 1)) {
+                    if (checkLoneCarriageReturn(at_ + cr, true)) break;
+                }
                 at_ += token.text.size();
                 return token;
             }
@@ -280,7 +319,7 @@ struct PoReader::Lexer {
         const SourcePosition quote = here();
         ++at_;
         const std::size_t start = at_;
-        const TextEncoding* const charset = reader_.charset_.get();
+        const TextEncoding* const charset = reader_.cutIn_.get();
         std::string bytes;
         std::size_t end = start;
         // Find the closing quote by characters of the charset, reporting what cannot be read.
@@ -309,7 +348,8 @@ struct PoReader::Lexer {
             if (step == Step::invalidCharacter) {
                 problem({line_, start - lineStart_ + before},
                         "invalid multibyte sequence: the byte " + hexText(rest[before]) + " is no character of " +
-                            (reader_.charsetName_.empty() ? std::string("the charset") : reader_.charsetName_));
+                            (reader_.charsetName_.empty() ? std::string("the charset") : reader_.charsetName_) +
+                            widerHint(rest.substr(before)));
             } else if (step == Step::invalidEscape) {
                 problem({line_, start - lineStart_ + before},
                         "invalid control sequence: gettext knows \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", octal "
@@ -367,7 +407,7 @@ struct PoReader::Lexer {
     PoString* startString(PoString& string, const Token& token) {
         string = PoString{};
         string.keyword = token.position;
-        string.charset = reader_.charset_;
+        string.charset = reader_.cutIn_;
         needString_ = true;
         return &string;
     }
@@ -457,8 +497,24 @@ struct PoReader::Lexer {
             readHeader();
         } else if (!entry_.fuzzy) {
             checkLineBreaks();
+            if (entry_.originalPlural) checkPluralCount();
         }
         return true;
+    }
+
+    // msgfmt -c's test of a translated entry with plural forms against the header's Plural-Forms,
+    // where the header gives one that can be evaluated (a header without one is msgfmt -c's
+    // to report; the game then takes gettext's default). An untranslated entry, whose msgstr[0]
+    // is empty, is left out, as msgfmt leaves it out.
+    void checkPluralCount() {
+        if (entry_.translations.empty() || entry_.translations.front().bytes.empty()) return;
+        if (!reader_.pluralFormsGiven_) return;
+        const std::uint64_t expected = reader_.pluralForms_.count();
+        const std::size_t forms = entry_.translations.size();
+        if (forms == expected) return;
+        problem(entry_.translations.front().keyword,
+                "nplurals = " + std::to_string(expected) + " but this message has " +
+                    (forms == 1 ? std::string("only one plural form") : std::to_string(forms) + " plural forms"));
     }
 
     // msgfmt's test: the original and its translations all begin, and all end, with a line
@@ -494,17 +550,49 @@ struct PoReader::Lexer {
         unsigned count = 0;
         if (!plurals.empty()) std::from_chars(plurals.data(), plurals.data() + plurals.size(), count);
         reader_.pluralCount_ = count;
+        readPluralForms(header);
         if (name == "CHARSET") name.clear();  // a template's placeholder
         reader_.charsetName_ = name;
         reader_.charset_.reset();
+        reader_.cutIn_.reset();
+        reader_.wider_.reset();
+        reader_.widerName_ = nullptr;
         if (name.empty()) return;
-        reader_.charset_ = poCharsetNamed(name);
+        PoHeaderCharset charset = poHeaderCharset(name);
+        reader_.charset_ = charset.encoding;
+        reader_.cutIn_ = charset.readByteByByte ? nullptr : charset.encoding;
+        reader_.wider_ = std::move(charset.wider);
+        reader_.widerName_ = charset.widerName;
         if (!reader_.charset_) {
             problem(entry_.translations.front().start(),
                     "the header's charset '" + name + "' is none that quillfold-check knows; the strings are read as " +
                         "bytes of the game's code page",
                     PoProblem::Severity::warning);
+        } else if (charset.readByteByByte) {
+            problem(entry_.translations.front().start(),
+                    "gettext does not know the charset name '" + name +
+                        "': msgfmt reads the file byte by byte, so that a byte 0x5C inside a character is a backslash, "
+                        "and msgconv cannot convert it" +
+                        (charset.knownName.empty() ? std::string(" (gettext has no name for this code page)")
+                                                   : "; name it " + charset.knownName),
+                    PoProblem::Severity::warning);
         }
+    }
+
+    // The header's Plural-Forms: what msgfmt -c says of a bad one is said at the header's msgstr.
+    void readPluralForms(std::string_view header) {
+        const PluralFormsReading reading = check::readPluralForms(header);
+        reader_.pluralFormsGiven_ = reading.present && reading.problem.empty();
+        reader_.pluralForms_ = reader_.pluralFormsGiven_ ? reading.forms : PluralForms::germanic();
+        if (!reading.problem.empty()) problem(entry_.translations.front().start(), reading.problem);
+    }
+
+    // Where the charset lacks a byte sequence that the Windows code page holding more reads,
+    // the name to give that code page in the header.
+    std::string widerHint(std::string_view bytes) const {
+        if (!reader_.wider_ || reader_.wider_->characterLength(bytes) == 0) return {};
+        return std::string(" (it is a character of Windows' code page ") + reader_.widerName_ +
+               ": for a file in that code page, name it " + reader_.widerName_ + " in the header)";
     }
 
     // Reads tokens up to the end of the next entry.
@@ -563,7 +651,7 @@ struct PoReader::Lexer {
     void strayToken(const Token& token) {
         syntaxError(token.position, token.kind == Kind::open || token.kind == Kind::close
                                         ? "a bracket belongs after msgstr, as in msgstr[0]"
-                                        : "unexpected '" + std::string(1, file_[at_ - 1]) + "'");
+                                        : "unexpected '" + byteText(file_[at_ - 1]) + "'");
     }
 
     [[nodiscard]] bool translationUnderWay() const {

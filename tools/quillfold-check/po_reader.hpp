@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/quillfold-check/plural_forms.hpp"
 #include "tools/quillfold-check/source_text.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
@@ -91,13 +92,23 @@ public:
     [[nodiscard]] std::shared_ptr<const TextEncoding> sharedCharset() const { return charset_; }
     // The nplurals of the header's Plural-Forms, or 0 when it gives none.
     [[nodiscard]] unsigned pluralCount() const { return pluralCount_; }
+    // The numbers each plural form serves, by the header's Plural-Forms; gettext's default
+    // (one form for n = 1, one for the rest) where the header gives none that can be evaluated.
+    [[nodiscard]] const PluralForms& pluralForms() const { return pluralForms_; }
 
 private:
     struct Lexer;
     std::unique_ptr<Lexer> lexer_;
     std::string charsetName_;
     std::shared_ptr<const TextEncoding> charset_;
+    // The characters its strings are cut in: the charset's, or null (bytes) where gettext reads
+    // the file byte by byte.
+    std::shared_ptr<const TextEncoding> cutIn_;
+    const char* widerName_ = nullptr;  // for a byte sequence the charset lacks (poHeaderCharset)
+    std::shared_ptr<const TextEncoding> wider_;
     unsigned pluralCount_ = 0;
+    PluralForms pluralForms_ = PluralForms::germanic();
+    bool pluralFormsGiven_ = false;  // a header with an expression that can be evaluated was read
     std::unordered_map<std::string, std::size_t> seen_;  // context EOT msgid: line
 };
 

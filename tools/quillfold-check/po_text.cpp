@@ -50,7 +50,7 @@ void PoText::walkInto(std::string& out, std::size_t from, Visit visit) const {
 
 PoText::PoText(const PoString& string, const TextEncoding* from, const TextEncoding& game,
                UnrepresentableCharacters& unrepresentable)
-    : string_(string), from_(from), game_(game), convert_(from != nullptr && from->name() != game.name()) {
+    : string_(string), from_(from), game_(game), convert_(from != nullptr && !from->keepsBytesIn(game)) {
     if (!convert_) {
         text = string.bytes;
         return;

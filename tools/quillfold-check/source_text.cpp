@@ -15,6 +15,28 @@ std::vector<std::string_view> fileLines(std::string_view file) {
     return lines;
 }
 
+std::size_t textLineEndAt(std::string_view file, std::size_t at) {
+    if (at >= file.size()) return 0;
+    if (file[at] == '\n') return 1;
+    if (file[at] != '\r') return 0;
+    return at + 1 < file.size() && file[at + 1] == '\n' ? 2 : 1;
+}
+
+std::vector<std::string_view> textFileLines(std::string_view file) {
+    std::vector<std::string_view> lines;
+    std::size_t begin = 0;
+    while (begin < file.size()) {
+        const std::size_t end = file.find_first_of("\r\n", begin);
+        if (end == std::string_view::npos) {
+            lines.push_back(file.substr(begin));
+            break;
+        }
+        lines.push_back(file.substr(begin, end - begin));
+        begin = end + textLineEndAt(file, end);
+    }
+    return lines;
+}
+
 std::vector<SourceText> messageLines(const SourceText& text) {
     std::vector<SourceText> lines;
     std::size_t begin = 0;

@@ -44,6 +44,13 @@ struct SourceText {
 // The lines of a file, without their line breaks (LF, or CR LF).
 std::vector<std::string_view> fileLines(std::string_view file);
 
+// The lines of a plain-text file of messages, which may also end in a CR alone, as on classic
+// Mac OS. (A PO file's lines end in LF alone: gettext reads a lone CR as a space.)
+std::vector<std::string_view> textFileLines(std::string_view file);
+
+// The length of the line end at `at` of `file` (LF, CR LF, or a CR alone), 0 where none is.
+std::size_t textLineEndAt(std::string_view file, std::size_t at);
+
 // The message lines of a text: it is cut at each line feed.
 std::vector<SourceText> messageLines(const SourceText& text);
 

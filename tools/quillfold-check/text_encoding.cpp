@@ -83,7 +83,85 @@ constexpr OneWayForm oneWayForms[] = {
     {"shift_jis", 0x00A2, 0x8191}, {"shift_jis", 0x00A3, 0x8192}, {"shift_jis", 0x00A5, 0x005C},
     {"shift_jis", 0x00AC, 0x81CA}, {"shift_jis", 0x2014, 0x815C}, {"shift_jis", 0x2016, 0x8161},
     {"shift_jis", 0x203E, 0x007E}, {"shift_jis", 0x2212, 0x817C}, {"shift_jis", 0x301C, 0x8160},
+    // big5 holds these Han characters twice; iconv converts into their forms among the Han ones
+    {"big5", 0x5341, 0xA451}, {"big5", 0x5345, 0xA4CA},
 };
+
+// The characters that iconv converts into windows-1255 and windows-1258 as a letter these code
+// pages hold and the combining marks after it (Vietnamese ạ as a and U+0323, a Hebrew letter
+// with its points), or as another mark: no byte of theirs reads as the character alone.
+struct SpelledForm {
+    const char* page;
+    char32_t codePoint;
+    const char* bytes;
+};
+constexpr const char* p1255 = "windows-1255";
+constexpr const char* p1258 = "windows-1258";
+constexpr SpelledForm spelledForms[] = {
+    {p1255, 0xFB1D, "\xE9\xC4"}, {p1255, 0xFB1F, "\xD6\xC7"}, {p1255, 0xFB2A, "\xF9\xD1"}, {p1255, 0xFB2B, "\xF9\xD2"},
+    {p1255, 0xFB2C, "\xF9\xCC\xD1"}, {p1255, 0xFB2D, "\xF9\xCC\xD2"}, {p1255, 0xFB2E, "\xE0\xC7"}, {p1255, 0xFB2F, "\xE0\xC8"},
+    {p1255, 0xFB30, "\xE0\xCC"}, {p1255, 0xFB31, "\xE1\xCC"}, {p1255, 0xFB32, "\xE2\xCC"}, {p1255, 0xFB33, "\xE3\xCC"},
+    {p1255, 0xFB34, "\xE4\xCC"}, {p1255, 0xFB35, "\xE5\xCC"}, {p1255, 0xFB36, "\xE6\xCC"}, {p1255, 0xFB38, "\xE8\xCC"},
+    {p1255, 0xFB39, "\xE9\xCC"}, {p1255, 0xFB3A, "\xEA\xCC"}, {p1255, 0xFB3B, "\xEB\xCC"}, {p1255, 0xFB3C, "\xEC\xCC"},
+    {p1255, 0xFB3E, "\xEE\xCC"}, {p1255, 0xFB40, "\xF0\xCC"}, {p1255, 0xFB41, "\xF1\xCC"}, {p1255, 0xFB43, "\xF3\xCC"},
+    {p1255, 0xFB44, "\xF4\xCC"}, {p1255, 0xFB46, "\xF6\xCC"}, {p1255, 0xFB47, "\xF7\xCC"}, {p1255, 0xFB48, "\xF8\xCC"},
+    {p1255, 0xFB49, "\xF9\xCC"}, {p1255, 0xFB4A, "\xFA\xCC"}, {p1255, 0xFB4B, "\xE5\xC9"}, {p1255, 0xFB4C, "\xE1\xCF"},
+    {p1255, 0xFB4D, "\xEB\xCF"}, {p1255, 0xFB4E, "\xF4\xCF"}, {p1258, 0x00C3, "\x41\xDE"}, {p1258, 0x00CC, "\x49\xCC"},
+    {p1258, 0x00D2, "\x4F\xCC"}, {p1258, 0x00D5, "\x4F\xDE"}, {p1258, 0x00DD, "\x59\xEC"}, {p1258, 0x00E3, "\x61\xDE"},
+    {p1258, 0x00EC, "\x69\xCC"}, {p1258, 0x00F2, "\x6F\xCC"}, {p1258, 0x00F5, "\x6F\xDE"}, {p1258, 0x00FD, "\x79\xEC"},
+    {p1258, 0x0106, "\x43\xEC"}, {p1258, 0x0107, "\x63\xEC"}, {p1258, 0x0128, "\x49\xDE"}, {p1258, 0x0129, "\x69\xDE"},
+    {p1258, 0x0139, "\x4C\xEC"}, {p1258, 0x013A, "\x6C\xEC"}, {p1258, 0x0143, "\x4E\xEC"}, {p1258, 0x0144, "\x6E\xEC"},
+    {p1258, 0x0154, "\x52\xEC"}, {p1258, 0x0155, "\x72\xEC"}, {p1258, 0x015A, "\x53\xEC"}, {p1258, 0x015B, "\x73\xEC"},
+    {p1258, 0x0168, "\x55\xDE"}, {p1258, 0x0169, "\x75\xDE"}, {p1258, 0x0179, "\x5A\xEC"}, {p1258, 0x017A, "\x7A\xEC"},
+    {p1258, 0x01D7, "\xDC\xEC"}, {p1258, 0x01D8, "\xFC\xEC"}, {p1258, 0x01DB, "\xDC\xCC"}, {p1258, 0x01DC, "\xFC\xCC"},
+    {p1258, 0x01F4, "\x47\xEC"}, {p1258, 0x01F5, "\x67\xEC"}, {p1258, 0x01F8, "\x4E\xCC"}, {p1258, 0x01F9, "\x6E\xCC"},
+    {p1258, 0x01FA, "\xC5\xEC"}, {p1258, 0x01FB, "\xE5\xEC"}, {p1258, 0x01FC, "\xC6\xEC"}, {p1258, 0x01FD, "\xE6\xEC"},
+    {p1258, 0x01FE, "\xD8\xEC"}, {p1258, 0x01FF, "\xF8\xEC"}, {p1258, 0x0340, "\xCC"}, {p1258, 0x0341, "\xEC"},
+    {p1258, 0x0385, "\xA8\xEC"}, {p1258, 0x1E04, "\x42\xF2"}, {p1258, 0x1E05, "\x62\xF2"}, {p1258, 0x1E08, "\xC7\xEC"},
+    {p1258, 0x1E09, "\xE7\xEC"}, {p1258, 0x1E0C, "\x44\xF2"}, {p1258, 0x1E0D, "\x64\xF2"}, {p1258, 0x1E24, "\x48\xF2"},
+    {p1258, 0x1E25, "\x68\xF2"}, {p1258, 0x1E2E, "\xCF\xEC"}, {p1258, 0x1E2F, "\xEF\xEC"}, {p1258, 0x1E30, "\x4B\xEC"},
+    {p1258, 0x1E31, "\x6B\xEC"}, {p1258, 0x1E32, "\x4B\xF2"}, {p1258, 0x1E33, "\x6B\xF2"}, {p1258, 0x1E36, "\x4C\xF2"},
+    {p1258, 0x1E37, "\x6C\xF2"}, {p1258, 0x1E3E, "\x4D\xEC"}, {p1258, 0x1E3F, "\x6D\xEC"}, {p1258, 0x1E42, "\x4D\xF2"},
+    {p1258, 0x1E43, "\x6D\xF2"}, {p1258, 0x1E46, "\x4E\xF2"}, {p1258, 0x1E47, "\x6E\xF2"}, {p1258, 0x1E4C, "\xD3\xDE"},
+    {p1258, 0x1E4D, "\xF3\xDE"}, {p1258, 0x1E4E, "\xD6\xDE"}, {p1258, 0x1E4F, "\xF6\xDE"}, {p1258, 0x1E54, "\x50\xEC"},
+    {p1258, 0x1E55, "\x70\xEC"}, {p1258, 0x1E5A, "\x52\xF2"}, {p1258, 0x1E5B, "\x72\xF2"}, {p1258, 0x1E62, "\x53\xF2"},
+    {p1258, 0x1E63, "\x73\xF2"}, {p1258, 0x1E6C, "\x54\xF2"}, {p1258, 0x1E6D, "\x74\xF2"}, {p1258, 0x1E78, "\xDA\xDE"},
+    {p1258, 0x1E79, "\xFA\xDE"}, {p1258, 0x1E7C, "\x56\xDE"}, {p1258, 0x1E7D, "\x76\xDE"}, {p1258, 0x1E7E, "\x56\xF2"},
+    {p1258, 0x1E7F, "\x76\xF2"}, {p1258, 0x1E80, "\x57\xCC"}, {p1258, 0x1E81, "\x77\xCC"}, {p1258, 0x1E82, "\x57\xEC"},
+    {p1258, 0x1E83, "\x77\xEC"}, {p1258, 0x1E88, "\x57\xF2"}, {p1258, 0x1E89, "\x77\xF2"}, {p1258, 0x1E92, "\x5A\xF2"},
+    {p1258, 0x1E93, "\x7A\xF2"}, {p1258, 0x1EA0, "\x41\xF2"}, {p1258, 0x1EA1, "\x61\xF2"}, {p1258, 0x1EA2, "\x41\xD2"},
+    {p1258, 0x1EA3, "\x61\xD2"}, {p1258, 0x1EA4, "\xC2\xEC"}, {p1258, 0x1EA5, "\xE2\xEC"}, {p1258, 0x1EA6, "\xC2\xCC"},
+    {p1258, 0x1EA7, "\xE2\xCC"}, {p1258, 0x1EA8, "\xC2\xD2"}, {p1258, 0x1EA9, "\xE2\xD2"}, {p1258, 0x1EAA, "\xC2\xDE"},
+    {p1258, 0x1EAB, "\xE2\xDE"}, {p1258, 0x1EAC, "\xC2\xF2"}, {p1258, 0x1EAD, "\xE2\xF2"}, {p1258, 0x1EAE, "\xC3\xEC"},
+    {p1258, 0x1EAF, "\xE3\xEC"}, {p1258, 0x1EB0, "\xC3\xCC"}, {p1258, 0x1EB1, "\xE3\xCC"}, {p1258, 0x1EB2, "\xC3\xD2"},
+    {p1258, 0x1EB3, "\xE3\xD2"}, {p1258, 0x1EB4, "\xC3\xDE"}, {p1258, 0x1EB5, "\xE3\xDE"}, {p1258, 0x1EB6, "\xC3\xF2"},
+    {p1258, 0x1EB7, "\xE3\xF2"}, {p1258, 0x1EB8, "\x45\xF2"}, {p1258, 0x1EB9, "\x65\xF2"}, {p1258, 0x1EBA, "\x45\xD2"},
+    {p1258, 0x1EBB, "\x65\xD2"}, {p1258, 0x1EBC, "\x45\xDE"}, {p1258, 0x1EBD, "\x65\xDE"}, {p1258, 0x1EBE, "\xCA\xEC"},
+    {p1258, 0x1EBF, "\xEA\xEC"}, {p1258, 0x1EC0, "\xCA\xCC"}, {p1258, 0x1EC1, "\xEA\xCC"}, {p1258, 0x1EC2, "\xCA\xD2"},
+    {p1258, 0x1EC3, "\xEA\xD2"}, {p1258, 0x1EC4, "\xCA\xDE"}, {p1258, 0x1EC5, "\xEA\xDE"}, {p1258, 0x1EC6, "\xCA\xF2"},
+    {p1258, 0x1EC7, "\xEA\xF2"}, {p1258, 0x1EC8, "\x49\xD2"}, {p1258, 0x1EC9, "\x69\xD2"}, {p1258, 0x1ECA, "\x49\xF2"},
+    {p1258, 0x1ECB, "\x69\xF2"}, {p1258, 0x1ECC, "\x4F\xF2"}, {p1258, 0x1ECD, "\x6F\xF2"}, {p1258, 0x1ECE, "\x4F\xD2"},
+    {p1258, 0x1ECF, "\x6F\xD2"}, {p1258, 0x1ED0, "\xD4\xEC"}, {p1258, 0x1ED1, "\xF4\xEC"}, {p1258, 0x1ED2, "\xD4\xCC"},
+    {p1258, 0x1ED3, "\xF4\xCC"}, {p1258, 0x1ED4, "\xD4\xD2"}, {p1258, 0x1ED5, "\xF4\xD2"}, {p1258, 0x1ED6, "\xD4\xDE"},
+    {p1258, 0x1ED7, "\xF4\xDE"}, {p1258, 0x1ED8, "\xD4\xF2"}, {p1258, 0x1ED9, "\xF4\xF2"}, {p1258, 0x1EDA, "\xD5\xEC"},
+    {p1258, 0x1EDB, "\xF5\xEC"}, {p1258, 0x1EDC, "\xD5\xCC"}, {p1258, 0x1EDD, "\xF5\xCC"}, {p1258, 0x1EDE, "\xD5\xD2"},
+    {p1258, 0x1EDF, "\xF5\xD2"}, {p1258, 0x1EE0, "\xD5\xDE"}, {p1258, 0x1EE1, "\xF5\xDE"}, {p1258, 0x1EE2, "\xD5\xF2"},
+    {p1258, 0x1EE3, "\xF5\xF2"}, {p1258, 0x1EE4, "\x55\xF2"}, {p1258, 0x1EE5, "\x75\xF2"}, {p1258, 0x1EE6, "\x55\xD2"},
+    {p1258, 0x1EE7, "\x75\xD2"}, {p1258, 0x1EE8, "\xDD\xEC"}, {p1258, 0x1EE9, "\xFD\xEC"}, {p1258, 0x1EEA, "\xDD\xCC"},
+    {p1258, 0x1EEB, "\xFD\xCC"}, {p1258, 0x1EEC, "\xDD\xD2"}, {p1258, 0x1EED, "\xFD\xD2"}, {p1258, 0x1EEE, "\xDD\xDE"},
+    {p1258, 0x1EEF, "\xFD\xDE"}, {p1258, 0x1EF0, "\xDD\xF2"}, {p1258, 0x1EF1, "\xFD\xF2"}, {p1258, 0x1EF2, "\x59\xCC"},
+    {p1258, 0x1EF3, "\x79\xCC"}, {p1258, 0x1EF4, "\x59\xF2"}, {p1258, 0x1EF5, "\x79\xF2"}, {p1258, 0x1EF6, "\x59\xD2"},
+    {p1258, 0x1EF7, "\x79\xD2"}, {p1258, 0x1EF8, "\x59\xDE"}, {p1258, 0x1EF9, "\x79\xDE"}, {p1258, 0x1FED, "\xA8\xCC"},
+    {p1258, 0x1FEE, "\xA8\xEC"},
+};
+
+// The lead bytes whose characters are held again elsewhere in the code page, where iconv
+// converts into the other form: code page 932's NEC-selected IBM extensions.
+struct TieLosingLead {
+    const char* page;
+    unsigned char lead;
+};
+constexpr TieLosingLead tieLosingLeads[] = {{"shift_jis", 0xED}, {"shift_jis", 0xEE}};
 
 const CodePage* findCodePage(std::string_view name) {
     const std::string wanted = normalisedName(name);
@@ -172,6 +250,16 @@ void appendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
+bool isCombiningMark(char32_t codePoint) {
+    constexpr std::pair<char32_t, char32_t> marks[] = {
+        {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
+        {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
+        {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F},
+    };
+    return std::any_of(std::begin(marks), std::end(marks),
+                       [&](const auto& range) { return codePoint >= range.first && codePoint <= range.second; });
+}
+
 std::optional<std::string> TextEncoding::canonicalName(std::string_view name) {
     const CodePage* const page = findCodePage(name);
     if (page == nullptr) return std::nullopt;
@@ -223,9 +311,11 @@ std::unique_ptr<TextEncoding> TextEncoding::named(std::string_view name) {
 }
 
 std::unique_ptr<TextEncoding> TextEncoding::fromTable(std::string name, CharacterTable table,
-                                                      std::unique_ptr<const LongerCharacters> longer) {
+                                                      std::unique_ptr<const LongerCharacters> longer,
+                                                      std::string bytesKeptIn) {
     std::unique_ptr<TextEncoding> encoding(new TextEncoding());
     encoding->name_ = std::move(name);
+    encoding->bytesKeptIn_ = std::move(bytesKeptIn);
     encoding->table_ = std::move(table);
     encoding->longer_ = std::move(longer);
     const CharacterTable& built = encoding->table_;
@@ -233,9 +323,19 @@ std::unique_ptr<TextEncoding> TextEncoding::fromTable(std::string name, Characte
         if (built.single[byte] == none) continue;
         encoding->reverse_.emplace(built.single[byte], static_cast<std::uint16_t>(byte));
     }
-    if (!built.pairs.empty()) {
+    for (const OneWayForm& form : oneWayForms) {
+        if (std::string_view(form.page) == encoding->name_) encoding->reverse_.emplace(form.codePoint, form.bytes);
+    }
+    // A character held twice is converted into the form iconv chooses: the rows that lose a tie last.
+    const auto losesTie = [&](unsigned lead) {
+        return std::any_of(std::begin(tieLosingLeads), std::end(tieLosingLeads), [&](const TieLosingLead& losing) {
+            return losing.lead == lead && std::string_view(losing.page) == encoding->name_;
+        });
+    };
+    for (const bool secondPass : {false, true}) {
+        if (built.pairs.empty()) break;
         for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
-            if (!built.lead[lead]) continue;
+            if (!built.lead[lead] || losesTie(lead) != secondPass) continue;
             for (unsigned trail = 0; trail <= 0xFF; ++trail) {
                 const char32_t codePoint = built.pair(lead, trail);
                 if (codePoint == none) continue;
@@ -243,8 +343,8 @@ std::unique_ptr<TextEncoding> TextEncoding::fromTable(std::string name, Characte
             }
         }
     }
-    for (const OneWayForm& form : oneWayForms) {
-        if (std::string_view(form.page) == encoding->name_) encoding->reverse_.emplace(form.codePoint, form.bytes);
+    for (const SpelledForm& form : spelledForms) {
+        if (std::string_view(form.page) == encoding->name_) encoding->spelled_.emplace(form.codePoint, form.bytes);
     }
     return encoding;
 }
@@ -300,7 +400,12 @@ bool TextEncoding::encode(char32_t codePoint, std::string& out) const {
         return true;
     }
     const auto found = reverse_.find(codePoint);
-    if (found == reverse_.end()) return false;
+    if (found == reverse_.end()) {
+        const auto spelled = spelled_.find(codePoint);
+        if (spelled == spelled_.end()) return false;
+        out += spelled->second;
+        return true;
+    }
     if (found->second > 0xFF) out += static_cast<char>(found->second >> 8);
     out += static_cast<char>(found->second & 0xFF);
     return true;

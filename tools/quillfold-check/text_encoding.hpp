@@ -49,8 +49,11 @@ public:
     // The canonical name of `name`, or nothing.
     static std::optional<std::string> canonicalName(std::string_view name);
     // A code page made of `table`, and of `longer` for its characters of more than two bytes.
+    // `bytesKeptIn` names a code page whose characters include all of this one's in the same
+    // bytes, into which iconv copies them as they are (GB 2312 into GBK).
     static std::unique_ptr<TextEncoding> fromTable(std::string name, CharacterTable table,
-                                                   std::unique_ptr<const LongerCharacters> longer = nullptr);
+                                                   std::unique_ptr<const LongerCharacters> longer = nullptr,
+                                                   std::string bytesKeptIn = {});
 
     TextEncoding(const TextEncoding&) = delete;
     TextEncoding& operator=(const TextEncoding&) = delete;
@@ -59,6 +62,10 @@ public:
     // The canonical name, such as "windows-1252" or "shift_jis".
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] bool isUtf8() const { return utf8_; }
+    // Whether a text of this code page converts into `target` by keeping its bytes.
+    [[nodiscard]] bool keepsBytesIn(const TextEncoding& target) const {
+        return target.name_ == name_ || (!bytesKeptIn_.empty() && target.name_ == bytesKeptIn_);
+    }
     // True for the first byte of a character of more than one byte of a multi-byte code page.
     [[nodiscard]] bool isLeadByte(unsigned char byte) const { return table_.lead[byte]; }
     // Its one- and two-byte characters (none for UTF-8).
@@ -85,10 +92,12 @@ private:
     TextEncoding() = default;
 
     std::string name_;
+    std::string bytesKeptIn_;
     bool utf8_ = false;
     CharacterTable table_;
     std::unique_ptr<const LongerCharacters> longer_;
     std::unordered_map<char32_t, std::uint16_t> reverse_;  // code point: one byte, or lead * 256 + trail
+    std::unordered_map<char32_t, std::string_view> spelled_;  // code point: a letter and its marks
 };
 
 // A charset's name as names are compared: lower case, without '-', '_', '.' and blanks.
@@ -101,6 +110,10 @@ std::string encodingNames();
 // the bytes there are no well-formed sequence.
 std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text);
 void appendUtf8(std::string& out, char32_t codePoint);
+
+// A combining mark, which the letter before it carries and which takes no column of its own:
+// Latin diacritics, Hebrew points, Arabic vowel signs and the other nonspacing marks of their blocks.
+bool isCombiningMark(char32_t codePoint);
 
 // The UTF-8 form of one of the module's fixed texts, which are Windows-1252 whatever the game's
 // code page: their guillemets 0xBB and 0xAB become two bytes each.

@@ -1,6 +1,7 @@
 #include "tools/quillfold-check/translation_check.hpp"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 
@@ -91,7 +92,98 @@ std::vector<EscapeDifference> takePairs(std::vector<KeyedEscape>& original, std:
     return pairs;
 }
 
+// True when `inner` lies within the escape `outer` as written.
+bool within(const PlacedEscape& inner, const PlacedEscape& outer) {
+    return inner.line == outer.line && inner.escape.column > outer.escape.column &&
+           inner.escape.column < outer.escape.column + outer.escape.length;
+}
+
+using Side = std::optional<PlacedEscape> EscapeDifference::*;
+
+// For each difference, the nearest other difference whose escape on `side` holds its own there
+// (escapes nest, they never overlap), or `none`: one sweep over the escapes in order.
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+std::vector<std::size_t> enclosingOn(const std::vector<EscapeDifference>& differences, Side side) {
+    std::vector<std::size_t> order;
+    for (std::size_t index = 0; index < differences.size(); ++index) {
+        if (differences[index].*side) order.push_back(index);
+    }
+    const auto escapeOf = [&](std::size_t index) -> const PlacedEscape& { return *(differences[index].*side); };
+    std::sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
+        const PlacedEscape& a = escapeOf(left);
+        const PlacedEscape& b = escapeOf(right);
+        if (a.line != b.line) return a.line < b.line;
+        if (a.escape.column != b.escape.column) return a.escape.column < b.escape.column;
+        return a.escape.length > b.escape.length;
+    });
+    std::vector<std::size_t> enclosing(differences.size(), none);
+    std::vector<std::size_t> open;
+    for (const std::size_t index : order) {
+        while (!open.empty() && !within(escapeOf(index), escapeOf(open.back()))) open.pop_back();
+        if (!open.empty()) enclosing[index] = open.back();
+        open.push_back(index);
+    }
+    return enclosing;
+}
+
+// Leaves out each difference that lies within another on each side it has.
+std::vector<EscapeDifference> outermost(std::vector<EscapeDifference> differences) {
+    const std::vector<std::size_t> byOriginal = enclosingOn(differences, &EscapeDifference::original);
+    const std::vector<std::size_t> byTranslation = enclosingOn(differences, &EscapeDifference::translated);
+    std::vector<EscapeDifference> kept;
+    for (std::size_t index = 0; index < differences.size(); ++index) {
+        const EscapeDifference& difference = differences[index];
+        const bool onOriginal = difference.original.has_value();
+        const std::vector<std::size_t>& chain = onOriginal ? byOriginal : byTranslation;
+        bool nested = false;
+        for (std::size_t outer = chain[index]; outer != none && !nested; outer = chain[outer]) {
+            const EscapeDifference& candidate = differences[outer];
+            // the other side, where it has one, must lie within the same difference
+            nested = !onOriginal || !difference.translated ||
+                     (candidate.translated && within(*difference.translated, *candidate.translated));
+        }
+        if (!nested) kept.push_back(std::move(differences[index]));
+    }
+    return kept;
+}
+
 }  // namespace
+
+bool isNumberEscape(const WrittenEscape& escape) {
+    return !escape.key.empty() && (escape.key.front() == 'V' || escape.key.front() == 'v');
+}
+
+std::vector<PlacedEscape> withoutDroppedNumbers(std::vector<PlacedEscape> original,
+                                                const std::vector<PlacedEscape>& translated) {
+    std::map<std::string, std::size_t> unmatched;  // the translation's number escapes by meaning
+    std::size_t unmatchedCount = 0;
+    for (const PlacedEscape& escape : translated) {
+        if (!isNumberEscape(escape.escape)) continue;
+        ++unmatched[meaningKey(escape.escape.key)];
+        ++unmatchedCount;
+    }
+    std::vector<bool> matched(original.size(), false);
+    for (std::size_t index = 0; index < original.size(); ++index) {
+        if (!isNumberEscape(original[index].escape)) continue;
+        const auto match = unmatched.find(meaningKey(original[index].escape.key));
+        if (match == unmatched.end() || match->second == 0) continue;
+        --match->second;
+        --unmatchedCount;
+        matched[index] = true;
+    }
+    // As many of the others as the translation has other number escapes stay, to be named as
+    // changed; the rest are said in words.
+    std::size_t changed = unmatchedCount;
+    std::vector<PlacedEscape> kept;
+    for (std::size_t index = 0; index < original.size(); ++index) {
+        if (isNumberEscape(original[index].escape) && !matched[index]) {
+            if (changed == 0) continue;
+            --changed;
+        }
+        kept.push_back(std::move(original[index]));
+    }
+    return kept;
+}
 
 std::string meaningKey(std::string_view key) {
     std::string meaning(key.size(), '\0');
@@ -126,7 +218,7 @@ std::vector<EscapeDifference> compareEscapes(std::vector<PlacedEscape> original,
     differences.insert(differences.end(), others.begin(), others.end());
     for (const KeyedEscape& missing : originals) differences.push_back({missing.placed, std::nullopt});
     for (const KeyedEscape& added : translations) differences.push_back({std::nullopt, added.placed});
-    return differences;
+    return outermost(std::move(differences));
 }
 
 }  // namespace quillfold::check

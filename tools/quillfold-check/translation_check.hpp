@@ -48,7 +48,18 @@ private:
 };
 
 // Compares the escapes of the two sides as multisets of meaning and number. A missing and an
-// added escape are paired into a change, those of the same code letter first.
+// added escape are paired into a change, those of the same code letter first. One slip is one
+// difference: a difference inside the escapes of another (the changed '\V[3]' of
+// '\N[\V[3]]') is left out.
 std::vector<EscapeDifference> compareEscapes(std::vector<PlacedEscape> original, std::vector<PlacedEscape> translated);
+
+// True for a number escape, '\V[...]' (or '\v[...]'): the value of a variable, which a plural
+// form that serves one number may say in words.
+bool isNumberEscape(const WrittenEscape& escape);
+
+// `original` without the number escapes that `translated` lacks, but for as many as it has
+// number escapes of its own in their place (changed numbers, still named as such).
+std::vector<PlacedEscape> withoutDroppedNumbers(std::vector<PlacedEscape> original,
+                                                const std::vector<PlacedEscape>& translated);
 
 }  // namespace quillfold::check

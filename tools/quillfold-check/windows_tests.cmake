@@ -34,8 +34,8 @@ add_test(NAME windows.check.version
 # The message window measured in the game's Shift_JIS: a double-byte character takes two columns.
 add_test(NAME windows.check.message-window
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "message-window.txt:1:1: warning: the line is at least 18 columns wide (without --state, the values of its escapes are not counted), 1 more than the message window's 17 (--width)"
-    "message-window.txt:2:7: warning: the message has at least 3 lines (without --state, the values of its escapes are not counted), 1 more than the message window's 2 (--lines); its line 3 begins here"
+    "message-window.txt:1:1: warning: the line is at least 18 columns wide (without --state, a number counts one digit and a name or other text none), 1 more than the message window's 17 (--width)"
+    "message-window.txt:2:7: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its line 3 begins here"
     -- ${check_program} --encoding shift_jis --width 17 --lines 2 message-window.txt)
 set_tests_properties(windows.check.message-window PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)
@@ -54,6 +54,12 @@ add_test(NAME windows.check.help-dash
 add_test(NAME windows.check.folder
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR} 2 "quillfold-check: cannot read 'test-texts': it is a folder, not a file"
     -- ${check_program} test-texts)
+# The reason a file cannot be read, in the C runtime's words, as natively.
+add_test(NAME windows.check.missing-file
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR} 2
+    "quillfold-check: cannot read 'test-texts/none.txt': No such file or directory"
+    "quillfold-check: cannot read 'no-folder/none.txt': No such file or directory"
+    -- ${check_program} test-texts/none.txt no-folder/none.txt)
 # The same inputs in every code page of the table give the same findings as the native build
 # (whose suite writes its transcripts first).
 add_test(NAME windows.check.same-findings-as-native
@@ -69,6 +75,6 @@ add_test(NAME windows.check.output
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/output_tests.sh ${CMAKE_CURRENT_BINARY_DIR}/output-tests
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillfold-check>)
 set_tests_properties(windows.check.demo-texts windows.check.shift-jis windows.check.version windows.check.wildcards
-  windows.check.help-slash windows.check.help-dash windows.check.folder windows.check.same-findings-as-native
+  windows.check.help-slash windows.check.help-dash windows.check.folder windows.check.missing-file windows.check.same-findings-as-native
   windows.check.console windows.check.output PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)

@@ -1,0 +1,115 @@
+// The JavaScript side of quillfold-check's WebAssembly front end (web_run.cpp), joined to the
+// module that emscripten writes (--post-js): the same run as the console program's, over
+// files that the caller hands over in memory.
+
+// Runs the checker with the console program's arguments (paths of emscripten's file system):
+// {status, out, errors}, what it printed as bytes (UTF-8, as the console program prints on
+// Linux).
+Module['runArguments'] = function (args) {
+  const encoder = new TextEncoder();
+  const parts = args.map((argument) => encoder.encode(String(argument)));
+  const size = parts.reduce((total, part) => total + part.length + 1, 0);
+  const joined = _malloc(Math.max(size, 1));
+  let at = joined;
+  for (const part of parts) {
+    HEAPU8.set(part, at);
+    at += part.length;
+    HEAPU8[at++] = 0;
+  }
+  const status = _quillfold_run(joined, size);
+  _free(joined);
+  // The heap may have grown during the run: the views are taken after it.
+  const bytesAt = (pointer, length) => HEAPU8.slice(pointer, pointer + length);
+  return {
+    status: status,
+    out: bytesAt(_quillfold_output(), _quillfold_output_size()),
+    errors: bytesAt(_quillfold_errors(), _quillfold_errors_size()),
+  };
+};
+
+const quillfoldCheckOptions = ['encoding', 'width', 'lines', 'state', 'stateName'];
+let quillfoldCheckRuns = 0;
+
+function quillfoldRemoveTree(path) {
+  for (const name of FS.readdir(path)) {
+    if (name === '.' || name === '..') continue;
+    const child = path + '/' + name;
+    if (FS.isDir(FS.stat(child).mode)) quillfoldRemoveTree(child);
+    else FS.unlink(child);
+  }
+  FS.rmdir(path);
+}
+
+// Writes `bytes` at the relative path `name` under the current folder, making its folders.
+function quillfoldWriteFile(name, bytes) {
+  const parts = name.split('/');
+  let folder = '';
+  for (const part of parts.slice(0, -1)) {
+    folder += (folder ? '/' : '') + part;
+    if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+  }
+  FS.writeFile(name, bytes);
+}
+
+function quillfoldFileName(name, index) {
+  if (typeof name !== 'string' || name === '' || name.includes('\0') || name.startsWith('/') ||
+      name.split('/').some((part) => part === '' || part === '.' || part === '..')) {
+    throw new TypeError('files[' + index + '].name must be a relative file name, not ' + JSON.stringify(name));
+  }
+  return name;
+}
+
+// Runs the checker over files given in memory, with the options of window.quillfoldCheck, in
+// `format` ('json' or 'text'): {status, out, errors} as text.
+function quillfoldCheckInMemory(files, options, format) {
+  options = options || {};
+  for (const key of Object.keys(options)) {
+    if (!quillfoldCheckOptions.includes(key)) throw new TypeError('unknown option ' + JSON.stringify(key));
+  }
+  if (!Array.isArray(files)) throw new TypeError('files must be an array of {name, bytes}');
+  const names = files.map((file, index) => quillfoldFileName(file && file.name, index));
+  const stateName = options.stateName === undefined ? 'state.json' : quillfoldFileName(options.stateName, 0);
+  const written = new Set();
+  for (const name of names.concat(options.state === undefined ? [] : [stateName])) {
+    if (written.has(name)) throw new TypeError('two files are named ' + JSON.stringify(name));
+    written.add(name);
+  }
+  const args = ['--format=' + format];
+  if (options.encoding !== undefined) args.push('--encoding=' + options.encoding);
+  if (options.width !== undefined) args.push('--width=' + options.width);
+  if (options.lines !== undefined) args.push('--lines=' + options.lines);
+  if (options.state !== undefined) args.push('--state=' + stateName);
+  args.push('--');
+
+  // Each call in a folder of its own, named as the caller named the files, removed after it.
+  const folder = '/check-' + ++quillfoldCheckRuns;
+  FS.mkdir(folder);
+  FS.chdir(folder);
+  try {
+    files.forEach((file, index) => {
+      if (!(file.bytes instanceof Uint8Array)) throw new TypeError('files[' + index + '].bytes must be a Uint8Array');
+      quillfoldWriteFile(names[index], file.bytes);
+    });
+    if (options.state !== undefined) quillfoldWriteFile(stateName, new TextEncoder().encode(String(options.state)));
+    const result = Module['runArguments'](args.concat(names));
+    const decoder = new TextDecoder();
+    return { status: result.status, out: decoder.decode(result.out), errors: decoder.decode(result.errors) };
+  } finally {
+    FS.chdir('/');
+    quillfoldRemoveTree(folder);
+  }
+}
+
+// window.quillfoldCheck's work (the page adds the Promise): the array that
+// `quillfold-check --format=json` prints for these files and options. A usage or file error
+// (status 2) is thrown as an Error with the checker's message.
+Module['check'] = function (files, options) {
+  const result = quillfoldCheckInMemory(files, options, 'json');
+  if (result.status === 2) throw new Error(result.errors.trim());
+  return JSON.parse(result.out);
+};
+
+// The same run as the console prints it: {status, out, errors}.
+Module['checkConsole'] = function (files, options) {
+  return quillfoldCheckInMemory(files, options, 'text');
+};

@@ -136,6 +136,28 @@ TEST_F(CheckRun, AShiftJisPoFileIsReadInItsCharactersSoThatATrailByteIsNoEscape)
     EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
 }
 
+TEST_F(CheckRun, AUtf8CharacterThatBecomesABackslashInTheGamesCodePageIsNamedAsWrittenAtItsPlace) {
+    // msgconv turns the yen sign into CP932's 0x5C: the game reads "\1", which nobody wrote
+    const std::string po = file("ja.po", std::string(utf8Header) +
+                                             "msgid \"Price:\\n100 gold\"\n"
+                                             "msgstr \"\xE5\x80\xA4\xE6\xAE\xB5\\n\xC2\xA5" "100\"\n");
+    EXPECT_EQ(run({"--encoding", "shift_jis", po}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(po + ":5:13: error: the character '\xC2\xA5' becomes the byte 0x5C in shift_jis, which "
+                                     "the game reads as a backslash: it stops here with \"Missing closing bracket "
+                                     "\xC2\xBB]\xC2\xAB!\"; write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, "
+                                     "or '\\' for an escape\n"));
+    EXPECT_THAT(out_, Not(HasSubstr("\\1")));
+    EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
+}
+
+TEST_F(CheckRun, AUtf8TextFileNamesTheCharactersItsConversionTurnsIntoABackslashAsWritten) {
+    // the em dash becomes the bar U+2015, 0x81 0x5C
+    const std::string texts = file("texts.txt", "\xE5\xBE\x85\xE3\x81\xA6\xE2\x80\x94\\V[1]\n");
+    EXPECT_EQ(run({"--encoding", "shift_jis", texts}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:3: error: the character '\xE2\x80\x94' becomes '\xE2\x80\x95' in shift_jis, "
+                                        "ending in the byte 0x5C, which the game reads as a backslash: it stops here"));
+}
+
 TEST_F(CheckRun, WhatMsgfmtRejectsIsAnErrorWithFileAndLine) {
     const std::string po = file("de.po", std::string(utf8Header) +
                                              "msgid \"a\"\n"

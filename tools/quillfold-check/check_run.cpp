@@ -336,7 +336,7 @@ private:
         MessageCheck check;
         check.sources = std::move(sources);
         for (const SourceText& source : check.sources) {
-            check.lines.push_back(checkLine(source.text, lookups_, game_));
+            check.lines.push_back(checkLine(source.text, lookups_, game_, source.converted()));
             if (use == MessageUse::hidden) continue;
             for (const Diagnostic& diagnostic : check.lines.back().diagnostics) {
                 const SourcePosition position = source.positionOf(diagnostic.column);

@@ -101,25 +101,43 @@ bool hasMeaning(char codeLetter) {
     return probe.looked;
 }
 
-// The characters of a double-byte code page whose second byte is 0x5C, which the module, as it
-// scans bytes, takes for a backslash: the columns of their first bytes, in order.
-std::vector<std::size_t> backslashTrailCharacters(std::string_view line, const TextEncoding& encoding) {
-    std::vector<std::size_t> leads;
-    for (std::size_t position = 0; position + 1 < line.size(); ++position) {
-        if (!encoding.isLeadByte(static_cast<unsigned char>(line[position]))) continue;
-        if (line[position + 1] == backslash) leads.push_back(position);
-        ++position;
-    }
-    return leads;
-}
-
-// What the game's scan made of the 0x5C byte of such a character.
+// A character that holds a 0x5C byte though the file writes no backslash there, and what the
+// game's scan made of that byte, which it takes for a backslash.
 struct TrailBackslash {
     enum class Outcome { unreached, escape, lineBreak, error };
-    std::size_t lead = 0;
+    std::size_t start = 0;      // the column of the character's first byte
+    std::size_t backslash = 0;  // the column of its 0x5C byte
     Outcome outcome = Outcome::unreached;
     EscapeError::Kind error = EscapeError::Kind::missingClosingBracket;
 };
+
+// The characters of a double-byte code page whose second byte is 0x5C, and those of the file
+// whose form in the game's code page holds one (the yen sign that becomes CP932's 0x5C), by
+// column.
+std::vector<TrailBackslash> backslashCharacters(std::string_view line, const TextEncoding& encoding,
+                                                const ConvertedCharacters& converted) {
+    std::vector<TrailBackslash> found;
+    for (std::size_t position = 0; position + 1 < line.size(); ++position) {
+        if (!encoding.isLeadByte(static_cast<unsigned char>(line[position]))) continue;
+        if (line[position + 1] == backslash) found.push_back({position, position + 1});
+        ++position;
+    }
+    for (std::size_t index = 0; index < converted.size(); ++index) {
+        const ConvertedCharacter character = converted[index];
+        for (std::size_t at = character.offset; at < character.offset + character.length; ++at) {
+            if (line[at] == backslash) found.push_back({character.offset, at});
+        }
+    }
+    const auto byBackslash = [](const TrailBackslash& left, const TrailBackslash& right) {
+        return left.backslash < right.backslash;
+    };
+    const auto sameBackslash = [](const TrailBackslash& left, const TrailBackslash& right) {
+        return left.backslash == right.backslash;
+    };
+    std::sort(found.begin(), found.end(), byBackslash);
+    found.erase(std::unique(found.begin(), found.end(), sameBackslash), found.end());
+    return found;
+}
 
 char otherCase(char letter) {
     if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
@@ -131,10 +149,11 @@ char otherCase(char letter) {
 // that each position the scan reports can be traced back to the line as written.
 class LineObserver final : public expansion::ScanObserver {
 public:
-    LineObserver(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding, LineCheck& check)
-        : line_(line), lookups_(lookups), encoding_(encoding), check_(check),
-          model_(std::vector<char>(line.begin(), line.end())), origins_(columnsOf(line)) {
-        for (const std::size_t lead : backslashTrailCharacters(line, encoding)) trails_.push_back({lead});
+    LineObserver(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding,
+                 const ConvertedCharacters& converted, LineCheck& check)
+        : line_(line), lookups_(lookups), encoding_(encoding), converted_(converted), check_(check),
+          model_(std::vector<char>(line.begin(), line.end())), origins_(columnsOf(line)),
+          trails_(backslashCharacters(line, encoding, converted)) {
     }
 
     void escapeFound(std::size_t backslashAt, char /*codeLetter*/) override {
@@ -196,9 +215,9 @@ public:
     // One finding for each character that holds a 0x5C byte, saying what the game did with it.
     void reportTrailBackslashes() {
         for (const TrailBackslash& trail : trails_) {
-            const std::string character = encoding_.toUtf8(line_.substr(trail.lead, 2));
-            std::string message = "the character " + quoted(character) +
-                                  " ends in the byte 0x5C, which the game reads as a backslash";
+            const std::string character = writtenText(trail.start, trail.backslash + 1);
+            std::string message = "the character " + quoted(character) + " " + howItHoldsTheBackslash(trail) +
+                                  ", which the game reads as a backslash";
             Diagnostic::Severity severity = Diagnostic::Severity::warning;
             switch (trail.outcome) {
                 case TrailBackslash::Outcome::error:
@@ -213,8 +232,8 @@ public:
                     message += " that starts an escape";
                     break;
             }
-            message += "; rephrase, or use another character";
-            check_.diagnostics.push_back({severity, trail.lead, std::move(message), {}, character});
+            message += "; " + replacementAdvice(trail);
+            check_.diagnostics.push_back({severity, trail.start, std::move(message), {}, character});
         }
     }
 
@@ -223,6 +242,41 @@ private:
         std::vector<Origin> origins(line.size());
         for (std::size_t column = 0; column < line.size(); ++column) origins[column].column = column;
         return origins;
+    }
+
+    // How the character comes to hold the byte: as its second byte, or by its conversion into
+    // the game's code page, which turns it into the byte itself or into another character.
+    std::string howItHoldsTheBackslash(const TrailBackslash& trail) const {
+        const std::optional<ConvertedCharacter> converted = converted_.at(trail.start);
+        if (!converted) return "ends in the byte 0x5C";
+        const std::string_view form = line_.substr(converted->offset, converted->length);
+        if (form.size() == 1) return "becomes the byte 0x5C in " + encoding_.name();
+        return "becomes " + quoted(encoding_.toUtf8(form)) + " in " + encoding_.name() + ", ending in the byte 0x5C";
+    }
+
+    // A character the conversion turns into the backslash's byte alone (the yen sign) may have
+    // been typed for a backslash, as some keyboards type it: the escape it starts is the game's.
+    bool becomesBackslash(const TrailBackslash& trail) const {
+        const std::optional<ConvertedCharacter> converted = converted_.at(trail.start);
+        return converted && converted->length == 1;
+    }
+
+    std::string replacementAdvice(const TrailBackslash& trail) const {
+        if (!becomesBackslash(trail)) return "rephrase, or use another character";
+        // the yen sign has a full-width form in the code pages that turn it into 0x5C
+        constexpr char32_t yenSign = 0xA5;
+        constexpr char32_t fullWidthYenSign = 0xFFE5;
+        std::string fullWidth;
+        if (converted_.at(trail.start)->written == yenSign && encoding_.encode(fullWidthYenSign, fullWidth) &&
+            fullWidth.find(backslash) == std::string::npos) {
+            return "write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, or '\\' for an escape";
+        }
+        return "write '\\' for an escape, or use another character";
+    }
+
+    // The columns [begin, end) of the line as written, in UTF-8.
+    std::string writtenText(std::size_t begin, std::size_t end) const {
+        return converted_.asWritten(line_, begin, end, encoding_);
     }
 
     char byteAt(std::size_t position) const { return position < model_.size() ? model_[position] : '\0'; }
@@ -251,18 +305,19 @@ private:
     std::string written(std::size_t escapeAt, std::size_t position, std::size_t length) {
         length = std::min(length, model_.size() - position);  // a backslash at the end of the line has no letter
         if (length == 0 || origins_[escapeAt].broughtBy != broughtByNone) return shown(position, length);
-        const std::size_t begin = origins_[position].column;
-        return encoding_.toUtf8(line_.substr(begin, writtenEnd(position + length - 1) - begin));
+        return writtenText(origins_[position].column, writtenEnd(position + length - 1));
     }
 
     // The character whose 0x5C byte stands at `position` of the model, if the byte is there as
     // written.
     TrailBackslash* trailAt(std::size_t position) {
         const Origin& origin = origins_[position];
-        if (origin.broughtBy != broughtByNone || origin.column == 0) return nullptr;
-        const auto found = std::lower_bound(trails_.begin(), trails_.end(), origin.column - 1,
-                                            [](const TrailBackslash& trail, std::size_t lead) { return trail.lead < lead; });
-        return found != trails_.end() && found->lead == origin.column - 1 ? &*found : nullptr;
+        if (origin.broughtBy != broughtByNone) return nullptr;
+        const auto found = std::lower_bound(trails_.begin(), trails_.end(), origin.column,
+                                            [](const TrailBackslash& trail, std::size_t column) {
+                                                return trail.backslash < column;
+                                            });
+        return found != trails_.end() && found->backslash == origin.column ? &*found : nullptr;
     }
 
     void noteBringer(Diagnostic& diagnostic, const Origin& origin) const {
@@ -284,10 +339,10 @@ private:
     void explain(std::size_t at, char codeLetter, std::uint32_t consumed, const std::optional<Lookup>& lookup,
                  std::size_t valueLength) {
         if (TrailBackslash* trail = trailAt(at)) {
-            // The character's own finding says it all. Its escape is no escape of the text's
-            // author, for a translation to keep or leave out.
+            // The character's own finding says it all. The escape a character's second byte
+            // starts is no escape of the text's author, for a translation to keep or leave out.
             if (trail->outcome == TrailBackslash::Outcome::unreached) trail->outcome = TrailBackslash::Outcome::escape;
-            return;
+            if (!becomesBackslash(*trail)) return;
         }
         const std::string_view numberText = modelFrom(at + 3).substr(0, consumed - 1);
         const std::int32_t id = expansion::readEscapeNumber(numberText);
@@ -361,7 +416,7 @@ private:
         if (asWritten) {
             written.length = consumed + 3;
             written.key = std::string(1, codeLetter) + std::to_string(id);
-            written.shown = shown(at, consumed + 3);
+            written.shown = writtenText(origin.column, origin.column + consumed + 3);
         } else {
             const Origin closing = origins_[end - 1];
             const std::size_t length = closing.broughtBy == broughtByNone && closing.column > origin.column
@@ -370,7 +425,7 @@ private:
             const std::string_view asInLine = line_.substr(origin.column, length);
             written.length = asInLine.size();
             written.key = std::string(1, codeLetter) + std::string(asInLine.substr(std::min<std::size_t>(3, length)));
-            written.shown = encoding_.toUtf8(asInLine);
+            written.shown = writtenText(origin.column, origin.column + length);
         }
         check_.escapes.push_back(std::move(written));
     }
@@ -387,12 +442,13 @@ private:
     std::string_view line_;
     CheckLookups& lookups_;
     const TextEncoding& encoding_;
+    const ConvertedCharacters& converted_;
     LineCheck& check_;
     GapBuffer<char> model_;  // the line as it stands in the scan
     GapBuffer<Origin> origins_;
+    std::vector<TrailBackslash> trails_;  // by column
     std::vector<std::string> bringers_;  // escapes whose value was spliced in, UTF-8
     std::vector<std::size_t> bringerEnds_;  // where each ends in the line as written
-    std::vector<TrailBackslash> trails_;    // by column
     std::size_t found_ = 0;
     std::string escape_;  // the escape being explained, UTF-8
     std::set<std::tuple<std::size_t, std::size_t, Warning>> warned_;
@@ -401,9 +457,10 @@ private:
 
 }  // namespace
 
-LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding) {
+LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding,
+                    const ConvertedCharacters& converted) {
     LineCheck check;
-    LineObserver observer(line, lookups, encoding, check);
+    LineObserver observer(line, lookups, encoding, converted, check);
     std::string text(line);
     try {
         expansion::expandLine(text, lookups, observer);

@@ -8,6 +8,7 @@
 
 #include "expansion/escape_error.hpp"
 #include "tools/quillfold-check/game_state.hpp"
+#include "tools/quillfold-check/source_text.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
 namespace quillfold::check {
@@ -40,6 +41,9 @@ struct LineCheck {
 };
 
 // Expands `line` as the module does, against `lookups`, and explains what the game will do.
-LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding);
+// What a finding quotes is named as the file writes it: `converted` holds the characters of
+// the line that its conversion into the game's code page gave another reading.
+LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding,
+                    const ConvertedCharacters& converted = {});
 
 }  // namespace quillfold::check

@@ -15,7 +15,8 @@ constexpr std::size_t longestRun = 256;
 }  // namespace
 
 template <typename Visit>
-void PoText::walkInto(std::string& out, std::size_t from, Visit visit) const {
+void PoText::walkInto(std::string& out, std::vector<ConvertedCharacter>& converted, std::size_t from,
+                      Visit visit) const {
     const std::string_view bytes = string_.bytes;
     std::size_t offset = from;
     while (offset < bytes.size()) {
@@ -38,7 +39,7 @@ void PoText::walkInto(std::string& out, std::size_t from, Visit visit) const {
             out += static_cast<char>(byte);
         } else {
             const std::optional<char32_t> codePoint = from_->decode(bytes.substr(offset, length));
-            if (!codePoint || !game_.encode(*codePoint, out)) {
+            if (!codePoint || !appendConverted(*codePoint, game_, out, converted)) {
                 missing = codePoint.value_or(byte);
                 out += '?';
             }
@@ -56,7 +57,7 @@ PoText::PoText(const PoString& string, const TextEncoding* from, const TextEncod
         return;
     }
     text.reserve(string.bytes.size());
-    walkInto(text, 0, [&](std::size_t decodedOffset, std::optional<char32_t> missing, std::size_t /*gameLength*/, bool /*run*/) {
+    walkInto(text, converted_, 0, [&](std::size_t decodedOffset, std::optional<char32_t> missing, std::size_t /*gameLength*/, bool /*run*/) {
         if (!missing) return false;
         Unrepresentable& seen = unrepresentable[*missing];
         if (seen.count++ == 0) seen.first = string_.positionOf(decodedOffset);
@@ -72,7 +73,8 @@ SourcePosition PoText::positionOf(std::size_t offset) const {
     std::size_t gameOffset = cursorGame_;
     std::optional<SourcePosition> found;
     std::string scratch;
-    walkInto(scratch, cursorDecoded_, [&](std::size_t decodedOffset, std::optional<char32_t>, std::size_t gameLength, bool run) {
+    std::vector<ConvertedCharacter> converted;
+    walkInto(scratch, converted, cursorDecoded_, [&](std::size_t decodedOffset, std::optional<char32_t>, std::size_t gameLength, bool run) {
         if (gameOffset >= checkpoints_.back().second + checkpointSpacing) checkpoints_.emplace_back(decodedOffset, gameOffset);
         if (offset < gameOffset + gameLength) {
             cursorDecoded_ = decodedOffset;

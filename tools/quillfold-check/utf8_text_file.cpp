@@ -198,7 +198,7 @@ Utf8Line::Utf8Line(std::string_view utf8, std::size_t lineNumber, const TextEnco
             text += utf8[at++];
             continue;
         }
-        if (!game.encode(codePoint, text)) {
+        if (!appendConverted(codePoint, game, text, converted_)) {
             text += '?';
             Unrepresentable& seen = unrepresentable[codePoint];
             if (seen.count++ == 0) seen.first = {lineNumber, at};

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/quillfold-check/po_text.hpp"
 #include "tools/quillfold-check/source_text.hpp"
@@ -37,10 +39,12 @@ public:
              UnrepresentableCharacters& unrepresentable);
 
     [[nodiscard]] SourcePosition positionOf(std::size_t offset) const override;
+    [[nodiscard]] std::span<const ConvertedCharacter> convertedCharacters() const override { return converted_; }
 
     std::string text;  // in the game's code page
 
 private:
+    std::vector<ConvertedCharacter> converted_;
     std::string_view utf8_;
     std::size_t lineNumber_;
     const TextEncoding& game_;

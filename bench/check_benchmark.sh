@@ -5,14 +5,14 @@
 # findings into a file and into NUL (and a native build, if given, and the WebAssembly module of
 # the wasm preset under node, if WASM names it). The generated file stays in the given folder,
 # out of git.
-#   [RUNS=3] [WASM=MODULE.js] check_benchmark.sh ENTRIES FOLDER EXE [NATIVE]
+#   [RUNS=3] [WASM=MODULE.js] [MESSAGES=ja] check_benchmark.sh ENTRIES FOLDER EXE [NATIVE]
 #   [RUNS=3] check_benchmark.sh long FOLDER EXE [NATIVE]
 # e.g. bench/check_benchmark.sh 800000 build/check-bench build/windows/quillfold-check.exe \
 #        build/release/tools/quillfold-check/quillfold-check
 # It prints the machine, the file and a table ready for docs/performance.md.
 #
 # `long` measures long messages instead, each without a finding: one message line of 1 MB with
-# 53,000 escapes, as a line of a text file and as the msgstr of a PO file (its msgid the same
+# 54,800 escapes, as a line of a text file and as the msgstr of a PO file (its msgid the same
 # size), and a PO file of 10 MB whose one entry has a msgid and a msgstr of one line each. The
 # time of one message grows with its escapes, not with their square.
 #
@@ -21,6 +21,8 @@
 # Into NUL is measured twice: straight from this shell into /dev/null, which Wine hands the
 # program as a character device as it does NUL, and through cmd's `> NUL`, beside cmd's
 # `> FILE` (cmd's own start-up in both). Peak memory is measured for the runs without cmd.
+# The checker writes its findings in the language MESSAGES names (--language), Japanese unless
+# it says otherwise, as a Japanese translator reads them.
 set -euo pipefail
 entries=$1 folder=$2 exe=$3 native=${4:-}
 mkdir -p "$folder"
@@ -32,6 +34,7 @@ wasm=${WASM:-}
 node_run=$(cd "$(dirname "$0")/../tools/quillfold-check/web" && pwd)/node_run.js
 export WINEPREFIX=${WINEPREFIX:-$folder/wineprefix} WINEDEBUG=-all LC_ALL=C.UTF-8
 cd "$folder"
+language=--language=${MESSAGES:-ja}
 
 # A Japanese PO file in CP932 with one entry whose msgid and msgstr are each one message line of
 # UNITS sentences of two escapes each (the same escapes in both), and, if TEXT is named, a text
@@ -147,28 +150,28 @@ measure sh -c "msgfmt -c --check-format -o /dev/null '$po' 2>/dev/null"
 msgfmtSeconds=$seconds msgfmtMegabytes=$megabytes
 row 'msgfmt -c --check-format -o /dev/null' "$seconds" "$megabytes MB" 1.00 1.00
 
-measure sh -c "wine '$exe' --encoding shift_jis '$po' >findings.txt 2>/dev/null"
+measure sh -c "wine '$exe' $language --encoding shift_jis '$po' >findings.txt 2>/dev/null"
 fileSeconds=$seconds
 row 'quillfold-check.exe under Wine, findings into a file' "$seconds" "$megabytes MB" \
   "$(ratio "$seconds" "$msgfmtSeconds")" "$(ratio "$megabytes" "$msgfmtMegabytes")"
-measure sh -c "wine '$exe' --encoding shift_jis '$po' >/dev/null 2>&1"
+measure sh -c "wine '$exe' $language --encoding shift_jis '$po' >/dev/null 2>&1"
 deviceSeconds=$seconds
 row 'quillfold-check.exe under Wine, findings into a character device (/dev/null, as NUL)' "$seconds" "$megabytes MB" \
   "$(ratio "$seconds" "$msgfmtSeconds")" "$(ratio "$megabytes" "$msgfmtMegabytes")"
-measure wine cmd /c "$windowsExe --encoding shift_jis $po > findings-cmd.txt"
+measure wine cmd /c "$windowsExe $language --encoding shift_jis $po > findings-cmd.txt"
 cmdFileSeconds=$seconds
 row 'the same through cmd, `> findings.txt`' "$seconds" '' "$(ratio "$seconds" "$msgfmtSeconds")" ''
-measure wine cmd /c "$windowsExe --encoding shift_jis $po > NUL"
+measure wine cmd /c "$windowsExe $language --encoding shift_jis $po > NUL"
 cmdNulSeconds=$seconds
 row 'the same through cmd, `> NUL`' "$seconds" '' "$(ratio "$seconds" "$msgfmtSeconds")" ''
 if [ -n "$native" ]; then
-  measure sh -c "'$native' --encoding shift_jis '$po' >/dev/null 2>&1"
+  measure sh -c "'$native' $language --encoding shift_jis '$po' >/dev/null 2>&1"
   row 'quillfold-check, native' "$seconds" "$megabytes MB" "$(ratio "$seconds" "$msgfmtSeconds")" \
     "$(ratio "$megabytes" "$msgfmtMegabytes")"
 fi
 
 if [ -n "$wasm" ]; then
-  measure sh -c "node --no-experimental-fetch '$node_run' '$wasm' --encoding shift_jis '$po' >/dev/null 2>&1"
+  measure sh -c "node --no-experimental-fetch '$node_run' '$wasm' $language --encoding shift_jis '$po' >/dev/null 2>&1"
   row 'quillfold-check in WebAssembly (the wasm preset) under node' "$seconds" "$megabytes MB" \
     "$(ratio "$seconds" "$msgfmtSeconds")" "$(ratio "$megabytes" "$msgfmtMegabytes")"
 fi
@@ -176,7 +179,7 @@ fi
 cmp -s findings.txt findings-cmd.txt || echo "warning: the findings through cmd differ from those into a file" >&2
 echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores; Linux $(uname -r); $(wine --version);" \
   "$(msgfmt --version | head -1)"
-echo "File: $po, $entries entries, $(du -m "$po" | cut -f1) MB, CP932; the checker's summary:" \
+echo "File: $po, $entries entries, $(du -m "$po" | cut -f1) MB, CP932; the checker's summary ($language):" \
   "$(tail -1 findings.txt | tr -d '\r'), $(wc -l <findings.txt) lines ($(du -m findings.txt | cut -f1) MB) of findings"
 echo
 echo "Fastest of $runs runs each:"

@@ -32,7 +32,7 @@ TEST_F(AuthorSlips, AStateTextCharacterTheCodePageLacksIsNamedAtItsPlaceAndTheRu
     // in the order of the file, each character once a text, a \u escape at the escape
     EXPECT_THAT(out_, HasSubstr("state.json:2:27: warning: mapEvents.5: the character U+00C5 'Å' has no form in "
                                 "shift_jis, the game's code page, which cannot hold it; the previews show '?' in its "
-                                "place\n"
+                                "place [no-form]\n"
                                 "   2 |   \"mapEvents\": {\"5\": \"Old \\u00c5 Well\"},\n"
                                 "     |                           ^\n"));
     EXPECT_THAT(out_, HasSubstr("state.json:3:31: warning: actors.1.name: the character U+00E9 'é'"));
@@ -52,7 +52,7 @@ TEST_F(AuthorSlips, AStateTextCharacterTheCodePageLacksIsNamedAtItsPlaceAndTheRu
     EXPECT_EQ(run({"--encoding", "windows-1252", "--state", japanese, texts}), exitFindings);
     EXPECT_THAT(out_, HasSubstr("ja.json:1:28: warning: actors.1.name: the character U+30A2 'ア' has no form in "
                                 "windows-1252, the game's code page, which cannot hold it, nor 6 other characters of the "
-                                "state's texts; the previews show '?' in their places\n"));
+                                "state's texts; the previews show '?' in their places [no-form]\n"));
     EXPECT_THAT(out_, Not(HasSubstr("U+30EC")));
     EXPECT_THAT(out_, HasSubstr("  | Hi ????? at ????" "?!\n"));
 }

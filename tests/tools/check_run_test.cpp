@@ -22,7 +22,7 @@ class CheckRun : public CheckRunFixture {};
 TEST_F(CheckRun, ReportsAnErrorInGccFormWithTheLineAndACaretUnderTheBackslash) {
     const std::string texts = file("texts.txt", "Gold: \\V[12]\r\nBroken: \\V[3\n");
     EXPECT_EQ(run({texts}), exitFindings);
-    EXPECT_EQ(out_, texts + ":2:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\n"
+    EXPECT_EQ(out_, texts + ":2:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB! [missing-bracket]\n"
                             "   2 | Broken: \\V[3\n"
                             "     |         ^\n"
                             "1 file, 2 messages: 1 error, 0 warnings (code page windows-1252)\n");
@@ -132,7 +132,7 @@ TEST_F(CheckRun, AShiftJisPoFileIsReadInItsCharactersSoThatATrailByteIsNoEscape)
     // the game itself scans bytes: the character's 0x5C is one finding, at its place in the file
     EXPECT_THAT(out_, HasSubstr(po + ":5:9: error: the character '\xE8\xA1\xA8' ends in the byte 0x5C, which the game "
                                      "reads as a backslash: it stops here with \"Missing closing bracket \xC2\xBB]\xC2\xAB!\"; "
-                                     "rephrase, or use another character\n"));
+                                     "rephrase, or use another character [trail-byte-5c]\n"));
     EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
 }
 
@@ -145,7 +145,7 @@ TEST_F(CheckRun, AUtf8CharacterThatBecomesABackslashInTheGamesCodePageIsNamedAsW
     EXPECT_THAT(out_, HasSubstr(po + ":5:13: error: the character '\xC2\xA5' becomes the byte 0x5C in shift_jis, which "
                                      "the game reads as a backslash: it stops here with \"Missing closing bracket "
                                      "\xC2\xBB]\xC2\xAB!\"; write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, "
-                                     "or '\\' for an escape\n"));
+                                     "or '\\' for an escape [trail-byte-5c]\n"));
     EXPECT_THAT(out_, Not(HasSubstr("\\1")));
     EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
 }
@@ -396,7 +396,8 @@ TEST_F(CheckRun, JsonFormatWritesOneArrayOfFindings) {
                                            {"byteColumn", 9},
                                            {"severity", "error"},
                                            {"message", "Missing closing bracket \xC2\xBB]\xC2\xAB!"},
-                                           {"escape", "\\V[3"}}));
+                                           {"name", "missing-bracket"},
+                                          {"escape", "\\V[3"}}));
     EXPECT_EQ(run({"--format=json", file("clean.txt", "Gold\n")}), exitClean);
     EXPECT_EQ(nlohmann::json::parse(out_), nlohmann::json::array());
 }

@@ -276,10 +276,10 @@ TEST_F(MessageWindowRun, AWarningStandsAtTheLineThatDoesNotFitWithTheFilesLine) 
     EXPECT_EQ(run({"--width", "16", texts}), exitFindings);
     // "Gold: 1 coins" fits; "The winner is , hurray!" does not, even without the name
     EXPECT_EQ(out_, texts + ":1:21: warning: the line is at least 23 columns wide (without --state, a number counts "
-                            "one digit and a name or other text none), 7 more than the message window's 16 (--width)\n"
+                            "one digit and a name or other text none), 7 more than the message window's 16 (--width) [window-width]\n"
                             "   1 | Gold: \\V[12] coins\\nThe winner is \\N[1], hurray!\n"
                             "     |                     ^\n" +
-                        texts + ":2:8: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\n"
+                        texts + ":2:8: error: Missing closing bracket \xC2\xBB]\xC2\xAB! [missing-bracket]\n"
                                 "   2 | Broken \\V[3 and a long tail\n"
                                 "     |        ^\n"
                                 "1 file, 2 messages: 1 error, 1 warning (code page windows-1252)\n");
@@ -288,9 +288,9 @@ TEST_F(MessageWindowRun, AWarningStandsAtTheLineThatDoesNotFitWithTheFilesLine) 
     EXPECT_EQ(run({"--width", "16", "--state", state, texts}), exitFindings);
     // "Gold: 123456789 coins", "The winner is Al, hurray!"
     EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the line is 21 columns wide, 5 more than the message window's "
-                                        "16 (--width)\n"));
+                                        "16 (--width) [window-width]\n"));
     EXPECT_THAT(out_, HasSubstr(texts + ":1:21: warning: the line is 25 columns wide, 9 more than the message window's "
-                                        "16 (--width)\n"));
+                                        "16 (--width) [window-width]\n"));
     EXPECT_THAT(out_, HasSubstr("1 error, 2 warnings"));
 }
 
@@ -310,7 +310,7 @@ TEST_F(MessageWindowRun, InAPoFileTheTranslationsAreMeasuredAndNotTheOriginals) 
                                 "msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n");  // 一 / 二 / 三
     EXPECT_EQ(run({"--encoding", "utf-8", "--width", "6", "--lines", "2", po}), exitClean);
     EXPECT_EQ(out_, po + ":12:16: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its "
-                         "line 3 begins here\n"
+                         "line 3 begins here [window-lines]\n"
                          "  12 | msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n"
                          "     |                  ^\n"
                          "1 file, 3 messages: 0 errors, 1 warning, 1 fuzzy entry not compared (code page utf-8)\n");
@@ -343,7 +343,7 @@ TEST_F(MessageWindowRun, ThePreviewShowsTheLinesThatLinesCounts) {
                                 "msgstr \"Vier\\n\"\n");
     EXPECT_EQ(run({"--state", state, "--lines", "2", po}), exitClean);
     EXPECT_EQ(out_, po + ":7:2: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its line 3 "
-                         "begins here\n"
+                         "begins here [window-lines]\n"
                          "   7 | \"Zwei\"\n"
                          "     |  ^\n"
                          "[" + po + ", line 6] the player sees:\n"
@@ -374,7 +374,8 @@ TEST_F(MessageWindowRun, CompareMeasuresTheTranslationAndJsonCarriesTheWarning) 
                                            {"severity", "warning"},
                                            {"message", "the line is 28 columns wide, 18 more than the message window's 10 "
                                                        "(--width)"},
-                                           {"escape", nullptr}}));
+                                           {"name", "window-width"},
+                                          {"escape", nullptr}}));
     EXPECT_THAT(findings[1]["message"].get<std::string>(), HasSubstr("2 lines, but"));
 }
 

@@ -123,7 +123,7 @@ TEST(MsgfmtChecks, ABadPluralFormsIsReportedAsMsgfmtCheckReportsIt) {
         EXPECT_EQ(runCheck({file.string()}, out, errors), exitFindings) << check.file;
         const std::string says = check.checkerSays.empty() ? check.msgfmtSays : check.checkerSays;
         EXPECT_THAT(out.str(), ::testing::HasSubstr(file.string() + check.line)) << out.str();
-        EXPECT_THAT(out.str(), ::testing::HasSubstr(": error: " + says + "\n")) << out.str();
+        EXPECT_THAT(out.str(), ::testing::HasSubstr(": error: " + says + " [po-plural-forms]\n")) << out.str();
         EXPECT_THAT(out.str(), ::testing::HasSubstr(": 1 error, 0 warnings")) << out.str();
     }
     std::filesystem::remove(file);

@@ -109,7 +109,7 @@ TEST_F(Utf8TextRun, ANotepadUtf8FileIsNamedOnceAndCheckedAsTheGameWillHoldIt) {
                                         "but the game holds its texts in its code page, shift_jis: save the file in "
                                         "shift_jis (Notepad: Save As, encoding \"ANSI\", on a Windows whose code page is "
                                         "shift_jis), or name the game's code page with --encoding. Its texts are checked as "
-                                        "the game will hold them, converted into shift_jis\n"));
+                                        "the game will hold them, converted into shift_jis [utf8-file]\n"));
     // 表 at its column, counted in the UTF-8 file's characters; no mojibake
     EXPECT_THAT(out_, HasSubstr(texts + ":2:4: error: the character '表' ends in the byte 0x5C"));
     EXPECT_THAT(out_, HasSubstr("   2 | 画面に表示する\\C[2]\n"

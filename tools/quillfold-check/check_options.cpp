@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "tools/quillfold-check/messages.hpp"
 #include "tools/quillfold-check/po_charsets.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
@@ -31,11 +32,12 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec optionSpecs[] = {
-    {"--encoding", "NAME", "the code page's name, such as shift_jis or windows-1252"},
-    {"--state", "FILE.json", "a game-state JSON file"},
-    {"--format", "json", "json or text"},
-    {"--width", "COLUMNS", "the message window's columns, such as 50"},
-    {"--lines", "LINES", "the message window's lines, such as 4"},
+    {"--encoding", "NAME", N_("the code page's name, such as shift_jis or windows-1252")},
+    {"--state", "FILE.json", N_("a game-state JSON file")},
+    {"--format", "json", N_("json or text")},
+    {"--width", "COLUMNS", N_("the message window's columns, such as 50")},
+    {"--lines", "LINES", N_("the message window's lines, such as 4")},
+    {"--language", "LANG", N_("the language of the messages, such as ja or en")},
     {"--werror"},
     {"--compare"},
     {"--po"},
@@ -96,13 +98,13 @@ std::string unknownOptionText(const std::string& argument) {
             best = &spec;
         }
     }
-    std::string text = "unknown option '" + argument + "'";
-    if (best != nullptr) text += "; did you mean '" + std::string(best->name) + (best->value ? rest : "") + "'?";
-    return text;
+    if (best == nullptr) return trf("unknown option '%1$s'", {argument});
+    return trf("unknown option '%1$s'; did you mean '%2$s'?",
+               {argument, std::string(best->name) + (best->value ? rest : "")});
 }
 
 std::string needsValueText(const OptionSpec& spec) {
-    return std::string(spec.name) + " needs a value, " + spec.value + ": write " + spec.name + " " + spec.placeholder;
+    return trf("%1$s needs a value, %2$s: write %1$s %3$s", {spec.name, tr(spec.value), spec.placeholder});
 }
 
 // A value that names a file rather than a code page or a size.
@@ -131,30 +133,36 @@ std::optional<std::string> setValue(Options& options, const OptionSpec& spec, co
     const std::string name = spec.name;
     if (name == "--encoding") {
         if (looksLikeFile(value) && !TextEncoding::canonicalName(value)) {
-            return "--encoding takes " + std::string(spec.value) + ", not a file such as '" + value +
-                   "': write --encoding NAME before the files";
+            return trf("--encoding takes %1$s, not a file such as '%2$s': write --encoding NAME before the files",
+                       {tr(spec.value), value});
         }
         options.encoding = value;
     } else if (name == "--state") {
         if (lowerCase(value).ends_with(".po") || lowerCase(value).ends_with(".pot")) {
-            return "--state takes " + std::string(spec.value) + ", and '" + value +
-                   "' is a file to check: write --state FILE.json before the files";
+            return trf("--state takes %1$s, and '%2$s' is a file to check: write --state FILE.json before the files",
+                       {tr(spec.value), value});
         }
         options.state = value;
     } else if (name == "--format") {
         const std::string lower = lowerCase(value);
         if (value != "json" && value != "text") {
             const bool sameInOtherCase = lower == "json" || lower == "text";
-            return "--format takes json or text, not '" + value + "'" +
-                   (sameInOtherCase ? ": write --format=" + lower + " (in small letters)"
-                                    : ": write --format=json, or --format=text for findings as text");
+            return sameInOtherCase
+                       ? trf("--format takes json or text, not '%1$s': write --format=%2$s (in small letters)",
+                             {value, lower})
+                       : trf("--format takes json or text, not '%1$s': write --format=json, or --format=text for "
+                             "findings as text",
+                             {value});
         }
         options.json = value == "json";
+    } else if (name == "--language") {
+        if (!catalogueFor(value)) return trf("--language takes one of %1$s, not '%2$s'", {languageNames(), value});
+        options.language = value;
     } else {
         const std::optional<std::size_t> size = windowSize(value);
         if (!size) {
-            return name + " takes a whole number of " + (name == "--width" ? "columns" : "lines") +
-                   " of at least 1, not '" + value + "'";
+            return name == "--width" ? trf("--width takes a whole number of columns of at least 1, not '%1$s'", {value})
+                                     : trf("--lines takes a whole number of lines of at least 1, not '%1$s'", {value});
         }
         (name == "--width" ? options.width : options.lines) = size;
     }
@@ -164,8 +172,7 @@ std::optional<std::string> setValue(Options& options, const OptionSpec& spec, co
 }  // namespace
 
 std::string usageText(const std::string& defaultEncoding) {
-    return std::string(
-               "usage: quillfold-check [OPTION]... FILE...\n"
+    return trf("usage: quillfold-check [OPTION]... FILE...\n"
                "       quillfold-check [OPTION]... --compare ORIGINAL TRANSLATED\n"
                "\n"
                "Checks the escapes of a game's message texts as Quillfold expands them. A FILE ending in\n"
@@ -173,7 +180,7 @@ std::string usageText(const std::string& defaultEncoding) {
                "translations; any other file holds one message line per line, as the game holds it.\n"
                "A FILE '-' is standard input, read as plain text unless --po is given.\n"
                "\n"
-               "  --encoding NAME    the code page of the game's texts (default " + defaultEncoding + ": on Windows\n"
+               "  --encoding NAME    the code page of the game's texts (default %1$s: on Windows\n"
                "                     the system's ANSI code page, which the game uses; elsewhere windows-1252)\n"
                "  --state FILE.json  game values: print each message as the player would see it\n"
                "  --werror           warnings, too, make the exit status 1\n"
@@ -188,30 +195,48 @@ std::string usageText(const std::string& defaultEncoding) {
                "                     check that each line of the plain-text file TRANSLATED keeps the\n"
                "                     escapes of the same line of ORIGINAL (a PO file carries its own\n"
                "                     originals: check it alone)\n"
+               "  --language=LANG    the language of the messages: %2$s (default: on Windows the\n"
+               "                     user's display language, elsewhere as gettext chooses from\n"
+               "                     LANGUAGE, LC_ALL, LC_MESSAGES and LANG)\n"
                "  --help, -h, /?     show this text\n"
                "  --version          show the version\n"
                "\n"
-               "Code pages of the game (--encoding, by any of these names, in any case):\n") +
-           encodingNames() +
-           "\n"
-           "A PO file's header names its charset as gettext does, by a name that gettext knows (in any\n"
-           "case, but spelt as here), and is read as gettext reads it:\n" +
+               "Each finding ends in the name of its kind, as in [missing-bracket]; the manual\n"
+               "explains every name.\n"
+               "\n"
+               "Code pages of the game (--encoding, by any of these names, in any case):\n",
+               {defaultEncoding, languageNames()}) +
+           encodingNames() + "\n" +
+           tr("A PO file's header names its charset as gettext does, by a name that gettext knows (in any\n"
+              "case, but spelt as here), and is read as gettext reads it:\n") +
            poHeaderNames() +
-           "Another name (such as SJIS, CP936 or windows-1252) gets a warning, and the file is read byte\n"
-           "by byte, as msgfmt reads it, in the code page or charset of that name (a name that neither\n"
-           "knows, in the game's code page).\n"
-           "\n"
-           "Charsets read only in a PO file's header (not for --encoding):\n" +
-           poCharsetNames() +
-           "\n"
-           "Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error.\n";
+           tr("Another name (such as SJIS, CP936 or windows-1252) gets a warning, and the file is read byte\n"
+              "by byte, as msgfmt reads it, in the code page or charset of that name (a name that neither\n"
+              "knows, in the game's code page).\n") +
+           "\n" + tr("Charsets read only in a PO file's header (not for --encoding):\n") + poCharsetNames() + "\n" +
+           tr("Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error.\n");
+}
+
+std::string languageNames() {
+    std::string names = "en";
+    for (const Catalogue* catalogue : catalogues()) names += ", " + std::string(catalogue->language);
+    return names;
+}
+
+std::optional<std::string> languageOption(const std::vector<std::string>& arguments) {
+    std::optional<std::string> language;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        if (arguments[index] == "--") break;
+        if (arguments[index].rfind("--language=", 0) == 0) language = arguments[index].substr(11);
+        if (arguments[index] == "--language" && index + 1 < arguments.size()) language = arguments[++index];
+    }
+    return language;
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& arguments, std::ostream& errors) {
     Options options;
     const auto usageError = [&](const std::string& what) -> std::optional<Options> {
-        errors << programName << ": " << what << "\n"
-               << "Try 'quillfold-check --help' for more information.\n";
+        errors << programName << ": " << what << "\n" << tr("Try 'quillfold-check --help' for more information.") << "\n";
         return std::nullopt;
     };
     bool onlyFiles = false;
@@ -240,8 +265,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
             return usageError(unknownOptionText(argument));
         }
         if (spec->value == nullptr) {
-            if (attached) return usageError(name + " takes no value: write " + name + " alone");
-            if (!setFlag(options, name)) return usageError("--po and --text exclude each other: give one of them");
+            if (attached) return usageError(trf("%1$s takes no value: write %1$s alone", {name}));
+            if (!setFlag(options, name)) return usageError(tr("--po and --text exclude each other: give one of them"));
             continue;
         }
         std::string value;
@@ -257,20 +282,21 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
     }
     if (options.help || options.version) return options;
     if (options.compare && options.files.size() != 2) {
-        return usageError("--compare takes exactly two files, ORIGINAL and TRANSLATED, and " +
-                          std::to_string(options.files.size()) + (options.files.size() == 1 ? " was" : " were") +
-                          " given: write --compare ORIGINAL.txt TRANSLATED.txt");
+        return usageError(trnf("--compare takes exactly two files, ORIGINAL and TRANSLATED, and %1$s was given: write "
+                               "--compare ORIGINAL.txt TRANSLATED.txt",
+                               "--compare takes exactly two files, ORIGINAL and TRANSLATED, and %1$s were given: "
+                               "write --compare ORIGINAL.txt TRANSLATED.txt",
+                               options.files.size(), {std::to_string(options.files.size())}));
     }
     if (options.files.empty()) {
         std::error_code error;
         if (lastSeparateValue && (looksLikeFile(lastSeparateValue->second) ||
                                   std::filesystem::is_regular_file(lastSeparateValue->second, error))) {
             const auto& [option, value] = *lastSeparateValue;
-            return usageError("no file to check: '" + value + "' was read as the value of " + option + " (" +
-                              optionNamed(option)->value + "); write " + option + " " + optionNamed(option)->placeholder +
-                              " " + value);
+            return usageError(trf("no file to check: '%1$s' was read as the value of %2$s (%3$s); write %2$s %4$s %1$s",
+                                  {value, option, tr(optionNamed(option)->value), optionNamed(option)->placeholder}));
         }
-        return usageError("no file to check: name one or more files, e.g. quillfold-check messages.txt");
+        return usageError(tr("no file to check: name one or more files, e.g. quillfold-check messages.txt"));
     }
     return options;
 }

@@ -14,6 +14,7 @@
 #include "tools/quillfold-check/input_files.hpp"
 #include "tools/quillfold-check/line_check.hpp"
 #include "tools/quillfold-check/message_window.hpp"
+#include "tools/quillfold-check/messages.hpp"
 #include "tools/quillfold-check/missing_characters.hpp"
 #include "tools/quillfold-check/plural_forms.hpp"
 #include "tools/quillfold-check/po_charsets.hpp"
@@ -72,8 +73,8 @@ enum class MessageUse { shown, measured, original, hidden };
 
 std::string byteOrderMarkHint(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
-        return "the file is UTF-16 (it begins with a UTF-16 byte order mark); the game reads its texts as bytes of its "
-               "code page: save the file in that code page, or as UTF-8 with --encoding utf-8";
+        return tr("the file is UTF-16 (it begins with a UTF-16 byte order mark); the game reads its texts as bytes of "
+                  "its code page: save the file in that code page, or as UTF-8 with --encoding utf-8");
     }
     return {};
 }
@@ -99,7 +100,7 @@ public:
     void checkTextFile(InputFile& file) {
         ++files_;
         if (const std::string hint = byteOrderMarkHint(file.bytes); !hint.empty()) {
-            findings_.report(file, {1, 0}, "error", hint, true);
+            findings_.report(file, {1, 0}, "error", Finding::utf16File, hint, true);
             return;
         }
         UnrepresentableCharacters unrepresentable;
@@ -132,12 +133,20 @@ public:
         if (originalLines.size() != translatedLines.size()) {
             const bool shorter = translatedLines.size() < originalLines.size();
             const std::size_t line = shorter ? std::max<std::size_t>(translatedLines.size(), 1) : originalLines.size() + 1;
-            findings_.report(translated, {line, 0}, "error",
-                    std::to_string(translatedLines.size()) + (translatedLines.size() == 1 ? " line" : " lines") +
-                        ", but " + original.name + " has " + std::to_string(originalLines.size()) +
-                        "; the lines are compared in pairs, " +
-                        (shorter ? "and this is the last line" : "and this line has none in " + original.name),
-                    true);
+            const std::string counts[] = {std::to_string(translatedLines.size()), original.name,
+                                          std::to_string(originalLines.size())};
+            findings_.report(translated, {line, 0}, "error", Finding::lineCount,
+                             shorter ? trnf("%1$s line, but %2$s has %3$s; the lines are compared in pairs, and this is "
+                                            "the last line",
+                                            "%1$s lines, but %2$s has %3$s; the lines are compared in pairs, and this is "
+                                            "the last line",
+                                            translatedLines.size(), {counts[0], counts[1], counts[2]})
+                                     : trnf("%1$s line, but %2$s has %3$s; the lines are compared in pairs, and this "
+                                            "line has none in %2$s",
+                                            "%1$s lines, but %2$s has %3$s; the lines are compared in pairs, and this "
+                                            "line has none in %2$s",
+                                            translatedLines.size(), {counts[0], counts[1], counts[2]}),
+                             true);
         }
         reportMissingCharacters(findings_, original, originalMissing, game_);
         reportMissingCharacters(findings_, translated, translatedMissing, game_);
@@ -154,7 +163,8 @@ public:
             file.shownIn = reader.charset() != nullptr ? reader.charset() : &game_;
             for (const PoProblem& problem : problems) {
                 const bool error = problem.severity == PoProblem::Severity::error;
-                findings_.report(file, problem.position, error ? "error" : "warning", problem.message, true);
+                findings_.report(file, problem.position, error ? "error" : "warning", problem.kind, problem.message,
+                                 true);
             }
             problems.clear();
             if (!more) break;
@@ -179,14 +189,17 @@ public:
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character.codePoint));
             std::string shown;
             appendUtf8(shown, character.codePoint);
-            std::string message = character.where + ": the character " + code + " '" + shown + "' has no form in " +
-                                  game_.name() + ", the game's code page, which cannot hold it";
-            message += each ? "; the previews show '?' in its place"
-                            : ", nor " + std::to_string(different.size() - 1) +
-                                  " other characters of the state's texts; the previews show '?' in their places";
+            const std::string message =
+                each ? trf("%1$s: the character %2$s '%3$s' has no form in %4$s, the game's code page, which cannot "
+                           "hold it; the previews show '?' in its place",
+                           {character.where, code, shown, game_.name()})
+                     : trf("%1$s: the character %2$s '%3$s' has no form in %4$s, the game's code page, which cannot "
+                           "hold it, nor %5$s other characters of the state's texts; the previews show '?' in their "
+                           "places",
+                           {character.where, code, shown, game_.name(), std::to_string(different.size() - 1)});
             const bool found = character.offset != std::string::npos;
             findings_.report(stateFile, found ? placeOf(stateFile.bytes, character.offset) : SourcePosition{1, 0},
-                             "warning", message, found);
+                             "warning", Finding::noForm, message, found);
             if (!each) break;
         }
     }
@@ -216,15 +229,19 @@ private:
         if (form == TextFileForm::utf8Marked) file.bytes.erase(0, utf8ByteOrderMark.size());
         file.shownIn = utf8_.get();
         const std::string& codePage = game_.name();
-        findings_.report(file, {1, 0}, "warning",
-                std::string("the file is UTF-8 (") +
-                    (form == TextFileForm::utf8Marked ? "it begins with a UTF-8 byte order mark"
-                                                      : "its bytes are UTF-8, not text in " + codePage) +
-                    "), but the game holds its texts in its code page, " + codePage + ": save the file in " + codePage +
-                    " (Notepad: Save As, encoding \"ANSI\", on a Windows whose code page is " + codePage +
-                    "), or name the game's code page with --encoding. Its texts are checked as the game will hold " +
-                    "them, converted into " + codePage,
-                false);
+        findings_.report(file, {1, 0}, "warning", Finding::utf8File,
+                         form == TextFileForm::utf8Marked
+                             ? trf("the file is UTF-8 (it begins with a UTF-8 byte order mark), but the game holds its "
+                                   "texts in its code page, %1$s: save the file in %1$s (Notepad: Save As, encoding "
+                                   "\"ANSI\", on a Windows whose code page is %1$s), or name the game's code page with "
+                                   "--encoding. Its texts are checked as the game will hold them, converted into %1$s",
+                                   {codePage})
+                             : trf("the file is UTF-8 (its bytes are UTF-8, not text in %1$s), but the game holds its "
+                                   "texts in its code page, %1$s: save the file in %1$s (Notepad: Save As, encoding "
+                                   "\"ANSI\", on a Windows whose code page is %1$s), or name the game's code page with "
+                                   "--encoding. Its texts are checked as the game will hold them, converted into %1$s",
+                                   {codePage}),
+                         false);
         const std::vector<std::string_view> lines = textFileLines(file.bytes);
         for (std::size_t index = 0; index < lines.size(); ++index) {
             const Utf8Line& line = utf8Lines_.emplace_back(lines[index], index + 1, game_, unrepresentable);
@@ -286,15 +303,17 @@ private:
     void noteUncomparedEntries(const InputFile& file) {
         if (firstUncompared_) {
             const bool one = uncomparedEntries_ == 1;
-            findings_.report(file, *firstUncompared_, "note",
-                    std::to_string(uncomparedEntries_) + (one ? " translated entry is" : " translated entries are") +
-                        " not compared with " + (one ? "its original" : "their originals") +
-                        ": the game does not show an original once it is translated, but in " + game_.name() +
-                        (one ? " this one stops" : " each of them stops") + " at an error" +
-                        (one ? "" : " (this one first)") + ", so that " + (one ? "its" : "their") +
-                        " escapes cannot be read; compare the escapes of " +
-                        (one ? "this translation" : "these translations") + " by eye",
-                    true);
+            findings_.report(file, *firstUncompared_, "note", std::nullopt,
+                             one ? trf("1 translated entry is not compared with its original: the game does not show an "
+                                       "original once it is translated, but in %1$s this one stops at an error, so "
+                                       "that its escapes cannot be read; compare the escapes of this translation by eye",
+                                       {game_.name()})
+                                 : trf("%1$s translated entries are not compared with their originals: the game does "
+                                       "not show an original once it is translated, but in %2$s each of them stops at "
+                                       "an error (this one first), so that their escapes cannot be read; compare the "
+                                       "escapes of these translations by eye",
+                                       {std::to_string(uncomparedEntries_), game_.name()}),
+                             true);
         }
         firstUncompared_.reset();
         uncomparedEntries_ = 0;
@@ -341,8 +360,11 @@ private:
             for (const Diagnostic& diagnostic : check.lines.back().diagnostics) {
                 const SourcePosition position = source.positionOf(diagnostic.column);
                 const bool error = diagnostic.severity == Diagnostic::Severity::error;
-                findings_.report(file, position, error ? "error" : "warning", diagnostic.message, true, diagnostic.escape);
-                for (const std::string& note : diagnostic.notes) findings_.report(file, position, "note", note, false);
+                findings_.report(file, position, error ? "error" : "warning", diagnostic.kind, diagnostic.message, true,
+                                 diagnostic.escape);
+                for (const std::string& note : diagnostic.notes) {
+                    findings_.report(file, position, "note", std::nullopt, note, false);
+                }
             }
         }
         // What is previewed is what the player sees, and so what must fit the window.
@@ -362,7 +384,7 @@ private:
         }
         for (const WindowFinding& finding : measureMessage(window_, written, lookups_.hasState() ? &shown : nullptr, game_)) {
             findings_.report(file, check.sources[finding.messageLine].positionOf(finding.offset), "warning",
-                             finding.message, true);
+                             finding.kind, finding.message, true);
         }
     }
 
@@ -386,13 +408,14 @@ private:
         for (const EscapeDifference& difference : compareEscapes(originalEscapes, translatedEscapes)) {
             if (difference.original && difference.translated) {
                 const std::string& shown = difference.translated->escape.shown;
-                findings_.report(translatedFile, difference.translated->position(), "error",
-                        "the translation has '" + shown + "' where the original has '" +
-                            difference.original->escape.shown + "' (" + FindingOutput::place(originalFile, difference.original->position()) +
-                            ")",
-                        true, shown);
-                findings_.report(originalFile, difference.original->position(), "note",
-                        "the original's '" + difference.original->escape.shown + "'", true, difference.original->escape.shown);
+                findings_.report(translatedFile, difference.translated->position(), "error", Finding::escapeChanged,
+                                 trf("the translation has '%1$s' where the original has '%2$s' (%3$s)",
+                                     {shown, difference.original->escape.shown,
+                                      FindingOutput::place(originalFile, difference.original->position())}),
+                                 true, shown);
+                findings_.report(originalFile, difference.original->position(), "note", std::nullopt,
+                                 trf("the original's '%1$s'", {difference.original->escape.shown}), true,
+                                 difference.original->escape.shown);
                 continue;
             }
             const PlacedEscape& escape = difference.original ? *difference.original : *difference.translated;
@@ -401,26 +424,26 @@ private:
             if (inOriginal > 0 && inTranslation > 0) {
                 // The same escape, as often as it is not: a doubled or a dropped repetition.
                 const SourcePosition at = difference.translated ? difference.translated->position() : translationStart;
-                findings_.report(translatedFile, at, "error",
-                        "the translation has '" + escape.escape.shown + "' " + timesText(inTranslation) +
-                            " where the original has it " + timesText(inOriginal) + " (" +
-                            FindingOutput::place(originalFile, difference.original ? difference.original->position()
-                                                                    : original.sources.front().startPosition()) +
-                            ")",
-                        true, escape.escape.shown);
+                findings_.report(translatedFile, at, "error", Finding::escapeCount,
+                                 trf("the translation has '%1$s' %2$s where the original has it %3$s (%4$s)",
+                                     {escape.escape.shown, timesText(inTranslation), timesText(inOriginal),
+                                      FindingOutput::place(originalFile, difference.original
+                                                                             ? difference.original->position()
+                                                                             : original.sources.front().startPosition())}),
+                                 true, escape.escape.shown);
             } else if (difference.original) {
-                findings_.report(translatedFile, translationStart, "error",
-                        "the translation lacks the original's '" + escape.escape.shown + "' (" +
-                            FindingOutput::place(originalFile, escape.position()) + ")",
-                        true, escape.escape.shown);
-                findings_.report(originalFile, escape.position(), "note", "the original's '" + escape.escape.shown + "'", true,
-                        escape.escape.shown);
+                findings_.report(translatedFile, translationStart, "error", Finding::escapeMissing,
+                                 trf("the translation lacks the original's '%1$s' (%2$s)",
+                                     {escape.escape.shown, FindingOutput::place(originalFile, escape.position())}),
+                                 true, escape.escape.shown);
+                findings_.report(originalFile, escape.position(), "note", std::nullopt,
+                                 trf("the original's '%1$s'", {escape.escape.shown}), true, escape.escape.shown);
             } else {
                 const SourcePosition originalStart = original.sources.front().startPosition();
-                findings_.report(translatedFile, escape.position(), "error",
-                        "the translation adds '" + escape.escape.shown + "', which the original does not have (" +
-                            FindingOutput::place(originalFile, originalStart) + ")",
-                        true, escape.escape.shown);
+                findings_.report(translatedFile, escape.position(), "error", Finding::escapeAdded,
+                                 trf("the translation adds '%1$s', which the original does not have (%2$s)",
+                                     {escape.escape.shown, FindingOutput::place(originalFile, originalStart)}),
+                                 true, escape.escape.shown);
             }
         }
     }
@@ -431,17 +454,17 @@ private:
     void preview(const InputFile& file, const MessageCheck& check) {
         if (findings_.json()) return;
         const SourcePosition start = check.sources.front().startPosition();
-        const std::string where = "[" + file.name + ", line " + std::to_string(start.line) + "] ";
+        const std::string where = trf("[%1$s, line %2$s] ", {file.name, std::to_string(start.line)});
         if (check.failed()) {
             const std::string report =
                 host::escapeErrorReport(expansion::EscapeError(*check.lines[check.failingLine()].error).text(), 0, 0,
                                         static_cast<std::int32_t>(start.line - 1));
-            out_ << where << "the game shows this dialog:\n";
+            out_ << where << tr("the game shows this dialog:") << "\n";
             std::string shown = fixedTextToUtf8(report);
             std::erase(shown, '\r');
             for (const std::string_view line : fileLines(shown)) out_ << "  | " << line << "\n";
         }
-        out_ << where << "the player sees:\n";
+        out_ << where << tr("the player sees:") << "\n";
         const std::size_t failing = check.failingLine();
         std::vector<std::string_view> shown;
         for (std::size_t index = 0; index < check.sources.size(); ++index) {
@@ -486,14 +509,15 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     const std::unique_ptr<TextEncoding> encoding = TextEncoding::named(encodingName);
     if (!encoding) {
         if (poCharsetNamed(encodingName)) {
-            errors << programName << ": '" << encodingName
-                   << "' is read in PO files, but no game runs in it: the interpreter shows its texts in a Windows "
-                      "code page; these are known:\n"
-                   << encodingNames();
+            errors << programName << ": "
+                   << trf("'%1$s' is read in PO files, but no game runs in it: the interpreter shows its texts in a "
+                          "Windows code page; these are known:",
+                          {encodingName})
+                   << "\n" << encodingNames();
             return exitUsage;
         }
-        errors << programName << ": unknown encoding '" << encodingName
-               << "'; these are known:\n" << encodingNames();
+        errors << programName << ": " << trf("unknown encoding '%1$s'; these are known:", {encodingName}) << "\n"
+               << encodingNames();
         return exitUsage;
     }
     bool unreadable = false;
@@ -502,7 +526,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         for (const std::string& argument : options->files) {
             std::vector<std::string> expanded = argument == "-" ? std::vector<std::string>{argument} : expandWildcard(argument);
             if (expanded.empty()) {
-                errors << programName << ": no file matches '" << argument << "'\n";
+                errors << programName << ": " << trf("no file matches '%1$s'", {argument}) << "\n";
                 unreadable = true;
             }
             files.insert(files.end(), expanded.begin(), expanded.end());
@@ -544,9 +568,11 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     if (options->compare) {
         for (const std::string& path : options->files) {
             if (isPo(path)) {
-                errors << programName << ": --compare is for plain-text files, and '" << path
-                       << "' is a PO file: a PO file carries its own originals, check it alone (quillfold-check "
-                       << path << ")\n";
+                errors << programName << ": "
+                       << trf("--compare is for plain-text files, and '%1$s' is a PO file: a PO file carries its own "
+                              "originals, check it alone (quillfold-check %1$s)",
+                              {path})
+                       << "\n";
                 return exitUsage;
             }
         }
@@ -575,10 +601,15 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
 int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
              const RunSettings& settings) {
+    const Catalogue* language = settings.language;
+    if (const std::optional<std::string> chosen = languageOption(arguments)) {
+        language = catalogueFor(*chosen).value_or(language);  // an unknown one is a usage error
+    }
+    const LanguageScope scope(language);
     try {
         return run(arguments, out, errors, settings);
     } catch (const std::bad_alloc&) {
-        errors << programName << ": out of memory\n";
+        errors << programName << ": " << tr("out of memory") << "\n";
     } catch (const std::exception& error) {
         errors << programName << ": " << error.what() << "\n";
     }

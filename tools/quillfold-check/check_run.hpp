@@ -8,6 +8,8 @@
 
 namespace quillfold::check {
 
+struct Catalogue;
+
 // Exit statuses of quillfold-check.
 inline constexpr int exitClean = 0;
 inline constexpr int exitFindings = 1;  // errors, or warnings under --werror
@@ -20,6 +22,9 @@ struct RunSettings {
     std::istream* standardInput = nullptr;  // the file '-'; none: '-' cannot be read
     // The game's code page where --encoding names none: on Windows the system's ANSI code page.
     std::string defaultEncoding = fallbackCodePage;
+    // The language of the messages where --language names none (null: English): on Windows the
+    // user's display language, elsewhere gettext's choice from the environment.
+    const Catalogue* language = nullptr;
 };
 
 // Runs quillfold-check with `arguments` (without the program name, paths in UTF-8): findings,

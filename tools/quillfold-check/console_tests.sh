@@ -34,12 +34,17 @@ help=$( (sleep 5; printf 'exit\r') | timeout 60 script -qc "$wine cmd /c '%QUILL
 [ "$(grep -cxF 'usage: quillfold-check [OPTION]... FILE...' <<<"$help")" -eq 2 ] ||
   { echo "/? and -h: the usage is not shown twice"; failed=1; }
 
+# A Japanese Windows: its code page 932, and its display language for the messages
 japanese=$( (sleep 5; printf '\r') | LC_ALL=ja_JP.UTF-8 timeout 60 script -qc "$wine \"$exe\" \"$shiftJis\"" /dev/null | clean)
-grep -qF '(code page shift_jis)' <<<"$japanese" || { echo "code page 932: the summary does not name shift_jis"; failed=1; }
+grep -qF '（文字コード shift_jis）' <<<"$japanese" || { echo "code page 932: the summary does not name shift_jis in Japanese"; failed=1; }
+grep -qF 'Enter キーを押すとこのウィンドウを閉じます。' <<<"$japanese" || { echo "Japanese: no wait for Enter in Japanese"; failed=1; }
+grep -qF ': warning: 「表」は' <<<"$japanese" || { echo "Japanese: the finding is not in Japanese"; failed=1; }
 grep -qF '表V[12]' <<<"$japanese" || { echo "code page 932: the line is not shown as Shift_JIS"; failed=1; }
 grep -qF '0x5C' <<<"$japanese" || { echo "code page 932: no finding for the character ending in 0x5C"; failed=1; }
 japaneseHelp=$(LC_ALL=ja_JP.UTF-8 "$wine" "$exe" /? 2>&1 | tr -d '\r')
-grep -qF '(default shift_jis: on Windows' <<<"$japaneseHelp" || { echo "code page 932: --help names another default"; failed=1; }
+grep -qF '（既定は shift_jis。Windows では' <<<"$japaneseHelp" || { echo "code page 932: --help names another default"; failed=1; }
+englishHelp=$(LC_ALL=ja_JP.UTF-8 "$wine" "$exe" --language=en /? 2>&1 | tr -d '\r')
+grep -qF '(default shift_jis: on Windows' <<<"$englishHelp" || { echo "--language=en: --help is not in English"; failed=1; }
 
 [ "$failed" -eq 0 ] || printf '%s\n' "--- shared console:" "$shared" "--- own console:" "$own" "--- help:" "$help" \
   "--- own console, code page 932:" "$japanese"

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "tools/quillfold-check/messages.hpp"
+
 namespace quillfold::check {
 
 std::size_t FindingOutput::characterColumn(const InputFile& file, SourcePosition position) {
@@ -17,7 +19,8 @@ std::string FindingOutput::place(const InputFile& file, SourcePosition position)
 }
 
 void FindingOutput::report(const InputFile& file, SourcePosition position, const char* label,
-                           const std::string& message, bool showLine, const std::string& escape) {
+                           std::optional<Finding> kind, const std::string& message, bool showLine,
+                           const std::string& escape) {
     const std::string_view severity = label;
     if (severity == "error") ++errors_;
     if (severity == "warning") ++warnings_;
@@ -27,13 +30,17 @@ void FindingOutput::report(const InputFile& file, SourcePosition position, const
                                  {"column", characterColumn(file, position)},
                                  {"byteColumn", position.column + 1},
                                  {"severity", label},
+                                 {"name", nullptr},
                                  {"message", message},
                                  {"escape", nullptr}};
+        if (kind) record["name"] = findingKind(*kind).name;
         if (!escape.empty()) record["escape"] = escape;
         findings_.push_back(std::move(record));
         return;
     }
-    out_ << place(file, position) << ": " << label << ": " << message << "\n";
+    out_ << place(file, position) << ": " << label << ": " << message;
+    if (kind) out_ << " [" << findingKind(*kind).name << "]";
+    out_ << "\n";
     if (showLine) printLine(file, position);
 }
 
@@ -53,19 +60,24 @@ void FindingOutput::finish(std::size_t files, std::size_t messages, std::size_t 
         out_ << findings_.dump(2) << "\n";
         return;
     }
-    const auto counted = [](std::size_t count, const char* one, const char* many) {
-        return std::to_string(count) + " " + (count == 1 ? one : many);
+    const std::string counts[] = {
+        trnf("%1$s file", "%1$s files", files, {std::to_string(files)}),
+        trnf("%1$s message", "%1$s messages", messages, {std::to_string(messages)}),
+        trnf("%1$s error", "%1$s errors", errors_, {std::to_string(errors_)}),
+        trnf("%1$s warning", "%1$s warnings", warnings_, {std::to_string(warnings_)}),
     };
-    out_ << counted(files, "file", "files") << ", " << counted(messages, "message", "messages") << ": "
-         << counted(errors_, "error", "errors") << ", " << counted(warnings_, "warning", "warnings");
-    if (fuzzy > 0) out_ << ", " << counted(fuzzy, "fuzzy entry", "fuzzy entries") << " not compared";
-    out_ << " (code page " << codePage << ")\n";
+    out_ << trf("%1$s, %2$s: %3$s, %4$s", {counts[0], counts[1], counts[2], counts[3]});
+    if (fuzzy > 0) {
+        out_ << trnf(", %1$s fuzzy entry not compared", ", %1$s fuzzy entries not compared", fuzzy,
+                     {std::to_string(fuzzy)});
+    }
+    out_ << trf(" (code page %1$s)", {codePage}) << "\n";
 }
 
 std::string timesText(std::size_t count) {
-    if (count == 1) return "once";
-    if (count == 2) return "twice";
-    return std::to_string(count) + " times";
+    if (count == 1) return tr("once");
+    if (count == 2) return tr("twice");
+    return trnf("%1$s time", "%1$s times", count, {std::to_string(count)});
 }
 
 }  // namespace quillfold::check

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tools/quillfold-check/finding_names.hpp"
 #include "tools/quillfold-check/input_files.hpp"
 #include "tools/quillfold-check/source_text.hpp"
 
@@ -21,10 +23,11 @@ public:
     [[nodiscard]] std::size_t errorCount() const { return errors_; }
     [[nodiscard]] std::size_t warningCount() const { return warnings_; }
 
-    // One finding; `label` is "error", "warning" or "note". With `showLine` a window of the file's
-    // line is printed under it with a caret at the position.
-    void report(const InputFile& file, SourcePosition position, const char* label, const std::string& message,
-                bool showLine, const std::string& escape = {});
+    // One finding; `label` is "error", "warning" or "note", in every language, as editors seek
+    // them; its kind's name ends the line in brackets (a note, as GCC's, names none). With
+    // `showLine` a window of the file's line is printed under it with a caret at the position.
+    void report(const InputFile& file, SourcePosition position, const char* label, std::optional<Finding> kind,
+                const std::string& message, bool showLine, const std::string& escape = {});
 
     // The summary line of a run, naming the game's code page, or the JSON array.
     void finish(std::size_t files, std::size_t messages, std::size_t fuzzy, const std::string& codePage);
@@ -44,7 +47,7 @@ private:
     std::size_t warnings_ = 0;
 };
 
-// How often something occurs, as a finding says it: "once", "twice", "3 times".
+// How often something occurs, as a finding says it: "once", "twice", "3 times" (in the user's language).
 std::string timesText(std::size_t count);
 
 }  // namespace quillfold::check

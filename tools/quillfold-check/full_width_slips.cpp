@@ -1,5 +1,7 @@
 #include "tools/quillfold-check/full_width_slips.hpp"
 
+#include "tools/quillfold-check/messages.hpp"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -24,14 +26,17 @@ std::string named(char32_t codePoint) {
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(codePoint));
     std::string character;
     appendUtf8(character, codePoint);
-    return "'" + character + "' (" + code + ")";
+    return trcf("a character named with its code point", "'%1$s' (%2$s)", {character, code});
 }
 
 // "a", "a and b", "a, b and c".
 std::string listed(const std::vector<std::string>& items) {
     std::string text;
     for (std::size_t index = 0; index < items.size(); ++index) {
-        if (index > 0) text += index + 1 == items.size() ? " and " : ", ";
+        if (index > 0) {
+            text += index + 1 == items.size() ? trcf("a list of characters: before its last", " and ", {})
+                                              : trcf("a list of characters: between two", ", ", {});
+        }
         text += items[index];
     }
     return text;
@@ -44,11 +49,11 @@ std::string noteOf(const std::vector<char32_t>& fullWidth) {
     for (const char32_t codePoint : fullWidth) {
         names.push_back(named(codePoint));
         const char half = halfWidthOf(codePoint);
-        halves.push_back(std::string("'") + half + "'" +
-                         (half == '\\' ? " (the byte 0x5C, which a Japanese font draws as '¥')" : ""));
+        const std::string quoted = trcf("a half-width character to write", "'%1$s'", {std::string(1, half)});
+        halves.push_back(half == '\\' ? trf("%1$s (the byte 0x5C, which a Japanese font draws as '¥')", {quoted}) : quoted);
     }
-    return listed(names) + (fullWidth.size() == 1 ? " is" : " are") + " full-width: write the half-width " +
-           listed(halves);
+    return trnf("%1$s is full-width: write the half-width %2$s", "%1$s are full-width: write the half-width %2$s",
+                fullWidth.size(), {listed(names), listed(halves)});
 }
 
 void addOnce(std::vector<char32_t>& characters, char32_t codePoint) {
@@ -121,7 +126,8 @@ std::vector<FullWidthEscape> fullWidthBackslashes(std::string_view line, const T
                     addOnce(fullWidth, other);
                 }
                 const std::string shown = encoding.toUtf8(line.substr(at, end - at));
-                found.push_back({at, "'" + shown + "' starts no escape, and the game shows it as written: " + noteOf(fullWidth),
+                found.push_back({at, trf("'%1$s' starts no escape, and the game shows it as written: %2$s",
+                                         {shown, noteOf(fullWidth)}),
                                  shown});
             }
         }

@@ -6,6 +6,7 @@
 #include <set>
 #include <nlohmann/json.hpp>
 
+#include "tools/quillfold-check/messages.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
 namespace quillfold::check {
@@ -27,7 +28,7 @@ std::int32_t idOf(const std::string& key, const std::string& where) {
     std::int32_t id = 0;
     const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), id);
     if (error != std::errc() || end != key.data() + key.size() || id < 1) {
-        fail(where + ": \"" + key + "\" is not a number of at least 1");
+        fail(trf("%1$s: \"%2$s\" is not a number of at least 1", {where, key}));
     }
     return id;
 }
@@ -36,7 +37,7 @@ const json& objectAt(const json& document, const char* member) {
     static const json empty = json::object();
     const auto found = document.find(member);
     if (found == document.end()) return empty;
-    if (!found->is_object()) fail(std::string(member) + ": not an object of numbered entries");
+    if (!found->is_object()) fail(trf("%1$s: not an object of numbered entries", {member}));
     return *found;
 }
 
@@ -56,7 +57,7 @@ std::size_t placeInJson(std::string_view jsonText, const std::string& utf8, std:
 
 std::string gameText(const json& value, const std::string& where, StateReading& reading) {
     const TextEncoding& encoding = reading.encoding;
-    if (!value.is_string()) fail(where + ": not a text");
+    if (!value.is_string()) fail(trf("%1$s: not a text", {where}));
     const std::string& utf8 = value.get_ref<const std::string&>();
     if (const std::optional<std::string> text = encoding.fromUtf8(utf8)) return *text;
     std::string text;
@@ -82,13 +83,13 @@ std::string optionalText(const json& record, const char* member, const std::stri
 void readNumbers(const json& document, GameState& state) {
     for (const auto& [key, value] : objectAt(document, "variables").items()) {
         const std::string where = "variables." + key;
-        if (!value.is_number_integer()) fail(where + ": not a whole number");
+        if (!value.is_number_integer()) fail(trf("%1$s: not a whole number", {where}));
         const auto number = value.get<std::int64_t>();
-        if (number < INT32_MIN || number > INT32_MAX) fail(where + ": beyond the 32-bit range");
+        if (number < INT32_MIN || number > INT32_MAX) fail(trf("%1$s: beyond the 32-bit range", {where}));
         state.variables[idOf(key, "variables")] = static_cast<std::int32_t>(number);
     }
     for (const auto& [key, value] : objectAt(document, "switches").items()) {
-        if (!value.is_boolean()) fail("switches." + key + ": not true or false");
+        if (!value.is_boolean()) fail(trf("%1$s: not true or false", {"switches." + key}));
         state.switches[idOf(key, "switches")] = value.get<bool>() ? 1 : 0;
     }
 }
@@ -97,7 +98,7 @@ void readTexts(const json& document, StateReading& reading) {
     GameState& state = reading.state;
     for (const auto& [key, value] : objectAt(document, "actors").items()) {
         const std::string where = "actors." + key;
-        if (!value.is_object()) fail(where + ": not an object with a name and a title");
+        if (!value.is_object()) fail(trf("%1$s: not an object with a name and a title", {where}));
         state.actors[idOf(key, "actors")] = {optionalText(value, "name", where, reading),
                                              optionalText(value, "title", where, reading)};
     }
@@ -109,12 +110,12 @@ void readTexts(const json& document, StateReading& reading) {
         const expansion::Catalog catalog = key == "A"   ? expansion::Catalog::catalogA
                                            : key == "I" ? expansion::Catalog::catalogI
                                            : key == "F" ? expansion::Catalog::catalogF
-                                                        : (fail("catalogues." + key + ": the catalogues are A, I and F"),
+                                                        : (fail(trf("%1$s: the catalogues are A, I and F", {"catalogues." + key})),
                                                            expansion::Catalog::catalogA);
-        if (!entries.is_object()) fail("catalogues." + key + ": not an object of numbered entries");
+        if (!entries.is_object()) fail(trf("%1$s: not an object of numbered entries", {"catalogues." + key}));
         for (const auto& [entryKey, entry] : entries.items()) {
             const std::string where = "catalogues." + key + "." + entryKey;
-            if (!entry.is_object()) fail(where + ": not an object with a name and a description");
+            if (!entry.is_object()) fail(trf("%1$s: not an object with a name and a description", {where}));
             state.catalogEntries[{catalog, idOf(entryKey, "catalogues." + key)}] = {
                 optionalText(entry, "name", where, reading), optionalText(entry, "description", where, reading)};
         }
@@ -131,11 +132,11 @@ typename Map::mapped_type found(const Map& map, const Key& key) {
 
 GameState readGameState(std::string_view text, const TextEncoding& encoding) {
     const json document = json::parse(text.begin(), text.end(), nullptr, false);
-    if (document.is_discarded()) fail("not valid JSON");
-    if (!document.is_object()) fail("not a JSON object");
+    if (document.is_discarded()) fail(tr("not valid JSON"));
+    if (!document.is_object()) fail(tr("not a JSON object"));
     for (const auto& [key, value] : document.items()) {
         if (key != "variables" && key != "switches" && key != "actors" && key != "mapEvents" && key != "catalogues") {
-            fail(key + ": unknown member (expected variables, switches, actors, mapEvents, catalogues)");
+            fail(trf("%1$s: unknown member (expected variables, switches, actors, mapEvents, catalogues)", {key}));
         }
     }
     GameState state;

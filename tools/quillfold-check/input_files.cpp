@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "tools/quillfold-check/check_options.hpp"
+#include "tools/quillfold-check/messages.hpp"
 #include "tools/quillfold-check/source_text.hpp"
 
 namespace quillfold::check {
@@ -84,11 +85,11 @@ std::optional<std::string_view> InputFile::line(std::size_t number) const {
 
 std::optional<std::string> readFile(const std::string& path, const RunSettings& settings, std::ostream& errors) {
     const auto fail = [&](const std::string& why) -> std::optional<std::string> {
-        errors << programName << ": cannot read '" << path << "': " << why << "\n";
+        errors << programName << ": " << trf("cannot read '%1$s': %2$s", {path, why}) << "\n";
         return std::nullopt;
     };
     if (path == "-") {
-        if (settings.standardInput == nullptr) return fail("standard input is not available");
+        if (settings.standardInput == nullptr) return fail(tr("standard input is not available"));
         std::ostringstream bytes;
         bytes << settings.standardInput->rdbuf();
         return bytes.str();
@@ -96,7 +97,7 @@ std::optional<std::string> readFile(const std::string& path, const RunSettings& 
     const std::filesystem::path name = pathOf(path);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(name, error);
-    if (std::filesystem::is_directory(status)) return fail("it is a folder, not a file");
+    if (std::filesystem::is_directory(status)) return fail(tr("it is a folder, not a file"));
     // The system's own words for why (strerror's), as other command-line programs give them.
     errno = 0;
     std::ifstream in(name, std::ios::binary);

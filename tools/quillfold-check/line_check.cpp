@@ -14,6 +14,7 @@
 #include "host/game_state_lookups.hpp"
 #include "tools/quillfold-check/full_width_slips.hpp"
 #include "tools/quillfold-check/gap_buffer.hpp"
+#include "tools/quillfold-check/messages.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -30,24 +31,40 @@ struct Origin {
     std::size_t broughtBy = broughtByNone;  // index into LineObserver::bringers_
 };
 
-// The kinds of warning, each given once per escape.
-enum class Warning { noMeaning, emptyValue, actorNameNotLineBreak, closedByLater, noOpeningBracket, trailingText,
-                     aboveRange, beyondGrowthCap };
-
-std::string quoted(const std::string& utf8) { return "'" + utf8 + "'"; }
-
 std::string whatIsLookedUp(const Lookup& lookup) {
     const std::string id = std::to_string(lookup.id);
     switch (lookup.kind) {
-        case Lookup::Kind::variable: return "variable " + id;
-        case Lookup::Kind::switchState: return "switch " + id;
-        case Lookup::Kind::actorName: return "the name of actor " + id;
-        case Lookup::Kind::actorTitle: return "the title of actor " + id;
-        case Lookup::Kind::mapEventName: return "the name of map event " + id;
-        case Lookup::Kind::catalogName: return "the name of catalogue entry " + id;
-        case Lookup::Kind::catalogDescription: return "the description of catalogue entry " + id;
+        case Lookup::Kind::variable: return trf("variable %1$s", {id});
+        case Lookup::Kind::switchState: return trf("switch %1$s", {id});
+        case Lookup::Kind::actorName: return trf("the name of actor %1$s", {id});
+        case Lookup::Kind::actorTitle: return trf("the title of actor %1$s", {id});
+        case Lookup::Kind::mapEventName: return trf("the name of map event %1$s", {id});
+        case Lookup::Kind::catalogName: return trf("the name of catalogue entry %1$s", {id});
+        case Lookup::Kind::catalogDescription: return trf("the description of catalogue entry %1$s", {id});
     }
     return id;
+}
+
+// The finding of an error text of the game: the text as the game shows it, and in another
+// language than English an explanation after it.
+Finding findingOf(EscapeError::Kind kind) {
+    switch (kind) {
+        case EscapeError::Kind::missingClosingBracket: return Finding::missingBracket;
+        case EscapeError::Kind::pointingToZeroOrBelow: return Finding::zeroOrBelow;
+        case EscapeError::Kind::missingTokenBeforeBracket: return Finding::missingToken;
+    }
+    return Finding::missingBracket;
+}
+
+std::string gameErrorMessage(EscapeError::Kind kind) {
+    const std::string text = fixedTextToUtf8(EscapeError(kind).text());
+    switch (kind) {
+        case EscapeError::Kind::missingClosingBracket: return trcf("the game's error: missing closing bracket", "%1$s", {text});
+        case EscapeError::Kind::pointingToZeroOrBelow: return trcf("the game's error: pointing to zero or below", "%1$s", {text});
+        case EscapeError::Kind::missingTokenBeforeBracket:
+            return trcf("the game's error: missing token before opening bracket", "%1$s", {text});
+    }
+    return text;
 }
 
 bool isNumberWhiteSpace(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
@@ -188,7 +205,8 @@ public:
             trail->error = error.kind();
             return;
         }
-        Diagnostic diagnostic{Diagnostic::Severity::error, origin.column, fixedTextToUtf8(error.text()), {}, {}};
+        Diagnostic diagnostic{Diagnostic::Severity::error, findingOf(error.kind()), origin.column,
+                              gameErrorMessage(error.kind()), {}, {}};
         // the escape up to its ']', or as far as the line goes
         const std::size_t closing = modelFrom(at).find(']');
         diagnostic.escape = written(at, at, closing == std::string_view::npos ? model_.size() - at : closing + 1);
@@ -199,14 +217,15 @@ public:
         if (fullWidth) {
             diagnostic.notes.push_back(*fullWidth);
         } else if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && codeLetter == 'n' && opening == '[') {
-            diagnostic.notes.push_back("'\\n' followed by '[' is the actor-name code, not a line break");
+            diagnostic.notes.push_back(tr("'\\n' followed by '[' is the actor-name code, not a line break"));
         } else if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && opening != '[') {
-            diagnostic.notes.push_back("every backslash starts an escape, here " + quoted(written(at, at, 2)) +
-                                       "; there is no way to write a literal backslash");
+            diagnostic.notes.push_back(trf("every backslash starts an escape, here '%1$s'; there is no way to write a "
+                                           "literal backslash",
+                                           {written(at, at, 2)}));
         }
         if (error.kind() == EscapeError::Kind::pointingToZeroOrBelow) {
-            diagnostic.notes.push_back("the escape's number is missing, 0 or negative; the game counts variables, "
-                                       "switches, actors and entries from 1");
+            diagnostic.notes.push_back(tr("the escape's number is missing, 0 or negative; the game counts variables, "
+                                          "switches, actors and entries from 1"));
         }
         noteBringer(diagnostic, origin);
         check_.diagnostics.push_back(std::move(diagnostic));
@@ -216,24 +235,30 @@ public:
     void reportTrailBackslashes() {
         for (const TrailBackslash& trail : trails_) {
             const std::string character = writtenText(trail.start, trail.backslash + 1);
-            std::string message = "the character " + quoted(character) + " " + howItHoldsTheBackslash(trail) +
-                                  ", which the game reads as a backslash";
+            const std::string how = howItHoldsTheBackslash(trail);
+            const std::string advice = replacementAdvice(trail);
+            std::string message;
             Diagnostic::Severity severity = Diagnostic::Severity::warning;
             switch (trail.outcome) {
                 case TrailBackslash::Outcome::error:
                     severity = Diagnostic::Severity::error;
-                    message += ": it stops here with \"" + fixedTextToUtf8(EscapeError(trail.error).text()) + "\"";
+                    message = trf("the character '%1$s' %2$s, which the game reads as a backslash: it stops here with "
+                                  "\"%3$s\"; %4$s",
+                                  {character, how, fixedTextToUtf8(EscapeError(trail.error).text()), advice});
                     break;
                 case TrailBackslash::Outcome::lineBreak:
-                    message += ": with the 'n' after it, it breaks the line here";
+                    message = trf("the character '%1$s' %2$s, which the game reads as a backslash: with the 'n' after "
+                                  "it, it breaks the line here; %3$s",
+                                  {character, how, advice});
                     break;
                 case TrailBackslash::Outcome::escape:
                 case TrailBackslash::Outcome::unreached:
-                    message += " that starts an escape";
+                    message = trf("the character '%1$s' %2$s, which the game reads as a backslash that starts an "
+                                  "escape; %3$s",
+                                  {character, how, advice});
                     break;
             }
-            message += "; " + replacementAdvice(trail);
-            check_.diagnostics.push_back({severity, trail.start, std::move(message), {}, character});
+            check_.diagnostics.push_back({severity, Finding::trailByte5c, trail.start, std::move(message), {}, character});
         }
     }
 
@@ -248,10 +273,10 @@ private:
     // the game's code page, which turns it into the byte itself or into another character.
     std::string howItHoldsTheBackslash(const TrailBackslash& trail) const {
         const std::optional<ConvertedCharacter> converted = converted_.at(trail.start);
-        if (!converted) return "ends in the byte 0x5C";
+        if (!converted) return tr("ends in the byte 0x5C");
         const std::string_view form = line_.substr(converted->offset, converted->length);
-        if (form.size() == 1) return "becomes the byte 0x5C in " + encoding_.name();
-        return "becomes " + quoted(encoding_.toUtf8(form)) + " in " + encoding_.name() + ", ending in the byte 0x5C";
+        if (form.size() == 1) return trf("becomes the byte 0x5C in %1$s", {encoding_.name()});
+        return trf("becomes '%1$s' in %2$s, ending in the byte 0x5C", {encoding_.toUtf8(form), encoding_.name()});
     }
 
     // A character the conversion turns into the backslash's byte alone (the yen sign) may have
@@ -262,16 +287,16 @@ private:
     }
 
     std::string replacementAdvice(const TrailBackslash& trail) const {
-        if (!becomesBackslash(trail)) return "rephrase, or use another character";
+        if (!becomesBackslash(trail)) return tr("rephrase, or use another character");
         // the yen sign has a full-width form in the code pages that turn it into 0x5C
         constexpr char32_t yenSign = 0xA5;
         constexpr char32_t fullWidthYenSign = 0xFFE5;
         std::string fullWidth;
         if (converted_.at(trail.start)->written == yenSign && encoding_.encode(fullWidthYenSign, fullWidth) &&
             fullWidth.find(backslash) == std::string::npos) {
-            return "write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, or '\\' for an escape";
+            return tr("write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, or '\\' for an escape");
         }
-        return "write '\\' for an escape, or use another character";
+        return tr("write '\\' for an escape, or use another character");
     }
 
     // The columns [begin, end) of the line as written, in UTF-8.
@@ -322,15 +347,15 @@ private:
 
     void noteBringer(Diagnostic& diagnostic, const Origin& origin) const {
         if (origin.broughtBy != broughtByNone) {
-            diagnostic.notes.push_back("the escape came in with the value of " + quoted(bringers_[origin.broughtBy]));
+            diagnostic.notes.push_back(trf("the escape came in with the value of '%1$s'", {bringers_[origin.broughtBy]}));
         }
     }
 
     // Each finding once per escape, though the scan may evaluate an escape that stays many times.
-    bool warn(std::size_t backslashAt, Warning kind, std::string message) {
+    bool warn(std::size_t backslashAt, Finding kind, std::string message) {
         const Origin origin = origins_[backslashAt];
         if (!warned_.insert({origin.column, origin.broughtBy, kind}).second) return false;
-        Diagnostic diagnostic{Diagnostic::Severity::warning, origin.column, std::move(message), {}, escape_};
+        Diagnostic diagnostic{Diagnostic::Severity::warning, kind, origin.column, std::move(message), {}, escape_};
         noteBringer(diagnostic, origin);
         check_.diagnostics.push_back(std::move(diagnostic));
         return true;
@@ -348,57 +373,72 @@ private:
         const std::int32_t id = expansion::readEscapeNumber(numberText);
         noteWritten(at, codeLetter, consumed, id);
         escape_ = written(at, at, consumed + 3);
-        const std::string escape = quoted(escape_);
+        const std::string& escape = escape_;
         const std::string idText = std::to_string(id);
 
         if (!lookup) {
             const char suggestion = otherCase(codeLetter);
-            std::string message = escape + " has no meaning: the game shows it as written";
+            std::string message;
             if (suggestion != codeLetter && hasMeaning(suggestion)) {
                 std::string suggested = escape_;
                 if (suggested.size() < 2 || suggested[1] != codeLetter) suggested = shown(at, consumed + 3);
                 suggested[1] = suggestion;
-                message += "; did you mean " + quoted(suggested) + "?";
+                message = trf("'%1$s' has no meaning: the game shows it as written; did you mean '%2$s'?",
+                              {escape, suggested});
+            } else {
+                message = trf("'%1$s' has no meaning: the game shows it as written", {escape});
             }
-            warn(at, Warning::noMeaning, message);
+            warn(at, Finding::unknownEscape, message);
         } else if (valueLength == 0 && lookups_.hasState()) {
-            warn(at, Warning::emptyValue, escape + ": " + whatIsLookedUp(*lookup) + " is empty in the game state, so the game shows " +
-                            "the escape as written");
+            warn(at, Finding::emptyValue,
+                 trf("'%1$s': %2$s is empty in the game state, so the game shows the escape as written",
+                     {escape, whatIsLookedUp(*lookup)}));
         }
         if (codeLetter == 'n') {
-            warn(at, Warning::actorNameNotLineBreak, escape + " is the actor-name code, not a line break: the game shows the name of actor " +
-                            idText + " here");
+            warn(at, Finding::actorNameCode,
+                 trf("'%1$s' is the actor-name code, not a line break: the game shows the name of actor %2$s here",
+                     {escape, idText}));
         }
         const std::size_t laterInEscape = modelFrom(at).rfind(backslash, 1 + consumed);
         const std::size_t laterEscape = at + laterInEscape;
         const bool closedByLater = laterInEscape != std::string_view::npos && laterInEscape > 1;
         if (closedByLater) {
-            warn(at, Warning::closedByLater, escape + " is closed by the ']' of the later escape " +
-                            quoted(written(at, laterEscape, at + 3 + consumed - laterEscape)) +
-                            ": the game takes all of it as one escape with the number " + idText);
+            warn(at, Finding::closedByLater,
+                 trf("'%1$s' is closed by the ']' of the later escape '%2$s': the game takes all of it as one escape "
+                     "with the number %3$s",
+                     {escape, written(at, laterEscape, at + 3 + consumed - laterEscape), idText}));
         } else if (byteAt(at + 2) != '[') {
-            warn(at, Warning::noOpeningBracket, "the backslash starts the escape " + escape + " though no '[' follows its code letter: " +
-                            "the game reads it up to the next ']'; there is no way to write a literal backslash");
+            warn(at, Finding::noOpeningBracket,
+                 trf("the backslash starts the escape '%1$s' though no '[' follows its code letter: the game reads it up "
+                     "to the next ']'; there is no way to write a literal backslash",
+                     {escape}));
         }
         const NumberParts parts = numberParts(numberText);
         const bool restIsBlank = std::all_of(parts.rest.begin(), parts.rest.end(), isNumberWhiteSpace);
         if (!closedByLater && !restIsBlank) {
             const std::size_t restAt = at + 3 + static_cast<std::size_t>(parts.rest.data() - numberText.data());
-            const bool warned = warn(at, Warning::trailingText, escape + ": the game reads the number " + idText +
-                                                        " and ignores " + quoted(written(at, restAt, parts.rest.size())));
+            const bool warned = warn(at, Finding::ignoredText,
+                                     trf("'%1$s': the game reads the number %2$s and ignores '%3$s'",
+                                         {escape, idText, written(at, restAt, parts.rest.size())}));
             if (const std::optional<std::string> fullWidth = fullWidthNote(modelFrom(at), 2, encoding_); warned && fullWidth) {
                 check_.diagnostics.back().notes.push_back(*fullWidth);
             }
         }
         if (id == std::numeric_limits<std::int32_t>::max() && parts.digits != "2147483647") {
-            warn(at, Warning::aboveRange, escape + ": the number is above 2147483647, and the game reads 2147483647");
+            warn(at, Finding::numberTooLarge,
+                 trf("'%1$s': the number is above 2147483647, and the game reads 2147483647", {escape}));
         }
         const bool store = lookup && (lookup->kind == Lookup::Kind::variable || lookup->kind == Lookup::Kind::switchState);
         if (store && id > host::maxGrownStoreId) {
-            const std::string stores = lookup->kind == Lookup::Kind::variable ? "variables" : "switches";
-            warn(at, Warning::beyondGrowthCap, escape + ": " + whatIsLookedUp(*lookup) + " is beyond " + std::to_string(host::maxGrownStoreId) +
-                            ", the largest number up to which the game grows its " + stores +
-                            "; unless the game already has that many, it reads 0");
+            const std::string cap = std::to_string(host::maxGrownStoreId);
+            warn(at, Finding::storeGrowthLimit,
+                 lookup->kind == Lookup::Kind::variable
+                     ? trf("'%1$s': %2$s is beyond %3$s, the largest number up to which the game grows its variables; "
+                           "unless the game already has that many, it reads 0",
+                           {escape, whatIsLookedUp(*lookup), cap})
+                     : trf("'%1$s': %2$s is beyond %3$s, the largest number up to which the game grows its switches; "
+                           "unless the game already has that many, it reads 0",
+                           {escape, whatIsLookedUp(*lookup), cap}));
         }
     }
 
@@ -451,7 +491,7 @@ private:
     std::vector<std::size_t> bringerEnds_;  // where each ends in the line as written
     std::size_t found_ = 0;
     std::string escape_;  // the escape being explained, UTF-8
-    std::set<std::tuple<std::size_t, std::size_t, Warning>> warned_;
+    std::set<std::tuple<std::size_t, std::size_t, Finding>> warned_;
     std::set<std::size_t> writtenColumns_;
 };
 
@@ -472,8 +512,8 @@ LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEnco
     }
     observer.reportTrailBackslashes();
     for (FullWidthEscape& meant : fullWidthBackslashes(line, encoding, hasMeaning)) {
-        check.diagnostics.push_back({Diagnostic::Severity::warning, meant.column, std::move(meant.message), {},
-                                     std::move(meant.shown)});
+        check.diagnostics.push_back({Diagnostic::Severity::warning, Finding::fullWidthEscape, meant.column,
+                                     std::move(meant.message), {}, std::move(meant.shown)});
     }
     std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
                      [](const Diagnostic& left, const Diagnostic& right) { return left.column < right.column; });

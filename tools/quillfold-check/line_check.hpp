@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expansion/escape_error.hpp"
+#include "tools/quillfold-check/finding_names.hpp"
 #include "tools/quillfold-check/game_state.hpp"
 #include "tools/quillfold-check/source_text.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
@@ -18,8 +19,9 @@ namespace quillfold::check {
 struct Diagnostic {
     enum class Severity { error, warning };
     Severity severity = Severity::warning;
+    Finding kind = Finding::unknownEscape;
     std::size_t column = 0;
-    std::string message;             // UTF-8
+    std::string message;             // UTF-8, in the user's language
     std::vector<std::string> notes;  // UTF-8, shown at the same column
     std::string escape;              // UTF-8: the escape (or character) it is about, as written
 };

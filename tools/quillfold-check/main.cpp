@@ -1,11 +1,15 @@
 // quillfold-check: finds the escapes of a game's message texts that the game will reject or
 // read otherwise than meant, checks that translations keep their escapes, and previews texts.
 
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/quillfold-check/check_options.hpp"
 #include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/messages.hpp"
 
 #ifdef _WIN32
 // clang-format off
@@ -38,6 +42,16 @@ std::vector<std::string> wideArguments() {
     return utf8;
 }
 
+// The catalogue of the user's display language, as Windows' own programs choose theirs; none
+// for English or a language without one.
+const quillfold::check::Catalogue* displayLanguage() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH];
+    if (LCIDToLocaleName(MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) == 0) {
+        return nullptr;
+    }
+    return quillfold::check::catalogueFor(utf8Of(name)).value_or(nullptr);
+}
+
 // A program started by a double click, or by dropping files onto it, has a console of its own
 // that closes with it: it waits for Enter so that its findings can be read.
 void waitIfOwnConsole() {
@@ -45,7 +59,7 @@ void waitIfOwnConsole() {
     if (GetConsoleProcessList(processes, 2) != 1) return;
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (!quillfold::check::isConsole(input)) return;
-    std::cout << "\nPress Enter to close this window." << std::flush;
+    std::cout << "\n" << quillfold::check::tr("Press Enter to close this window.") << std::flush;
     FlushConsoleInputBuffer(input);
     wchar_t typed[64];
     DWORD read = 0;
@@ -64,7 +78,15 @@ int main() {
     settings.expandWildcards = true;
     settings.standardInput = &std::cin;
     settings.defaultEncoding = quillfold::check::codePageNameOfWindows(GetACP());
-    const int status = quillfold::check::runCheck(wideArguments(), std::cout, std::cerr, settings);
+    settings.language = displayLanguage();
+    const std::vector<std::string> arguments = wideArguments();
+    // The wait's prompt, after the run, is in the language of the run's messages.
+    const quillfold::check::Catalogue* language = settings.language;
+    if (const std::optional<std::string> chosen = quillfold::check::languageOption(arguments)) {
+        language = quillfold::check::catalogueFor(*chosen).value_or(language);
+    }
+    const quillfold::check::LanguageScope scope(language);
+    const int status = quillfold::check::runCheck(arguments, std::cout, std::cerr, settings);
     std::cout.flush();
     std::cerr.flush();
     waitIfOwnConsole();
@@ -73,9 +95,15 @@ int main() {
 
 #else
 
+std::optional<std::string> environmentVariable(const char* name) {
+    const char* const value = std::getenv(name);
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
 int main(int argumentCount, char** arguments) {
     const std::vector<std::string> options(arguments + 1, arguments + argumentCount);
     quillfold::check::RunSettings settings;
+    settings.language = quillfold::check::gettextChoice(environmentVariable);
     settings.standardInput = &std::cin;
     const int status = quillfold::check::runCheck(options, std::cout, std::cerr, settings);
     std::cout.flush();

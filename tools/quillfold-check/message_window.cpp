@@ -12,6 +12,7 @@
 #include "expansion/scan_observer.hpp"
 #include "tools/quillfold-check/east_asian_width.hpp"
 #include "tools/quillfold-check/game_state.hpp"
+#include "tools/quillfold-check/messages.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -167,16 +168,24 @@ void dropEmptyLastLine(std::vector<Line>& lines, Text textOf) {
 }
 
 std::string widthMessage(std::size_t columns, std::size_t limit, bool exact) {
-    return std::string("the line is ") + (exact ? "" : "at least ") + std::to_string(columns) + " columns wide" +
-           (exact ? "" : " (without --state, a number counts one digit and a name or other text none)") + ", " +
-           std::to_string(columns - limit) + " more than the message window's " + std::to_string(limit) + " (--width)";
+    const std::string values[] = {std::to_string(columns), std::to_string(columns - limit), std::to_string(limit)};
+    return exact ? trf("the line is %1$s columns wide, %2$s more than the message window's %3$s (--width)",
+                       {values[0], values[1], values[2]})
+                 : trf("the line is at least %1$s columns wide (without --state, a number counts one digit and a name "
+                       "or other text none), %2$s more than the message window's %3$s (--width)",
+                       {values[0], values[1], values[2]});
 }
 
 std::string linesMessage(std::size_t lines, std::size_t limit, bool exact) {
-    return std::string("the message has ") + (exact ? "" : "at least ") + std::to_string(lines) + " lines" +
-           (exact ? "" : " (without --state, the line breaks a name or other text may hold are not counted)") + ", " +
-           std::to_string(lines - limit) + " more than the message window's " + std::to_string(limit) +
-           " (--lines); its line " + std::to_string(limit + 1) + " begins here";
+    const std::string values[] = {std::to_string(lines), std::to_string(lines - limit), std::to_string(limit),
+                                  std::to_string(limit + 1)};
+    return exact ? trf("the message has %1$s lines, %2$s more than the message window's %3$s (--lines); its line %4$s "
+                       "begins here",
+                       {values[0], values[1], values[2], values[3]})
+                 : trf("the message has at least %1$s lines (without --state, the line breaks a name or other text "
+                       "may hold are not counted), %2$s more than the message window's %3$s (--lines); its line %4$s "
+                       "begins here",
+                       {values[0], values[1], values[2], values[3]});
 }
 
 }  // namespace
@@ -263,12 +272,14 @@ std::vector<WindowFinding> measureMessage(const MessageWindow& window, const std
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const WindowLine& line = lines[index];
         if (window.lines && index == *window.lines) {
-            findings.push_back({line.messageLine, line.offset, linesMessage(lines.size(), *window.lines, linesExact)});
+            findings.push_back({line.messageLine, line.offset, Finding::windowLines,
+                                linesMessage(lines.size(), *window.lines, linesExact)});
         }
         if (!window.columns) continue;
         const std::size_t columns = columnsOf(line.text, game);
         if (columns > *window.columns) {
-            findings.push_back({line.messageLine, line.offset, widthMessage(columns, *window.columns, line.exact)});
+            findings.push_back({line.messageLine, line.offset, Finding::windowWidth,
+                                widthMessage(columns, *window.columns, line.exact)});
         }
     }
     return findings;

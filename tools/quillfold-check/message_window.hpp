@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/quillfold-check/finding_names.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
 
 namespace quillfold::check {
@@ -24,6 +25,7 @@ struct MessageWindow {
 struct WindowFinding {
     std::size_t messageLine = 0;
     std::size_t offset = 0;
+    Finding kind = Finding::windowWidth;
     std::string message;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/quillfold-check/finding_output.hpp"
+#include "tools/quillfold-check/messages.hpp"
 #include "tools/quillfold-check/input_files.hpp"
 #include "tools/quillfold-check/po_charsets.hpp"
 
@@ -20,20 +21,20 @@ struct Candidate {
     const char* language;  // "if the game is ..."
 };
 constexpr Candidate candidates[] = {
-    {"windows-1250", "in Polish, Czech, Hungarian or another Central European language"},
-    {"windows-1251", "in Russian, Ukrainian or another language written in Cyrillic"},
-    {"windows-1252", "in English, French, German or another Western European language"},
-    {"windows-1253", "in Greek"},
-    {"windows-1254", "in Turkish"},
-    {"windows-1255", "in Hebrew"},
-    {"windows-1256", "in Arabic"},
-    {"windows-1257", "in Estonian, Latvian or Lithuanian"},
-    {"windows-1258", "in Vietnamese"},
-    {"windows-874", "in Thai"},
-    {"shift_jis", "in Japanese"},
-    {"gbk", "in simplified Chinese"},
-    {"big5", "in traditional Chinese"},
-    {"euc-kr", "in Korean"},
+    {"windows-1250", N_("in Polish, Czech, Hungarian or another Central European language")},
+    {"windows-1251", N_("in Russian, Ukrainian or another language written in Cyrillic")},
+    {"windows-1252", N_("in English, French, German or another Western European language")},
+    {"windows-1253", N_("in Greek")},
+    {"windows-1254", N_("in Turkish")},
+    {"windows-1255", N_("in Hebrew")},
+    {"windows-1256", N_("in Arabic")},
+    {"windows-1257", N_("in Estonian, Latvian or Lithuanian")},
+    {"windows-1258", N_("in Vietnamese")},
+    {"windows-874", N_("in Thai")},
+    {"shift_jis", N_("in Japanese")},
+    {"gbk", N_("in simplified Chinese")},
+    {"big5", N_("in traditional Chinese")},
+    {"euc-kr", N_("in Korean")},
 };
 
 // A code page's table, read once in a process and only when a guess needs it.
@@ -113,7 +114,7 @@ std::string byCoverage(const UnrepresentableCharacters& missing) {
 
 const char* languageOf(const std::string& name) {
     for (const Candidate& candidate : candidates) {
-        if (candidate.name == name) return candidate.language;
+        if (candidate.name == name) return tr(candidate.language);
     }
     return "";
 }
@@ -138,11 +139,11 @@ void reportEach(FindingOutput& findings, const InputFile& file, const Unrepresen
     for (const auto& [codePoint, seen] : inOrder) {
         std::string character;
         appendUtf8(character, codePoint);
-        findings.report(file, seen.first, "warning",
-                "'" + character + "' has no form in " + game.name() + ", the game's code page (" +
-                    timesText(seen.count) + " in this file, first here); it is checked as '?'. If the game uses " +
-                    "another code page, name it with --encoding",
-                true);
+        findings.report(file, seen.first, "warning", Finding::noForm,
+                        trf("'%1$s' has no form in %2$s, the game's code page (%3$s in this file, first here); it is "
+                            "checked as '?'. If the game uses another code page, name it with --encoding",
+                            {character, game.name(), timesText(seen.count)}),
+                        true);
     }
 }
 
@@ -165,15 +166,19 @@ void reportMissingCharacters(FindingOutput& findings, const InputFile& file, con
         return;
     }
     const std::size_t total = occurrences(missing, [](char32_t) { return true; });
-    std::string message = std::to_string(total) + " characters of this file (" + std::to_string(missing.size()) +
-                          " different) have no form in " + game.name() + ", the game's code page, and are checked as '?'";
+    const std::string counts[] = {std::to_string(total), std::to_string(missing.size())};
+    std::string message;
     if (const std::optional<std::string> guess = likelyCodePage(missing)) {
-        message += "; they look like " + *guess + ": if the game is " + languageOf(*guess) +
-                   ", name its code page with --encoding " + *guess;
+        message = trf("%1$s characters of this file (%2$s different) have no form in %3$s, the game's code page, and "
+                      "are checked as '?'; they look like %4$s: if the game is %5$s, name its code page with "
+                      "--encoding %4$s",
+                      {counts[0], counts[1], game.name(), *guess, languageOf(*guess)});
     } else {
-        message += ". If the game uses another code page, name it with --encoding";
+        message = trf("%1$s characters of this file (%2$s different) have no form in %3$s, the game's code page, and "
+                      "are checked as '?'. If the game uses another code page, name it with --encoding",
+                      {counts[0], counts[1], game.name()});
     }
-    findings.report(file, {1, 0}, "warning", message, false);
+    findings.report(file, {1, 0}, "warning", Finding::noForm, message, false);
 }
 
 }  // namespace quillfold::check

@@ -17,7 +17,7 @@ for line in $(seq 1000); do printf 'Broken: \\V[3 of line %d\n' "$line"; done >b
 "$wine" "$exe" broken.txt 2>>errors.txt | cat >pipe.txt
 cmp -s file.txt pipe.txt || fail "a pipe receives other bytes than a file"
 [ "$(grep -c $'\r$' file.txt)" -eq "$(wc -l <file.txt)" ] || fail "not every line ends in CR LF"
-grep -qxF $'broken.txt:1000:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\r' file.txt ||
+grep -qxF $'broken.txt:1000:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB! [missing-bracket]\r' file.txt ||
   fail "into a file: the last finding is missing"
 [ -s errors.txt ] && fail "standard error: $(head -3 errors.txt)"
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "tools/quillfold-check/messages.hpp"
+
 namespace quillfold::check {
 namespace {
 
@@ -209,15 +211,15 @@ std::string evaluateAll(const Node& tree, std::uint64_t nplurals, PluralForms& f
     try {
         for (Value n = 0; n <= lastCountedNumber; ++n) {
             const Value form = evaluate(tree, n);
-            if (static_cast<std::int64_t>(form) < 0) return "plural expression can produce negative values";
+            if (static_cast<std::int64_t>(form) < 0) return tr("plural expression can produce negative values");
             if (form >= nplurals) {
-                return "nplurals = " + std::to_string(nplurals) + " but plural expression can produce values as large as " +
-                       std::to_string(form);
+                return trf("nplurals = %1$s but plural expression can produce values as large as %2$s",
+                           {std::to_string(nplurals), std::to_string(form)});
             }
             if (form < forms.served.size()) ++forms.served[static_cast<std::size_t>(form)];
         }
     } catch (const DivisionByZero&) {
-        return "plural expression can produce division by zero";
+        return tr("plural expression can produce division by zero");
     }
     return {};
 }
@@ -241,12 +243,12 @@ PluralFormsReading readPluralForms(std::string_view header) {
         ++count;
     }
     if (count == digits) {
-        reading.problem = "invalid nplurals value";
+        reading.problem = tr("invalid nplurals value");
         return reading;
     }
     std::optional<Tree> tree = Parser(header.substr(plural + 7)).parse();
     if (!tree) {
-        reading.problem = "invalid plural expression";
+        reading.problem = tr("invalid plural expression");
         return reading;
     }
     reading.problem = evaluateAll(**tree, nplurals, reading.forms);

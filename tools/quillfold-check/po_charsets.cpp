@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "tools/quillfold-check/messages.hpp"
+
 namespace quillfold::check {
 namespace {
 
@@ -347,7 +349,7 @@ struct PoCharset {
 
 const PoCharset poCharsets[] = {
     {"euc-jp", "eucjp ujis xeucjp cseucpkdfmtjapanese", nullptr, eucJp},
-    {"gb2312", "gb2312 euccn xeuccn csgb2312", "GB 2312 alone, as gettext reads it; --encoding gb2312 is gbk", gb2312},
+    {"gb2312", "gb2312 euccn xeuccn csgb2312", N_("GB 2312 alone, as gettext reads it; --encoding gb2312 is gbk"), gb2312},
     {"gb18030", "gb18030 cp54936 54936 windows54936", nullptr, gb18030},
     {"cp850", "cp850 850 ibm850 cspc850multilingual", nullptr, [] { return fromSystem("cp850", "CP850", 850); }},
     {"cp866", "cp866 866 ibm866 csibm866", nullptr, [] { return fromSystem("cp866", "CP866", 866); }},
@@ -379,9 +381,9 @@ struct GettextReading {
     const char* wider;      // its name in the table
 };
 const GettextReading gettextReadings[] = {
-    {"SHIFT_JIS", "JIS X 0208 alone, as gettext reads it; Windows' code page 932 (--encoding shift_jis) is CP932",
+    {"SHIFT_JIS", N_("JIS X 0208 alone, as gettext reads it; Windows' code page 932 (--encoding shift_jis) is CP932"),
      shiftJis, "CP932", "shift_jis"},
-    {"EUC-KR", "KS X 1001 alone, as gettext reads it; Windows' code page 949 (--encoding euc-kr) is CP949", eucKr,
+    {"EUC-KR", N_("KS X 1001 alone, as gettext reads it; Windows' code page 949 (--encoding euc-kr) is CP949"), eucKr,
      "CP949", "euc-kr"},
 };
 
@@ -533,15 +535,15 @@ std::string poCharsetNames() {
         names += std::string("  ") + charset.name;
         const std::vector<std::string_view> aliases = aliasesOf(charset);
         for (std::size_t index = 0; index < aliases.size(); ++index) {
-            names += index == 0 ? " (also " : ", ";
+            names += index == 0 ? trcf("the list of a code page's other names in --help", " (also ", {}) : trcf("the list of a code page's other names in --help", ", ", {});
             names += aliases[index];
         }
-        if (!aliases.empty()) names += ")";
-        if (charset.note != nullptr) names += std::string(": ") + charset.note;
+        if (!aliases.empty()) names += trcf("the list of a code page's other names in --help", ")", {});
+        if (charset.note != nullptr) names += std::string(": ") + tr(charset.note);
         names += "\n";
     }
     for (const GettextReading& reading : gettextReadings) {
-        names += std::string("  ") + reading.name + " - " + reading.note + "\n";
+        names += std::string("  ") + reading.name + " - " + tr(reading.note) + "\n";
     }
     return names;
 }

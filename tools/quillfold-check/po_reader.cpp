@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "tools/quillfold-check/messages.hpp"
 #include "tools/quillfold-check/po_charsets.hpp"
 
 namespace quillfold::check {
@@ -197,20 +198,21 @@ struct PoReader::Lexer {
 
     SourcePosition here() const { return {line_, at_ - lineStart_}; }
 
-    void problem(SourcePosition position, std::string message, PoProblem::Severity severity = PoProblem::Severity::error) {
-        problems_->push_back({severity, position, std::move(message)});
+    void problem(SourcePosition position, Finding kind, std::string message,
+                 PoProblem::Severity severity = PoProblem::Severity::error) {
+        problems_->push_back({severity, position, kind, std::move(message)});
     }
 
     void begin() {
         started_ = true;
         if (file_.substr(0, 3) == "\xEF\xBB\xBF") {
-            problem({1, 0},
-                    "the file begins with a byte order mark (BOM), which gettext's msgfmt refuses; it is read without "
-                    "it, but save the file as UTF-8 without BOM",
+            problem({1, 0}, Finding::poByteOrderMark,
+                    tr("the file begins with a byte order mark (BOM), which gettext's msgfmt refuses; it is read "
+                       "without it, but save the file as UTF-8 without BOM"),
                     PoProblem::Severity::warning);
             at_ = 3;
         } else if (file_.substr(0, 2) == "\xFF\xFE" || file_.substr(0, 2) == "\xFE\xFF") {
-            problem({1, 0}, "the file is UTF-16, which gettext does not read; save it as UTF-8");
+            problem({1, 0}, Finding::poByteOrderMark, tr("the file is UTF-16, which gettext does not read; save it as UTF-8"));
             at_ = file_.size();
         }
     }
@@ -227,13 +229,15 @@ struct PoReader::Lexer {
         reported = true;
         const SourcePosition position{line_, at - lineStart_};
         if (inComment) {
-            problem(position, "a CR alone ends this line (as on classic Mac OS), which gettext does not take for a line "
-                              "end: this comment runs on to the next LF, over the entries after it, which msgfmt leaves "
-                              "out; save the file with LF or CR LF line ends");
+            problem(position, Finding::poCrLineEnd,
+                    tr("a CR alone ends this line (as on classic Mac OS), which gettext does not take for a line end: "
+                       "this comment runs on to the next LF, over the entries after it, which msgfmt leaves out; save "
+                       "the file with LF or CR LF line ends"));
         } else {
-            problem(position, "a CR alone ends this line (as on classic Mac OS): gettext reads it as a space, not as a "
-                              "line end, and numbers the lines otherwise than an editor does; save the file with LF or "
-                              "CR LF line ends",
+            problem(position, Finding::poCrLineEnd,
+                    tr("a CR alone ends this line (as on classic Mac OS): gettext reads it as a space, not as a line "
+                       "end, and numbers the lines otherwise than an editor does; save the file with LF or CR LF line "
+                       "ends"),
                     PoProblem::Severity::warning);
         }
         return true;
@@ -346,21 +350,25 @@ struct PoReader::Lexer {
             const std::size_t before = at;
             const Step step = decodeStep(rest, at, charset, bytes);
             if (step == Step::invalidCharacter) {
-                problem({line_, start - lineStart_ + before},
-                        "invalid multibyte sequence: the byte " + hexText(rest[before]) + " is no character of " +
-                            (reader_.charsetName_.empty() ? std::string("the charset") : reader_.charsetName_) +
+                problem({line_, start - lineStart_ + before}, Finding::poEncoding,
+                        (reader_.charsetName_.empty()
+                             ? trf("invalid multibyte sequence: the byte %1$s is no character of the charset",
+                                   {hexText(rest[before])})
+                             : trf("invalid multibyte sequence: the byte %1$s is no character of %2$s",
+                                   {hexText(rest[before]), reader_.charsetName_})) +
                             widerHint(rest.substr(before)));
             } else if (step == Step::invalidEscape) {
-                problem({line_, start - lineStart_ + before},
-                        "invalid control sequence: gettext knows \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", octal "
-                        "\\NNN and hex \\xNN (to put a backslash into the text, write \\\\)");
+                problem({line_, start - lineStart_ + before}, Finding::poEncoding,
+                        tr("invalid control sequence: gettext knows \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", "
+                           "octal \\NNN and hex \\xNN (to put a backslash into the text, write \\\\)"));
             }
         }
         end = start + at;
         if (!closed) {
-            problem(quote, lineEnd == std::string_view::npos && start + at >= file_.size()
-                               ? "end-of-file within string: the string has no closing quote"
-                               : "end-of-line within string: the string has no closing quote");
+            problem(quote, Finding::poSyntax,
+                    lineEnd == std::string_view::npos && start + at >= file_.size()
+                        ? tr("end-of-file within string: the string has no closing quote")
+                        : tr("end-of-line within string: the string has no closing quote"));
             at_ = end;
         } else {
             at_ = end + 1;
@@ -378,14 +386,14 @@ struct PoReader::Lexer {
 
     // An error that spoils the entry being read: it is dropped, and tokens are skipped up to
     // the start of the next one.
-    void entryError(SourcePosition position, std::string message) {
-        problem(position, std::move(message));
+    void entryError(SourcePosition position, Finding kind, std::string message) {
+        problem(position, kind, std::move(message));
         dropEntry();
         skipping_ = true;
     }
 
     void syntaxError(SourcePosition position, const std::string& message) {
-        entryError(position, "syntax error: " + message);
+        entryError(position, Finding::poSyntax, trf("syntax error: %1$s", {message}));
     }
 
     void dropEntry() {
@@ -419,8 +427,9 @@ struct PoReader::Lexer {
         if (text.substr(0, 2) == "#|") {
             previousSeen_ = true;
         } else if (previousSeen_) {
-            problem(token.position, "syntax error: the previous msgid (#|) belongs right before the entry's msgctxt "
-                                    "or msgid; put other comments before it");
+            problem(token.position, Finding::poSyntax,
+                    tr("syntax error: the previous msgid (#|) belongs right before the entry's msgctxt or msgid; put "
+                       "other comments before it"));
             previousSeen_ = false;
         }
         if (text.substr(0, 2) != "#,") return;
@@ -450,15 +459,17 @@ struct PoReader::Lexer {
         switch (state_) {
             case State::idle: return false;
             case State::afterContext:
-                problem(at, "syntax error: msgctxt needs a msgid after it");
+                problem(at, Finding::poSyntax, tr("syntax error: msgctxt needs a msgid after it"));
                 dropEntry();
                 return false;
             case State::afterOriginal:
-                problem({entry_.line, 0}, "missing 'msgstr' section: the entry has no translation, not even an empty one");
+                problem({entry_.line, 0}, Finding::poMissingMsgstr,
+                        tr("missing 'msgstr' section: the entry has no translation, not even an empty one"));
                 dropEntry();
                 return false;
             case State::afterPlural:
-                problem({entry_.line, 0}, "missing 'msgstr[]' section: msgid_plural needs msgstr[0], msgstr[1], ...");
+                problem({entry_.line, 0}, Finding::poMissingMsgstr,
+                        tr("missing 'msgstr[]' section: msgid_plural needs msgstr[0], msgstr[1], ..."));
                 dropEntry();
                 return false;
             case State::inTranslation:
@@ -476,7 +487,8 @@ struct PoReader::Lexer {
     bool finishEntry() {
         const auto checkSeparator = [&](const PoString& string) {
             if (string.bytes.find('\x04') != std::string::npos) {
-                problem(string.start(), "context separator <EOT> within string: gettext does not allow the byte 0x04");
+                problem(string.start(), Finding::poSyntax,
+                        tr("context separator <EOT> within string: gettext does not allow the byte 0x04"));
             }
         };
         if (entry_.context) checkSeparator(*entry_.context);
@@ -488,9 +500,10 @@ struct PoReader::Lexer {
         key += entry_.original.bytes;
         const auto [first, inserted] = reader_.seen_.emplace(std::move(key), entry_.line);
         if (!inserted) {
-            problem({entry_.line, 0}, "duplicate message definition: the same " +
-                                          std::string(entry_.context ? "msgctxt and msgid" : "msgid") + " as on line " +
-                                          std::to_string(first->second));
+            const std::string line = std::to_string(first->second);
+            problem({entry_.line, 0}, Finding::poDuplicate,
+                    entry_.context ? trf("duplicate message definition: the same msgctxt and msgid as on line %1$s", {line})
+                                   : trf("duplicate message definition: the same msgid as on line %1$s", {line}));
             return false;
         }
         if (entry_.isHeader()) {
@@ -512,9 +525,10 @@ struct PoReader::Lexer {
         const std::uint64_t expected = reader_.pluralForms_.count();
         const std::size_t forms = entry_.translations.size();
         if (forms == expected) return;
-        problem(entry_.translations.front().keyword,
-                "nplurals = " + std::to_string(expected) + " but this message has " +
-                    (forms == 1 ? std::string("only one plural form") : std::to_string(forms) + " plural forms"));
+        problem(entry_.translations.front().keyword, Finding::poPluralForms,
+                forms == 1 ? trf("nplurals = %1$s but this message has only one plural form", {std::to_string(expected)})
+                           : trf("nplurals = %1$s but this message has %2$s plural forms",
+                                 {std::to_string(expected), std::to_string(forms)}));
     }
 
     // msgfmt's test: the original and its translations all begin, and all end, with a line
@@ -529,10 +543,12 @@ struct PoReader::Lexer {
             const bool beginsOriginal = !original.empty() && original.front() == '\n';
             const bool endsOriginal = !original.empty() && original.back() == '\n';
             if (beginsOriginal != (!text.empty() && text.front() == '\n')) {
-                problem(other.start(), std::string("'msgid' and '") + name + "' entries do not both begin with '\\n'");
+                problem(other.start(), Finding::poLineBreaks,
+                        trf("'msgid' and '%1$s' entries do not both begin with '\\n'", {name}));
             }
             if (endsOriginal != (!text.empty() && text.back() == '\n')) {
-                problem(other.start(), std::string("'msgid' and '") + name + "' entries do not both end with '\\n'");
+                problem(other.start(), Finding::poLineBreaks,
+                        trf("'msgid' and '%1$s' entries do not both end with '\\n'", {name}));
             }
         };
         if (entry_.originalPlural) check(*entry_.originalPlural, "msgid_plural");
@@ -564,17 +580,22 @@ struct PoReader::Lexer {
         reader_.wider_ = std::move(charset.wider);
         reader_.widerName_ = charset.widerName;
         if (!reader_.charset_) {
-            problem(entry_.translations.front().start(),
-                    "the header's charset '" + name + "' is none that quillfold-check knows; the strings are read as " +
-                        "bytes of the game's code page",
+            problem(entry_.translations.front().start(), Finding::poUnknownCharset,
+                    trf("the header's charset '%1$s' is none that quillfold-check knows; the strings are read as bytes "
+                        "of the game's code page",
+                        {name}),
                     PoProblem::Severity::warning);
         } else if (charset.readByteByByte) {
-            problem(entry_.translations.front().start(),
-                    "gettext does not know the charset name '" + name +
-                        "': msgfmt reads the file byte by byte, so that a byte 0x5C inside a character is a backslash, "
-                        "and msgconv cannot convert it" +
-                        (charset.knownName.empty() ? std::string(" (gettext has no name for this code page)")
-                                                   : "; name it " + charset.knownName),
+            problem(entry_.translations.front().start(), Finding::poCharsetName,
+                    charset.knownName.empty()
+                        ? trf("gettext does not know the charset name '%1$s': msgfmt reads the file byte by byte, so "
+                              "that a byte 0x5C inside a character is a backslash, and msgconv cannot convert it "
+                              "(gettext has no name for this code page)",
+                              {name})
+                        : trf("gettext does not know the charset name '%1$s': msgfmt reads the file byte by byte, so "
+                              "that a byte 0x5C inside a character is a backslash, and msgconv cannot convert it; "
+                              "name it %2$s",
+                              {name, charset.knownName}),
                     PoProblem::Severity::warning);
         }
     }
@@ -584,15 +605,16 @@ struct PoReader::Lexer {
         const PluralFormsReading reading = check::readPluralForms(header);
         reader_.pluralFormsGiven_ = reading.present && reading.problem.empty();
         reader_.pluralForms_ = reader_.pluralFormsGiven_ ? reading.forms : PluralForms::germanic();
-        if (!reading.problem.empty()) problem(entry_.translations.front().start(), reading.problem);
+        if (!reading.problem.empty()) problem(entry_.translations.front().start(), Finding::poPluralForms, reading.problem);
     }
 
     // Where the charset lacks a byte sequence that the Windows code page holding more reads,
     // the name to give that code page in the header.
     std::string widerHint(std::string_view bytes) const {
         if (!reader_.wider_ || reader_.wider_->characterLength(bytes) == 0) return {};
-        return std::string(" (it is a character of Windows' code page ") + reader_.widerName_ +
-               ": for a file in that code page, name it " + reader_.widerName_ + " in the header)";
+        return trf(" (it is a character of Windows' code page %1$s: for a file in that code page, name it %1$s in "
+                   "the header)",
+                   {reader_.widerName_});
     }
 
     // Reads tokens up to the end of the next entry.
@@ -633,7 +655,7 @@ struct PoReader::Lexer {
     void stringStep(const Token& token) {
         if (skipping_ || into_ == nullptr) {
             readString(nullptr);
-            if (!skipping_) syntaxError(token.position, "a string with no keyword before it");
+            if (!skipping_) syntaxError(token.position, tr("a string with no keyword before it"));
             return;
         }
         readString(into_);
@@ -645,13 +667,13 @@ struct PoReader::Lexer {
                                   : state_ == State::afterOriginal ? "msgid"
                                   : state_ == State::afterPlural   ? "msgid_plural"
                                                                    : "msgstr";
-        syntaxError(token.position, after + " needs a string after it");
+        syntaxError(token.position, trf("%1$s needs a string after it", {after}));
     }
 
     void strayToken(const Token& token) {
         syntaxError(token.position, token.kind == Kind::open || token.kind == Kind::close
-                                        ? "a bracket belongs after msgstr, as in msgstr[0]"
-                                        : "unexpected '" + byteText(file_[at_ - 1]) + "'");
+                                        ? std::string(tr("a bracket belongs after msgstr, as in msgstr[0]"))
+                                        : trf("unexpected '%1$s'", {byteText(file_[at_ - 1])}));
     }
 
     [[nodiscard]] bool translationUnderWay() const {
@@ -668,7 +690,7 @@ struct PoReader::Lexer {
         if (translationUnderWay()) return entryEndsBefore(token, entry);
         if (state_ != State::idle) {
             endEntry(token.position);
-            problem(token.position, "syntax error: a comment inside an entry");
+            problem(token.position, Finding::poSyntax, tr("syntax error: a comment inside an entry"));
         }
         noteComment(token);
         return TokenStep::goOn;
@@ -679,7 +701,7 @@ struct PoReader::Lexer {
         const bool known = word == "msgctxt" || word == "msgid" || word == "msgid_plural" || word == "msgstr" ||
                            word == "domain";
         if (!known) {
-            if (!skipping_) syntaxError(token.position, "keyword \"" + std::string(word) + "\" unknown");
+            if (!skipping_) syntaxError(token.position, trf("keyword \"%1$s\" unknown", {word}));
             return TokenStep::goOn;
         }
         if (skipping_ && word != "msgctxt" && word != "msgid" && word != "domain") return TokenStep::goOn;
@@ -688,7 +710,7 @@ struct PoReader::Lexer {
             if (translationUnderWay()) return entryEndsBefore(token, entry);
             endEntry(token.position);
         }
-        if (!handleKeyword(token)) syntaxError(token.position, "'" + std::string(word) + "' does not belong here");
+        if (!handleKeyword(token)) syntaxError(token.position, trf("'%1$s' does not belong here", {word}));
         return TokenStep::goOn;
     }
 
@@ -728,7 +750,7 @@ struct PoReader::Lexer {
 
     bool plainTranslation(const Token& token) {
         if (state_ == State::afterPlural) {
-            syntaxError(token.position, "an entry with msgid_plural needs msgstr[0], msgstr[1], ..., not a plain msgstr");
+            syntaxError(token.position, tr("an entry with msgid_plural needs msgstr[0], msgstr[1], ..., not a plain msgstr"));
             return true;
         }
         if (state_ != State::afterOriginal) return false;
@@ -744,18 +766,19 @@ struct PoReader::Lexer {
         const Token close = number.kind == Kind::number ? lex() : number;
         if (number.kind != Kind::number || close.kind != Kind::close) {
             if (close.kind == Kind::string) pending_ = close;
-            syntaxError(token.position, "a plural form's index is a number in brackets, as in msgstr[0]");
+            syntaxError(token.position, tr("a plural form's index is a number in brackets, as in msgstr[0]"));
             return true;
         }
         if (state_ == State::afterOriginal) {
-            entryError({entry_.line, 0}, "missing 'msgid_plural' section: msgstr[" + std::to_string(number.number) +
-                                             "] needs msgid_plural before it");
+            entryError({entry_.line, 0}, Finding::poMissingMsgstr,
+                       trf("missing 'msgid_plural' section: msgstr[%1$s] needs msgid_plural before it",
+                           {std::to_string(number.number)}));
             return true;
         }
         if (state_ == State::afterPlural) {
-            if (number.number != 0) problem(token.position, "first plural form has nonzero index");
+            if (number.number != 0) problem(token.position, Finding::poPluralIndex, tr("first plural form has nonzero index"));
         } else if (state_ == State::inPluralForms) {
-            if (number.number != lastIndex_ + 1) problem(token.position, "plural form has wrong index");
+            if (number.number != lastIndex_ + 1) problem(token.position, Finding::poPluralIndex, tr("plural form has wrong index"));
         } else {
             return false;
         }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/quillfold-check/finding_names.hpp"
 #include "tools/quillfold-check/plural_forms.hpp"
 #include "tools/quillfold-check/source_text.hpp"
 #include "tools/quillfold-check/text_encoding.hpp"
@@ -66,7 +67,8 @@ struct PoProblem {
     enum class Severity { error, warning };
     Severity severity = Severity::error;
     SourcePosition position;
-    std::string message;  // UTF-8
+    Finding kind = Finding::poSyntax;
+    std::string message;  // UTF-8, in the user's language
 };
 
 // Reads a PO file as gettext does, one entry at a time: the syntax gettext accepts, strings in

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tools/quillfold-check/east_asian_width.hpp"
+#include "tools/quillfold-check/messages.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -277,13 +278,13 @@ std::string encodingNames() {
             const std::size_t end = aliases.find(' ');
             const std::string_view alias = aliases.substr(0, end);
             if (alias != normalisedName(page.name)) {
-                line += line.empty() ? " (also " : ", ";
+                line += line.empty() ? trcf("the list of a code page's other names in --help", " (also ", {}) : trcf("the list of a code page's other names in --help", ", ", {});
                 line += alias;
             }
             if (end == std::string_view::npos) break;
             aliases.remove_prefix(end + 1);
         }
-        names += line.empty() ? "" : line + ")";
+        names += line.empty() ? "" : line + trcf("the list of a code page's other names in --help", ")", {});
         names += "\n";
     }
     return names;

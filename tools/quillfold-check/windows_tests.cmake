@@ -9,20 +9,20 @@ set(check_program ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quillfold-check
 
 add_test(NAME windows.check.demo-texts
   COMMAND ${run_expecting} ${PROJECT_SOURCE_DIR}/docs/demo-texts 1
-    "messages.txt:7:9: error: Missing closing bracket »]«!"
-    "de.po:15:12: error: the translation has '\\V[13]' where the original has '\\V[12]' (de.po:12:12)"
+    "messages.txt:7:9: error: Missing closing bracket »]«! [missing-bracket]"
+    "de.po:15:12: error: the translation has '\\V[13]' where the original has '\\V[12]' (de.po:12:12) [escape-changed]"
     "  | Your friend: Mia the Healer."
     "  | »Missing closing bracket »]«!«"
     -- ${check_program} --state state.json messages.txt de.po)
 add_test(NAME windows.check.shift-jis
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "shift-jis.txt:1:7: warning: the character '表' ends in the byte 0x5C, which the game reads as a backslash that starts an escape; rephrase, or use another character"
+    "shift-jis.txt:1:7: warning: the character '表' ends in the byte 0x5C, which the game reads as a backslash that starts an escape; rephrase, or use another character [trail-byte-5c]"
     -- ${check_program} --encoding shift_jis shift-jis.txt)
 # A long line of double-byte characters: the column counts characters, and a window of the
 # line is shown, cut at both ends, with the caret under the escape.
 add_test(NAME windows.check.long-line
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "long-line.txt:1:103: warning: '\\B[1]' has no meaning: the game shows it as written; did you mean '\\b[1]'?"
+    "long-line.txt:1:103: warning: '\\B[1]' has no meaning: the game shows it as written; did you mean '\\b[1]'? [unknown-escape]"
     "   1 | ...本語日本語日本語日本語日本語日本語日本語\\B[1]テキストテキストテキストテキストテ..."
     "     |                                            ^"
     -- ${check_program} --encoding shift_jis long-line.txt)
@@ -34,8 +34,8 @@ add_test(NAME windows.check.version
 # The message window measured in the game's Shift_JIS: a double-byte character takes two columns.
 add_test(NAME windows.check.message-window
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "message-window.txt:1:1: warning: the line is at least 18 columns wide (without --state, a number counts one digit and a name or other text none), 1 more than the message window's 17 (--width)"
-    "message-window.txt:2:7: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its line 3 begins here"
+    "message-window.txt:1:1: warning: the line is at least 18 columns wide (without --state, a number counts one digit and a name or other text none), 1 more than the message window's 17 (--width) [window-width]"
+    "message-window.txt:2:7: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its line 3 begins here [window-lines]"
     -- ${check_program} --encoding shift_jis --width 17 --lines 2 message-window.txt)
 set_tests_properties(windows.check.message-window PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)

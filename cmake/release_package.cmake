@@ -53,6 +53,7 @@ foreach(manual README README.ja)
     OUTPUT ${page}
     COMMAND ${write_page}
     DEPENDS ${PROJECT_SOURCE_DIR}/docs/manual/${manual}.md ${PROJECT_SOURCE_DIR}/docs/dialog.png
+            ${PROJECT_SOURCE_DIR}/docs/page.png ${PROJECT_SOURCE_DIR}/docs/page-ja.png
             ${PROJECT_SOURCE_DIR}/cmake/write_manual_html.py
     COMMENT "Writing the manual's page ${manual}.html"
     VERBATIM)
@@ -66,8 +67,10 @@ add_custom_target(quillfold_release_pages ${pages_in_all} DEPENDS ${release_page
 
 install(PROGRAMS $<TARGET_FILE:Quillfold> DESTINATION .)
 install(FILES ${release_texts} ${release_pages} DESTINATION .)
-# The manuals' picture of the error dialog, where their links point.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/dialog.png DESTINATION docs)
+# The manuals' pictures, where their links point: the error dialog, and the demo in
+# quillfold-check.html (in English and in Japanese).
+install(FILES ${PROJECT_SOURCE_DIR}/docs/dialog.png ${PROJECT_SOURCE_DIR}/docs/page.png ${PROJECT_SOURCE_DIR}/docs/page-ja.png
+        DESTINATION docs)
 # The texts of the manuals' quillfold-check examples.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/demo-texts DESTINATION docs)
 

@@ -25,13 +25,13 @@
 
 #include "expansion/escape_error.hpp"
 #include "expansion/expand_line.hpp"
-#include "tools/quillfold-check/game_state.hpp"
-#include "tools/quillfold-check/line_check.hpp"
-#include "tools/quillfold-check/message_window.hpp"
-#include "tools/quillfold-check/po_reader.hpp"
-#include "tools/quillfold-check/po_text.hpp"
-#include "tools/quillfold-check/source_text.hpp"
-#include "tools/quillfold-check/text_encoding.hpp"
+#include "tools/quillfold-check/core/checking/line_check.hpp"
+#include "tools/quillfold-check/core/checking/message_window.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
+#include "tools/quillfold-check/core/reading/game_state.hpp"
+#include "tools/quillfold-check/core/reading/po_reader.hpp"
+#include "tools/quillfold-check/core/reading/po_text.hpp"
+#include "tools/quillfold-check/core/reading/source_text.hpp"
 
 namespace {
 

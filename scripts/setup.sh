@@ -24,7 +24,7 @@ packages=(
 
 # The expansion's locale test (tests/expansion/locale_test.cpp) runs under a German locale,
 # whose numbers group digits with '.' and write a decimal comma; the checker's console test
-# (tools/quillfold-check/console_tests.sh) runs Wine under a Japanese one, which gives Windows'
+# (tools/quillfold-check/console/console_tests.sh) runs Wine under a Japanese one, which gives Windows'
 # ANSI code page 932. Generating a locale takes a second; the package locales-all would bring
 # all of them (over 200 MB).
 ensure_test_locale() {

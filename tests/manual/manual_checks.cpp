@@ -18,13 +18,13 @@
 #include "expansion/expand_line.hpp"
 #include "expansion/scan_observer.hpp"
 #include "host/error_report_text.hpp"
-#include "tools/quillfold-check/check_run.hpp"
-#include "tools/quillfold-check/default_code_page.hpp"
-#include "tools/quillfold-check/finding_names.hpp"
-#include "tools/quillfold-check/game_state.hpp"
-#include "tools/quillfold-check/messages.hpp"
-#include "tools/quillfold-check/po_charsets.hpp"
-#include "tools/quillfold-check/text_encoding.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
+#include "tools/quillfold-check/core/encoding/default_code_page.hpp"
+#include "tools/quillfold-check/core/encoding/po_charsets.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
+#include "tools/quillfold-check/core/language/finding_names.hpp"
+#include "tools/quillfold-check/core/language/messages.hpp"
+#include "tools/quillfold-check/core/reading/game_state.hpp"
 
 namespace quillfold::manual {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/quillfold-check/line_check.hpp"
-#include "tools/quillfold-check/text_encoding.hpp"
+#include "tools/quillfold-check/core/checking/line_check.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 
 #include "tests/tools/check_run_fixture.hpp"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/quillfold-check/check_options.hpp"
-#include "tools/quillfold-check/po_charsets.hpp"
-#include "tools/quillfold-check/text_encoding.hpp"
+#include "tools/quillfold-check/console/check_options.hpp"
+#include "tools/quillfold-check/core/encoding/po_charsets.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 
 namespace quillfold::check {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
-#include "tools/quillfold-check/check_run.hpp"
-#include "tools/quillfold-check/line_window.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
+#include "tools/quillfold-check/core/report/line_window.hpp"
 
 namespace quillfold::check {
 namespace {

@@ -23,10 +23,10 @@
 
 #include <unistd.h>  // getpid: files of each process, since suites may run side by side
 
-#include "tools/quillfold-check/check_run.hpp"
-#include "tools/quillfold-check/po_charsets.hpp"
-#include "tools/quillfold-check/po_reader.hpp"
-#include "tools/quillfold-check/text_encoding.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
+#include "tools/quillfold-check/core/encoding/po_charsets.hpp"
+#include "tools/quillfold-check/core/reading/po_reader.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 
 namespace quillfold::check {
 namespace {

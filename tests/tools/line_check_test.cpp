@@ -1,4 +1,4 @@
-#include "tools/quillfold-check/line_check.hpp"
+#include "tools/quillfold-check/core/checking/line_check.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tools/quillfold-check/line_window.hpp"
+#include "tools/quillfold-check/core/report/line_window.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The message window: the columns of a line as the window shows it, the lines of a message, and
 // the warnings of --width and --lines at the place of what does not fit.
-#include "tools/quillfold-check/message_window.hpp"
+#include "tools/quillfold-check/core/checking/message_window.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
-#include "tools/quillfold-check/east_asian_width.hpp"
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/core/encoding/east_asian_width.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace quillfold::check {
 namespace {

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
-#include "tools/quillfold-check/finding_names.hpp"
-#include "tools/quillfold-check/messages.hpp"
+#include "tools/quillfold-check/core/language/finding_names.hpp"
+#include "tools/quillfold-check/core/language/messages.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -119,11 +119,11 @@ const std::string sources = QUILLFOLD_SOURCE_DIR;
 
 // The checker's test texts and the demo's, each as the tests and the manuals check them.
 const std::vector<std::vector<std::string>> textRuns = {
-    {"--encoding", "shift_jis", sources + "/tools/quillfold-check/test-texts/ja-cp932.po"},
-    {"--encoding", "shift_jis", "--width", "20", "--lines", "2", sources + "/tools/quillfold-check/test-texts/shift-jis.txt"},
-    {"--encoding", "windows-1251", sources + "/tools/quillfold-check/test-texts/ru-utf8.po"},
-    {"--width", "40", "--lines", "2", sources + "/tools/quillfold-check/test-texts/message-window.txt"},
-    {"--width", "80", sources + "/tools/quillfold-check/test-texts/long-line.txt"},
+    {"--encoding", "shift_jis", sources + "/tools/quillfold-check/console/test-texts/ja-cp932.po"},
+    {"--encoding", "shift_jis", "--width", "20", "--lines", "2", sources + "/tools/quillfold-check/console/test-texts/shift-jis.txt"},
+    {"--encoding", "windows-1251", sources + "/tools/quillfold-check/console/test-texts/ru-utf8.po"},
+    {"--width", "40", "--lines", "2", sources + "/tools/quillfold-check/console/test-texts/message-window.txt"},
+    {"--width", "80", sources + "/tools/quillfold-check/console/test-texts/long-line.txt"},
     {"--state", sources + "/docs/demo-texts/state.json", "--width", "30", sources + "/docs/demo-texts/messages.txt"},
     {"--encoding", "shift_jis", "--state", sources + "/docs/demo-texts/state-ja.json", "--width", "20",
      sources + "/docs/demo-texts/messages-ja.txt"},

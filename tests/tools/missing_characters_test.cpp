@@ -1,4 +1,4 @@
-#include "tools/quillfold-check/missing_characters.hpp"
+#include "tools/quillfold-check/core/checking/missing_characters.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace quillfold::check {
 namespace {

@@ -16,7 +16,7 @@
 
 #include <unistd.h>  // getpid: a file of each process, since suites may run side by side
 
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace quillfold::check {
 namespace {

@@ -4,9 +4,9 @@
 // Area (what a code page leaves to its users) and, where a code page does not define them, the
 // C1 controls for undefined, as for the game's code pages.
 
-#include "tools/quillfold-check/po_charsets.hpp"
+#include "tools/quillfold-check/core/encoding/po_charsets.hpp"
 
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

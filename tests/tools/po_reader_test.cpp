@@ -1,12 +1,12 @@
-#include "tools/quillfold-check/po_reader.hpp"
+#include "tools/quillfold-check/core/reading/po_reader.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "tools/quillfold-check/plural_forms.hpp"
-#include "tools/quillfold-check/po_text.hpp"
+#include "tools/quillfold-check/core/reading/plural_forms.hpp"
+#include "tools/quillfold-check/core/reading/po_text.hpp"
 
 namespace quillfold::check {
 namespace {

@@ -1,7 +1,7 @@
 // A plain-text file saved as UTF-8 for a game whose code page is not: how it is told from text
 // in the game's code page, and how its findings are placed in it.
 
-#include "tools/quillfold-check/utf8_text_file.hpp"
+#include "tools/quillfold-check/core/reading/utf8_text_file.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -32,7 +32,7 @@ top=$(cd "$unpacked" && ls -A)
 shipped=$unpacked/$folder
 
 for file in Quillfold.dll quillfold-check.exe quillfold-check.html README.md README.ja.md README.html README.ja.html \
-    docs/dialog.png LICENSE CHANGELOG.md SHA256SUMS \
+    docs/dialog.png docs/page.png docs/page-ja.png LICENSE CHANGELOG.md SHA256SUMS \
     docs/demo-texts/messages.txt docs/demo-texts/messages-ja.txt docs/demo-texts/de.po docs/demo-texts/ja.po \
     docs/demo-texts/state.json docs/demo-texts/state-ja.json; do
   [ -f "$shipped/$file" ] || fail "the package lacks $file"

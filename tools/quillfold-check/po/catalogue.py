@@ -96,7 +96,7 @@ def catalogue(path, index):
 def main():
     output, paths = Path(sys.argv[1]), sorted(Path(p) for p in sys.argv[2:])
     parts = ["// Generated from the PO files of tools/quillfold-check/po by po/catalogue.py: do not edit.",
-             '#include "tools/quillfold-check/messages.hpp"', "",
+             '#include "tools/quillfold-check/core/language/messages.hpp"', "",
              "namespace quillfold::check {", "namespace {", ""]
     parts += [catalogue(path, index) for index, path in enumerate(paths)]
     parts += ["", "}  // namespace", "", "std::vector<const Catalogue*> catalogues() {",

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/quillfold-check/code_page_table.hpp"
+#include "tools/quillfold-check/core/encoding/code_page_table.hpp"
 #include "tools/quillfold-check/web/embedded_code_pages.hpp"
 
 namespace {

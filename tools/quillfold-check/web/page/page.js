@@ -6,15 +6,21 @@
 // The page keeps one model (the texts and the game's options) and draws everything from the
 // last check of it: controls change the model, the model is checked, the results are drawn.
 (function () {
-  const texts = {
-    en: {
-      loading: 'Loading the checker…',
-      noFiles: 'Open, drop or paste a text to check it.',
-      remove: 'Remove',
-      clean: 'No findings.',
-    },
+  // The page's words are msgids of the checker's PO files (po/*.po), whose translations the
+  // build puts into QUILLFOLD_PAGE_STRINGS (page_strings.py): one file for a translator.
+  const translations = typeof QUILLFOLD_PAGE_STRINGS === 'object' ? QUILLFOLD_PAGE_STRINGS : {};
+  const languages = ['en'].concat(Object.keys(translations));
+  const browserLanguage = () => {
+    const wanted = (navigator.languages && navigator.languages[0] || navigator.language || 'en').toLowerCase();
+    return languages.find((each) => wanted === each || wanted.startsWith(each + '-')) || 'en';
   };
-  const text = (key) => texts.en[key];
+  let language = browserLanguage();
+  // The words in the page's language, each %s in them the next of the values.
+  const t = (msgid, ...values) => {
+    const found = translations[language] && translations[language][msgid];
+    let next = 0;
+    return (found || msgid).replace(/%s/g, () => String(values[next++]));
+  };
 
   const checkerReady = createQuillfoldCheck();
 
@@ -86,10 +92,24 @@
       options.state = model.state.text;
       options.stateName = model.state.name;
     }
+    options.language = language;
     return options;
   }
 
   // == Drawing the results ==
+  // The list of every finding, drawn when it is opened: thousands of findings need not hold up
+  // the first window. `findings` may be a function that gives them.
+  let listed = { files: [], findings: [] };
+  function listFindings(files, findings) {
+    listed = { files, findings };
+    if (element('all-findings').open) drawListed();
+    else element('findings').replaceChildren();
+  }
+  function drawListed() {
+    if (typeof listed.findings === 'function') listed.findings = listed.findings();
+    drawFindings(listed.files, listed.findings);
+  }
+
   function drawFindings(files, findings) {
     const container = element('findings');
     container.replaceChildren();
@@ -114,13 +134,183 @@
       if (!list.children.length) {
         const clean = document.createElement('li');
         clean.className = 'clean';
-        clean.textContent = text('clean');
+        clean.textContent = t('No findings.');
         list.append(clean);
       }
       section.append(heading, list);
       container.append(section);
     }
   }
+
+
+  // == Mending a message in the page ==
+  // A message typed into is checked again by itself, with what of its file it needs (a PO
+  // file's header and its entry), and its card redrawn; the file's bytes take the change at
+  // once, so that it can be saved, and the whole run follows when the typing stops.
+  const summaryOf = (out) => { const lines = out.trimEnd().split('\n'); return lines[lines.length - 1]; };
+  const decodedLines = new Map();
+  const fileNamed = (name) => checkedFiles().find((each) => each.name === name);
+  const isPo = (name) => /\.pot?$/i.test(name);
+
+  // A file's bytes in lines, each with its line end.
+  function byteLines(bytes) {
+    const lines = [];
+    let start = 0;
+    for (let at = 0; at < bytes.length; ++at) {
+      if (bytes[at] === 0x0A) { lines.push(bytes.subarray(start, at + 1)); start = at + 1; }
+    }
+    if (start < bytes.length) lines.push(bytes.subarray(start));
+    return lines;
+  }
+  const joined = (parts) => {
+    const bytes = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
+    parts.reduce((at, part) => { bytes.set(part, at); return at + part.length; }, 0);
+    return bytes;
+  };
+
+  // The label a file's text is in: a PO file's header charset, else the game's code page.
+  function labelOf(name, bytes) {
+    const game = quillfoldMessages.decoderLabel(model.options.encoding);
+    if (!isPo(name)) return name === model.pasted.name ? 'utf-8' : game;
+    return quillfoldMessages.poCharset(quillfoldMessages.fileLines(bytes.subarray(0, 4000), 'utf-8')) || game;
+  }
+
+  function linesOf(name) {
+    if (!decodedLines.has(name)) {
+      const file = fileNamed(name);
+      let lines = [];
+      if (file) {
+        try { lines = quillfoldMessages.fileLines(file.bytes, labelOf(name, file.bytes)); } catch (error) {
+          lines = quillfoldMessages.fileLines(file.bytes, 'utf-8');
+        }
+      }
+      decodedLines.set(name, lines);
+    }
+    return decodedLines.get(name);
+  }
+
+  // The message's new lines in its file: a text file's one line, or a PO string (split after
+  // each line feed, as gettext writes it).
+  function writtenLines(message, typed, lineEnd) {
+    if (message.kind === 'text') return [typed.replace(/\n/g, '') + lineEnd];
+    const quote = (text) => '"' + text.replace(/\\/g, '\\\\').replace(/"/g, '\\"').replace(/\t/g, '\\t').replace(/\n/g, '\\n') + '"';
+    const keyword = message.keyword || 'msgstr';
+    const pieces = typed.split(/(?<=\n)/);
+    if (pieces.length <= 1 || (pieces.length === 2 && pieces[1] === '')) return [keyword + ' ' + quote(typed) + lineEnd];
+    return [keyword + ' ""' + lineEnd].concat(pieces.filter((piece) => piece !== '').map((piece) => quote(piece) + lineEnd));
+  }
+
+  function setFileBytes(name, bytes) {
+    const opened = model.files.find((each) => each.name === name);
+    if (opened) opened.bytes = bytes;
+    else {
+      model.pasted.text = new TextDecoder().decode(bytes);
+      element('paste-text').value = model.pasted.text;
+    }
+    decodedLines.delete(name);
+    markEdited(name);
+  }
+
+  // The message's lines replaced in its file; the lines of the file after it move by as many
+  // lines as it grew.
+  function spliceMessage(message, typed) {
+    const file = fileNamed(message.file);
+    const lines = byteLines(file.bytes);
+    const first = message.line - 1;
+    const last = (message.lastLine || message.line) - 1;
+    const lineEnd = /\r\n$/.test(new TextDecoder('latin1').decode(lines[last] || new Uint8Array())) ? '\r\n'
+      : (last < lines.length - 1 || (lines[last] && lines[last][lines[last].length - 1] === 0x0A)) ? '\n' : '';
+    const encoder = quillfoldTextEncoder(labelOf(message.file, file.bytes));
+    const replaced = writtenLines(message, typed, lineEnd).map((line) => encoder.encode(line));
+    const bytes = joined(lines.slice(0, first).concat(replaced, lines.slice(last + 1)));
+    setFileBytes(message.file, bytes);
+    return { bytes, first: first + 1, count: replaced.length, grown: replaced.length - (last - first + 1) };
+  }
+
+  // The message alone in a file of its own: a PO file's header before its entry.
+  function excerptOf(message, bytes) {
+    const lines = byteLines(bytes);
+    if (message.kind !== 'po' || !message.entryLines) return { lines: lines.slice(message.line - 1, message.lastLine), from: message.line };
+    // the header is the file's first entry, within its first few kilobytes
+    const entries = quillfoldMessages.poEntries(quillfoldMessages.fileLines(bytes.subarray(0, 16384), 'latin1'));
+    const header = entries[0] && entries[0].msgid && entries[0].msgid.text === '' && !entries[0].msgctxt ? entries[0] : null;
+    const headerLines = header ? lines.slice(0, header.lastLine).concat([new Uint8Array([0x0A])]) : [];
+    const [from, to] = message.entryLines;
+    return { lines: headerLines.concat(lines.slice(from - 1, to)), from: from - headerLines.length };
+  }
+
+  const moved = (record, by) => Object.assign(record, { line: record.line + by, lastLine: (record.lastLine || record.line) + by },
+    record.entryLines ? { entryLines: record.entryLines.map((line) => line + by) } : {});
+
+  async function recheckMessage(index, typed) {
+    const checker = await checkerReady;
+    const started = performance.now();
+    const old = view.messages()[index];
+    const splice = spliceMessage(old, typed);
+    const edited = Object.assign({}, old, { lastLine: old.line + splice.count - 1 },
+      old.entryLines ? { entryLines: [old.entryLines[0], old.entryLines[1] + splice.grown] } : {});
+    const excerpt = excerptOf(edited, splice.bytes);
+    const shift = excerpt.from - 1;
+    const checked = quillfoldMessages(checker, [{ name: old.file, bytes: joined(excerpt.lines) }], checkOptions());
+    const again = checked.messages.find((each) => each.line + shift === old.line && (each.form === old.form || old.form === undefined)) ||
+      checked.messages.find((each) => each.line + shift >= old.line);
+    for (const finding of checked.findings) finding.line += shift;
+    if (splice.grown) {
+      view.messages().forEach((each) => { if (each.file === old.file && each.line > old.line) moved(each, splice.grown); });
+    }
+    const message = again ? moved(again, shift) : Object.assign(edited, { findings: [] });
+    view.replace(index, message, checked.findings, linesOf);
+    document.body.dataset.edits = String(++edits);
+    document.body.dataset.lastEditMilliseconds = (performance.now() - started).toFixed(1);
+    checkAllSoon();
+  }
+
+  let edits = 0;
+  const pendingEdits = new Map();
+  function editMessage(index, typed) {
+    clearTimeout(pendingEdits.get(index));
+    pendingEdits.set(index, setTimeout(() => { pendingEdits.delete(index); recheckMessage(index, typed); }, 120));
+  }
+
+  // When the typing stops: the whole run again for the summary, the console's text and the
+  // list of findings, which the cards do not wait for.
+  let allTimer = null;
+  function checkAllSoon() {
+    clearTimeout(allTimer);
+    allTimer = setTimeout(async () => {
+      const checker = await checkerReady;
+      const files = checkedFiles();
+      try {
+        const options = checkOptions();
+        const console = checker.checkConsole(files, options);
+        element('summary').textContent = summaryOf(console.out);
+        element('console-output').textContent = console.out;
+        listFindings(files, () => checker.check(files, options));
+      } catch (error) { /* the cards hold the message's own check */ }
+      document.body.dataset.checks = String(++checks);
+    }, 700);
+  }
+
+  // == Saving a mended file ==
+  const edited = new Set();
+  function markEdited(name) {
+    edited.add(name);
+    drawFileList();
+  }
+  function save(name) {
+    const file = fileNamed(name);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
+    link.download = name.split('/').pop();
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  const view = quillfoldMessagesView({
+    t, container: element('messages'), strip: element('strip'), counts: element('counts'), onEdit: editMessage,
+  });
 
   function drawFileList() {
     const list = element('file-list');
@@ -130,13 +320,21 @@
       item.textContent = file.name + ' ';
       const remove = document.createElement('button');
       remove.type = 'button';
-      remove.title = text('remove');
+      remove.title = t('Remove');
       remove.textContent = '×';
       remove.addEventListener('click', () => {
         model.files.splice(index, 1);
         drawFileList();
         check();
       });
+      if (edited.has(file.name)) {
+        const saveButton = document.createElement('button');
+        saveButton.type = 'button';
+        saveButton.className = 'save';
+        saveButton.textContent = t('Save the mended file');
+        saveButton.addEventListener('click', () => save(file.name));
+        item.append(saveButton);
+      }
       item.append(remove);
       list.append(item);
     });
@@ -149,21 +347,26 @@
     const runError = element('run-error');
     runError.hidden = true;
     if (!files.length) {
-      element('summary').textContent = text('noFiles');
+      element('summary').textContent = t('Open, drop or paste a text to check it.');
       element('findings').replaceChildren();
       element('console-output').textContent = '';
+      view.show({ findings: [], messages: [] }, linesOf);
     } else {
       try {
         const options = checkOptions();
-        const findings = checker.check(files, options);
-        const console = checker.checkConsole(files, options);
-        const lines = console.out.trimEnd().split('\n');
-        element('summary').textContent = lines[lines.length - 1];
-        element('console-output').textContent = console.out;
-        drawFindings(files, findings);
+        const checked = quillfoldMessages(checker, files, options);
+        decodedLines.clear();
+        // the console's own text, unless the module's messages come without it
+        const consoleText = typeof checked.console === 'string' ? checked.console : checker.checkConsole(files, options).out;
+        element('summary').textContent = summaryOf(consoleText);
+        element('console-output').textContent = consoleText;
+        listFindings(files, checked.findings);
+        element('messages').dataset.codePage = options.encoding || '';
+        view.show(checked, linesOf);
       } catch (error) {
         element('summary').textContent = '';
         element('findings').replaceChildren();
+        view.show({ findings: [], messages: [] }, linesOf);
         element('console-output').textContent = '';
         runError.textContent = error.message;
         runError.hidden = false;
@@ -194,6 +397,7 @@
   }
 
   function connectControls() {
+    element('all-findings').addEventListener('toggle', () => { if (element('all-findings').open) drawListed(); });
     element('file-input').addEventListener('change', (event) => {
       addFiles(event.target.files);
       event.target.value = '';
@@ -219,6 +423,7 @@
     });
     for (const key of ['encoding', 'width', 'lines']) {
       element(key).addEventListener('change', (event) => {
+        if (model.options[key] === event.target.value.trim()) return;
         model.options[key] = event.target.value.trim();
         check();
       });
@@ -240,7 +445,32 @@
     });
   }
 
-  element('summary').textContent = text('loading');
+  // == The page's language: the browser's, or the one chosen ==
+  const languageNames = { en: 'English', ja: '日本語' };
+  function applyLanguage() {
+    document.documentElement.lang = language;
+    for (const each of document.querySelectorAll('[data-text]')) {
+      if (each.dataset.msgid === undefined) each.dataset.msgid = each.textContent;
+      each.textContent = t(each.dataset.msgid);
+    }
+    element('width').placeholder = element('lines').placeholder = t('off');
+    view.redrawWords();
+    drawFileList();
+  }
+  function connectLanguage() {
+    const select = element('language');
+    for (const each of languages) select.append(new Option(languageNames[each] || each, each));
+    select.value = language;
+    select.addEventListener('change', () => {
+      language = select.value;
+      applyLanguage();
+      check();
+    });
+    applyLanguage();
+  }
+
+  connectLanguage();
+  element('summary').textContent = t('Loading the checker…');
   connectControls();
   checkerReady.then((checker) => {
     fillCodePages(codePagesOf(checker));

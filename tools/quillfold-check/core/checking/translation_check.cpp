@@ -59,6 +59,24 @@ std::vector<KeyedEscape> keyed(std::vector<PlacedEscape> escapes) {
 template <typename KeyOf>
 std::vector<EscapeDifference> takePairs(std::vector<KeyedEscape>& original, std::vector<KeyedEscape>& translated,
                                         KeyOf keyOf) {
+    // The few escapes of a typical message are paired by walking the lists, the same pairs
+    // without the queues' allocations.
+    if (original.size() * translated.size() <= 64) {
+        std::vector<EscapeDifference> pairs;
+        for (auto left = original.begin(); left != original.end();) {
+            const auto right = std::find_if(translated.begin(), translated.end(), [&](const KeyedEscape& candidate) {
+                return keyOf(*left) == keyOf(candidate);
+            });
+            if (right == translated.end()) {
+                ++left;
+                continue;
+            }
+            pairs.push_back({left->placed, right->placed});
+            translated.erase(right);
+            left = original.erase(left);
+        }
+        return pairs;
+    }
     struct Queue {
         std::vector<std::size_t> escapes;  // indices into `translated`, in its order
         std::size_t next = 0;              // the first not yet paired

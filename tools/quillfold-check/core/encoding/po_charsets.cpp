@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "tools/quillfold-check/core/encoding/east_asian_width.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 
 namespace quillfold::check {
@@ -461,6 +463,22 @@ std::string knownNameOf(const TextEncoding& encoding) {
     return {};
 }
 
+// The columns a UTF-8 text of --help takes in a console: two for a wide or full-width character.
+std::size_t consoleColumns(std::string_view text) {
+    std::size_t columns = 0;
+    for (std::size_t index = 0; index < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[index]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t codePoint = lead & (0xFFu >> (length == 1 ? 1 : length + 1));
+        for (std::size_t next = 1; next < length && index + next < text.size(); ++next) {
+            codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[index + next]) & 0x3Fu);
+        }
+        columns += isEastAsianWide(codePoint) ? 2u : 1u;
+        index += length;
+    }
+    return columns;
+}
+
 }  // namespace
 
 std::shared_ptr<const TextEncoding> poCharsetNamed(std::string_view name) {
@@ -509,24 +527,31 @@ std::string poHeaderNames() {
             ownReadings.emplace_back(known.name);
         }
     }
-    // One group a paragraph, its lines wrapped as --help's are.
-    const auto paragraph = [](const std::string& heading, const std::vector<std::string>& names) {
-        std::string text = "  " + heading + ":";
-        std::size_t column = text.size();
+    // One group a paragraph, its lines wrapped as --help's are, at 96 columns of the console.
+    const std::string separator = trcf("the list of a code page's other names in --help", ", ", {});
+    const std::string mark = separator.substr(0, separator.find_last_not_of(' ') + 1);
+    const std::string gap = separator.substr(mark.size());
+    const auto paragraph = [&](const char* heading, const std::vector<std::string>& names) {
+        std::string text = "  " + std::string(tr(heading)) + trcf("after a heading of --help", ": ", {});
+        std::size_t column = consoleColumns(text);
         for (std::size_t index = 0; index < names.size(); ++index) {
-            const std::string item = " " + names[index] + (index + 1 < names.size() ? "," : "");
-            if (column + item.size() > 96) {
-                text += "\n   ";
-                column = 3;
+            const std::string item = names[index] + (index + 1 < names.size() ? mark : "");
+            const std::string before = index == 0 ? "" : gap;
+            if (column + before.size() + consoleColumns(item) > 96) {
+                text += "\n    ";
+                column = 4;
+            } else {
+                text += before;
+                column += before.size();
             }
             text += item;
-            column += item.size();
+            column += consoleColumns(item);
         }
         return text + "\n";
     };
-    return paragraph("as the code page of that name above", codePages) +
-           paragraph("as the charset of that name below, as gettext reads it", ownReadings) +
-           paragraph("not read by quillfold-check", unread);
+    return paragraph(N_("as the code page of that name above"), codePages) +
+           paragraph(N_("as the charset of that name below, as gettext reads it"), ownReadings) +
+           paragraph(N_("not read by quillfold-check"), unread);
 }
 
 std::string poCharsetNames() {
@@ -539,7 +564,7 @@ std::string poCharsetNames() {
             names += aliases[index];
         }
         if (!aliases.empty()) names += trcf("the list of a code page's other names in --help", ")", {});
-        if (charset.note != nullptr) names += std::string(": ") + tr(charset.note);
+        if (charset.note != nullptr) names += trcf("before a code page's note in --help", ": ", {}) + tr(charset.note);
         names += "\n";
     }
     for (const GettextReading& reading : gettextReadings) {

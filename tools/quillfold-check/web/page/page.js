@@ -192,10 +192,19 @@
   // and in a PO file its keyword and its entry's lines (its comments to its last string).
   function placeInFile(message) {
     if (message.kind !== 'po') return Object.assign({}, message, { lastLine: message.line });
-    const found = quillfoldPoText.poStringsByLine(quillfoldPoText.poEntries(linesOf(message.file))).get(message.line);
+    // Only the lines between the blank ones around it are read: a keystroke in a file of
+    // thousands of entries.
+    const lines = linesOf(message.file);
+    const blank = (at) => lines[at].trim() === '';
+    let first = Math.min(message.line - 1, lines.length);
+    while (first > 0 && !blank(first - 1)) --first;
+    let end = message.line;
+    while (end < lines.length && !blank(end)) ++end;
+    const found = quillfoldPoText.poStringsByLine(quillfoldPoText.poEntries(lines.slice(first, end))).get(message.line - first);
     if (!found) return Object.assign({}, message, { lastLine: message.line });
     return Object.assign({}, message, {
-      lastLine: found.part.lastLine, keyword: found.part.keyword, entryLines: [found.entry.firstLine, found.entry.lastLine],
+      lastLine: found.part.lastLine + first, keyword: found.part.keyword,
+      entryLines: [found.entry.firstLine + first, found.entry.lastLine + first],
     });
   }
 

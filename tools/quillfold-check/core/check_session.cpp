@@ -523,10 +523,13 @@ private:
         const std::vector<PlacedEscape> translatedEscapes = translated.escapes();
         std::vector<PlacedEscape> originalEscapes = original.escapes();
         if (mayDropNumbers) originalEscapes = withoutDroppedNumbers(std::move(originalEscapes), translatedEscapes);
-        const auto count = [](const std::vector<PlacedEscape>& escapes, const WrittenEscape& sought) {
-            return static_cast<std::size_t>(std::count_if(escapes.begin(), escapes.end(), [&](const PlacedEscape& escape) {
-                return sameMeaning(escape.escape, sought);
-            }));
+        // Counted once, for the first difference that asks.
+        std::optional<MeaningCounts> originalCounts;
+        std::optional<MeaningCounts> translatedCounts;
+        const auto count = [](std::optional<MeaningCounts>& counts, const std::vector<PlacedEscape>& escapes,
+                              const WrittenEscape& sought) {
+            if (!counts) counts.emplace(escapes);
+            return counts->of(sought);
         };
         for (const EscapeDifference& difference : compareEscapes(originalEscapes, translatedEscapes)) {
             if (difference.original && difference.translated) {
@@ -542,8 +545,8 @@ private:
                 continue;
             }
             const PlacedEscape& escape = difference.original ? *difference.original : *difference.translated;
-            const std::size_t inOriginal = count(originalEscapes, escape.escape);
-            const std::size_t inTranslation = count(translatedEscapes, escape.escape);
+            const std::size_t inOriginal = count(originalCounts, originalEscapes, escape.escape);
+            const std::size_t inTranslation = count(translatedCounts, translatedEscapes, escape.escape);
             if (inOriginal > 0 && inTranslation > 0) {
                 // The same escape, as often as it is not: a doubled or a dropped repetition.
                 const SourcePosition at = difference.translated ? difference.translated->position() : translationStart;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 
@@ -12,6 +13,7 @@
 #include "expansion/scan_observer.hpp"
 #include "host/game_state_lookups.hpp"
 #include "tools/quillfold-check/core/checking/full_width_slips.hpp"
+#include "tools/quillfold-check/core/checking/gap_buffer.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 
 namespace quillfold::check {
@@ -166,10 +168,9 @@ class LineObserver final : public expansion::ScanObserver {
 public:
     LineObserver(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding,
                  const ConvertedCharacters& converted, LineCheck& check)
-        : line_(line), lookups_(lookups), encoding_(encoding), converted_(converted), check_(check), model_(line),
+        : line_(line), lookups_(lookups), encoding_(encoding), converted_(converted), check_(check),
+          model_(std::vector<char>(line.begin(), line.end())), origins_(columnsOf(line)),
           trails_(backslashCharacters(line, encoding, converted)) {
-        origins_.reserve(line.size());
-        for (std::size_t column = 0; column < line.size(); ++column) origins_.push_back({column, broughtByNone});
     }
 
     void escapeFound(std::size_t backslashAt, char /*codeLetter*/) override {
@@ -179,8 +180,9 @@ public:
 
     void lineBreak(std::size_t backslashAt) override {
         if (TrailBackslash* trail = trailAt(backslashAt)) trail->outcome = TrailBackslash::Outcome::lineBreak;
+        const Origin backslashOrigin = origins_[backslashAt];
         model_.replace(backslashAt, 2, 1, '\n');
-        origins_.erase(origins_.begin() + static_cast<std::ptrdiff_t>(backslashAt) + 1);
+        origins_.replace(backslashAt, 2, 1, backslashOrigin);
     }
 
     void escapeEvaluated(std::size_t backslashAt, char codeLetter, std::uint32_t consumed,
@@ -206,11 +208,11 @@ public:
         Diagnostic diagnostic{Diagnostic::Severity::error, findingOf(error.kind()), origin.column,
                               gameErrorMessage(error.kind()), {}, {}};
         // the escape up to its ']', or as far as the line goes
-        const std::size_t closing = model_.find(']', at);
-        diagnostic.escape = written(at, at, closing == std::string::npos ? model_.size() - at : closing + 1 - at);
+        const std::size_t closing = modelFrom(at).find(']');
+        diagnostic.escape = written(at, at, closing == std::string_view::npos ? model_.size() - at : closing + 1);
         const char codeLetter = byteAt(at + 1);
         const char opening = byteAt(at + 2);
-        const std::optional<std::string> fullWidth = fullWidthNote(model_, at + 2, encoding_);
+        const std::optional<std::string> fullWidth = fullWidthNote(modelFrom(at), 2, encoding_);
         // An escape meant, with brackets or digits written full-width: no literal backslash meant.
         if (fullWidth) {
             diagnostic.notes.push_back(*fullWidth);
@@ -261,6 +263,12 @@ public:
     }
 
 private:
+    static std::vector<Origin> columnsOf(std::string_view line) {
+        std::vector<Origin> origins(line.size());
+        for (std::size_t column = 0; column < line.size(); ++column) origins[column].column = column;
+        return origins;
+    }
+
     // How the character comes to hold the byte: as its second byte, or by its conversion into
     // the game's code page, which turns it into the byte itself or into another character.
     std::string howItHoldsTheBackslash(const TrailBackslash& trail) const {
@@ -298,8 +306,14 @@ private:
 
     char byteAt(std::size_t position) const { return position < model_.size() ? model_[position] : '\0'; }
 
-    std::string shown(std::size_t position, std::size_t length) const {
-        return encoding_.toUtf8(std::string_view(model_).substr(position, length));
+    // The model from `position`, which lies at or after the escape the scan handles.
+    std::string_view modelFrom(std::size_t position) {
+        const std::span<const char> rest = model_.from(position);
+        return {rest.data(), rest.size()};
+    }
+
+    std::string shown(std::size_t position, std::size_t length) {
+        return encoding_.toUtf8(modelFrom(position).substr(0, length));
     }
 
     // One past the column of the line as written where the byte at `position` of the model
@@ -313,7 +327,7 @@ private:
     // Bytes of the model that belong to the escape at `escapeAt`, as the file has them: an
     // escape nested in it as written, not the value it stands for now (a placeholder without a
     // game state). An escape that came in with a value is shown as it stands.
-    std::string written(std::size_t escapeAt, std::size_t position, std::size_t length) const {
+    std::string written(std::size_t escapeAt, std::size_t position, std::size_t length) {
         length = std::min(length, model_.size() - position);  // a backslash at the end of the line has no letter
         if (length == 0 || origins_[escapeAt].broughtBy != broughtByNone) return shown(position, length);
         return writtenText(origins_[position].column, writtenEnd(position + length - 1));
@@ -355,7 +369,7 @@ private:
             if (trail->outcome == TrailBackslash::Outcome::unreached) trail->outcome = TrailBackslash::Outcome::escape;
             if (!becomesBackslash(*trail)) return;
         }
-        const std::string_view numberText = std::string_view(model_).substr(at + 3, consumed - 1);
+        const std::string_view numberText = modelFrom(at + 3).substr(0, consumed - 1);
         const std::int32_t id = expansion::readEscapeNumber(numberText);
         noteWritten(at, codeLetter, consumed, id);
         escape_ = written(at, at, consumed + 3);
@@ -385,8 +399,9 @@ private:
                  trf("'%1$s' is the actor-name code, not a line break: the game shows the name of actor %2$s here",
                      {escape, idText}));
         }
-        const std::size_t laterEscape = model_.rfind(backslash, at + 1 + consumed);
-        const bool closedByLater = laterEscape != std::string::npos && laterEscape > at + 1;
+        const std::size_t laterInEscape = modelFrom(at).rfind(backslash, 1 + consumed);
+        const std::size_t laterEscape = at + laterInEscape;
+        const bool closedByLater = laterInEscape != std::string_view::npos && laterInEscape > 1;
         if (closedByLater) {
             warn(at, Finding::closedByLater,
                  trf("'%1$s' is closed by the ']' of the later escape '%2$s': the game takes all of it as one escape "
@@ -405,7 +420,7 @@ private:
             const bool warned = warn(at, Finding::ignoredText,
                                      trf("'%1$s': the game reads the number %2$s and ignores '%3$s'",
                                          {escape, idText, written(at, restAt, parts.rest.size())}));
-            if (const std::optional<std::string> fullWidth = fullWidthNote(model_, at + 2, encoding_); warned && fullWidth) {
+            if (const std::optional<std::string> fullWidth = fullWidthNote(modelFrom(at), 2, encoding_); warned && fullWidth) {
                 check_.diagnostics.back().notes.push_back(*fullWidth);
             }
         }
@@ -432,8 +447,8 @@ private:
         const Origin origin = origins_[at];
         if (origin.broughtBy != broughtByNone || !writtenColumns_.insert(origin.column).second) return;
         const std::size_t end = at + 3 + consumed;
-        const bool asWritten = std::all_of(origins_.begin() + static_cast<std::ptrdiff_t>(at),
-                                           origins_.begin() + static_cast<std::ptrdiff_t>(end),
+        const std::span<const Origin> escape = origins_.from(at).first(end - at);
+        const bool asWritten = std::all_of(escape.begin(), escape.end(),
                                            [](const Origin& byte) { return byte.broughtBy == broughtByNone; }) &&
                                origins_[end - 1].column - origin.column == consumed + 2;
         WrittenEscape written;
@@ -460,10 +475,8 @@ private:
         bringers_.push_back(written(at, at, length));
         bringerEnds_.push_back(writtenEnd(at + length - 1));
         const Origin inserted{origin.column, bringers_.size() - 1};
-        model_.replace(at, length, value);
-        const auto first = origins_.begin() + static_cast<std::ptrdiff_t>(at);
-        origins_.erase(first, first + static_cast<std::ptrdiff_t>(length));
-        origins_.insert(origins_.begin() + static_cast<std::ptrdiff_t>(at), value.size(), inserted);
+        model_.replace(at, length, value.begin(), value.end());
+        origins_.replace(at, length, value.size(), inserted);
     }
 
     std::string_view line_;
@@ -471,8 +484,8 @@ private:
     const TextEncoding& encoding_;
     const ConvertedCharacters& converted_;
     LineCheck& check_;
-    std::string model_;  // the line as it stands in the scan
-    std::vector<Origin> origins_;
+    GapBuffer<char> model_;  // the line as it stands in the scan
+    GapBuffer<Origin> origins_;
     std::vector<TrailBackslash> trails_;  // by column
     std::vector<std::string> bringers_;  // escapes whose value was spliced in, UTF-8
     std::vector<std::size_t> bringerEnds_;  // where each ends in the line as written

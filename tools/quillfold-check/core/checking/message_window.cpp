@@ -24,12 +24,32 @@ constexpr char lineFeed = '\n';
 // The host's own colour and speed codes, which the module leaves in the line.
 bool isHostCode(char letter) { return letter == 'C' || letter == 'S' || letter == 'c' || letter == 's'; }
 
+// The first ']' of a text at or after a place, for places that only move on: a search goes
+// on from where the one before stopped, so that the text is walked once.
+class NextBracket {
+public:
+    explicit NextBracket(std::string_view text) : text_(text) {}
+
+    std::size_t from(std::size_t position) {
+        if (!searched_ || (found_ != std::string_view::npos && found_ < position)) {
+            found_ = text_.find(']', position);
+            searched_ = true;
+        }
+        return found_;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t found_ = std::string_view::npos;
+    bool searched_ = false;
+};
+
 // Where the host code whose backslash is at `at` ends: after its letter, or after the ']' of
 // the bracket that follows it.
-std::size_t hostCodeEnd(std::string_view text, std::size_t at) {
+std::size_t hostCodeEnd(std::string_view text, std::size_t at, NextBracket& brackets) {
     const std::size_t end = at + 2;
     if (end >= text.size() || text[end] != '[') return end;
-    const std::size_t closing = text.find(']', end + 1);
+    const std::size_t closing = brackets.from(end + 1);
     return closing == std::string_view::npos ? end : closing + 1;
 }
 
@@ -51,9 +71,10 @@ std::size_t characterColumns(std::string_view character, const TextEncoding& gam
 template <typename OnHostCode, typename OnCharacter>
 void walkWindowLine(std::string_view windowLine, const TextEncoding& game, OnHostCode onHostCode,
                     OnCharacter onCharacter) {
+    NextBracket brackets(windowLine);
     for (std::size_t at = 0; at < windowLine.size();) {
         if (windowLine[at] == backslash && at + 1 < windowLine.size() && isHostCode(windowLine[at + 1])) {
-            const std::size_t end = hostCodeEnd(windowLine, at);
+            const std::size_t end = hostCodeEnd(windowLine, at, brackets);
             onHostCode(windowLine.substr(at, end - at));
             at = end;
             continue;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace quillfold::check {
 namespace {
@@ -50,23 +52,43 @@ std::vector<KeyedEscape> keyed(std::vector<PlacedEscape> escapes) {
     return keyedEscapes;
 }
 
-// Removes from both lists the pairs that `match` accepts, in the order of the lists, and
-// returns them.
-template <typename Match>
+// Removes from both lists the pairs of escapes with the same `keyOf`, in the order of the
+// lists: each escape of the original, in turn, with the first of the translation's left that
+// has its key. The translation's escapes wait in a queue for each key, so that the lists are
+// walked once.
+template <typename KeyOf>
 std::vector<EscapeDifference> takePairs(std::vector<KeyedEscape>& original, std::vector<KeyedEscape>& translated,
-                                        Match match) {
-    std::vector<EscapeDifference> pairs;
-    for (auto left = original.begin(); left != original.end();) {
-        const auto right = std::find_if(translated.begin(), translated.end(),
-                                        [&](const KeyedEscape& candidate) { return match(*left, candidate); });
-        if (right == translated.end()) {
-            ++left;
-            continue;
-        }
-        pairs.push_back({left->placed, right->placed});
-        translated.erase(right);
-        left = original.erase(left);
+                                        KeyOf keyOf) {
+    struct Queue {
+        std::vector<std::size_t> escapes;  // indices into `translated`, in its order
+        std::size_t next = 0;              // the first not yet paired
+    };
+    std::unordered_map<std::string_view, Queue> waiting;
+    for (std::size_t index = 0; index < translated.size(); ++index) {
+        waiting[keyOf(translated[index])].escapes.push_back(index);
     }
+    std::vector<bool> originalPaired(original.size());
+    std::vector<bool> translatedPaired(translated.size());
+    std::vector<EscapeDifference> pairs;
+    for (std::size_t index = 0; index < original.size(); ++index) {
+        const auto found = waiting.find(keyOf(original[index]));
+        if (found == waiting.end() || found->second.next == found->second.escapes.size()) continue;
+        const std::size_t match = found->second.escapes[found->second.next++];
+        pairs.push_back({original[index].placed, translated[match].placed});
+        originalPaired[index] = true;
+        translatedPaired[match] = true;
+    }
+    const auto removePaired = [](std::vector<KeyedEscape>& escapes, const std::vector<bool>& paired) {
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < escapes.size(); ++index) {
+            if (paired[index]) continue;
+            if (kept != index) escapes[kept] = std::move(escapes[index]);
+            ++kept;
+        }
+        escapes.resize(kept);
+    };
+    removePaired(original, originalPaired);
+    removePaired(translated, translatedPaired);
     return pairs;
 }
 
@@ -177,17 +199,22 @@ bool sameMeaning(const WrittenEscape& left, const WrittenEscape& right) {
     return true;
 }
 
+MeaningCounts::MeaningCounts(const std::vector<PlacedEscape>& escapes) {
+    for (const PlacedEscape& escape : escapes) ++counts_[meaningKey(escape.escape.key)];
+}
+
+std::size_t MeaningCounts::of(const WrittenEscape& escape) const {
+    const auto found = counts_.find(meaningKey(escape.key));
+    return found == counts_.end() ? 0 : found->second;
+}
+
 std::vector<EscapeDifference> compareEscapes(std::vector<PlacedEscape> original, std::vector<PlacedEscape> translated) {
     std::vector<KeyedEscape> originals = keyed(std::move(original));
     std::vector<KeyedEscape> translations = keyed(std::move(translated));
-    takePairs(originals, translations,
-              [](const KeyedEscape& left, const KeyedEscape& right) { return left.meaning == right.meaning; });
-
-    std::vector<EscapeDifference> differences =
-        takePairs(originals, translations, [](const KeyedEscape& left, const KeyedEscape& right) {
-            return left.meaning.front() == right.meaning.front();
-        });
-    const auto others = takePairs(originals, translations, [](const KeyedEscape&, const KeyedEscape&) { return true; });
+    takePairs(originals, translations, [](const KeyedEscape& escape) { return std::string_view(escape.meaning); });
+    std::vector<EscapeDifference> differences = takePairs(
+        originals, translations, [](const KeyedEscape& escape) { return std::string_view(escape.meaning).substr(0, 1); });
+    const auto others = takePairs(originals, translations, [](const KeyedEscape&) { return std::string_view(); });
     differences.insert(differences.end(), others.begin(), others.end());
     for (const KeyedEscape& missing : originals) differences.push_back({missing.placed, std::nullopt});
     for (const KeyedEscape& added : translations) differences.push_back({std::nullopt, added.placed});

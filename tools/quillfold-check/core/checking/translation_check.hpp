@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/quillfold-check/core/checking/line_check.hpp"
@@ -35,6 +36,16 @@ std::string meaningKey(std::string_view key);
 
 // True when the two escapes give the same value: their keys are one meaning.
 bool sameMeaning(const WrittenEscape& left, const WrittenEscape& right);
+
+// How many escapes of one side have each meaning, as sameMeaning compares them.
+class MeaningCounts {
+public:
+    explicit MeaningCounts(const std::vector<PlacedEscape>& escapes);
+    [[nodiscard]] std::size_t of(const WrittenEscape& escape) const;
+
+private:
+    std::unordered_map<std::string, std::size_t> counts_;  // by meaning key
+};
 
 // Compares the escapes of the two sides as multisets of meaning and number. A missing and an
 // added escape are paired into a change, those of the same code letter first. One slip is one

@@ -1,5 +1,6 @@
 #include "tools/quillfold-check/core/reading/po_reader.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tools/quillfold-check/core/encoding/po_charsets.hpp"
@@ -112,9 +113,28 @@ std::string headerField(std::string_view header, std::string_view key) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t checkpointSpacing = 1024;
+
+// The last of `checkpoints` (sorted by `decoded`, the first at the start) at or before `offset`.
+template <typename Checkpoint, typename Decoded>
+const Checkpoint& checkpointBefore(const std::vector<Checkpoint>& checkpoints, std::size_t offset, Decoded decoded) {
+    const auto after = std::upper_bound(checkpoints.begin() + 1, checkpoints.end(), offset,
+                                        [&](std::size_t sought, const Checkpoint& checkpoint) { return sought < decoded(checkpoint); });
+    return *(after - 1);
+}
+
+}  // namespace
+
 SourcePosition PoString::positionOf(std::size_t offset) const {
     if (pieces.empty()) return keyword;
-    if (cursor_.piece >= pieces.size() || offset < cursor_.decoded) cursor_ = {0, 0, pieces.front().offset};
+    if (checkpoints_.empty()) checkpoints_.push_back({0, 0, pieces.front().offset});
+    const Cursor& checkpoint =
+        checkpointBefore(checkpoints_, offset, [](const Cursor& candidate) { return candidate.decoded; });
+    if (cursor_.piece >= pieces.size() || offset < cursor_.decoded || checkpoint.decoded > cursor_.decoded) {
+        cursor_ = checkpoint;
+    }
     std::string scratch;
     for (std::size_t index = cursor_.piece; index < pieces.size(); ++index) {
         const Piece& piece = pieces[index];
@@ -125,6 +145,7 @@ SourcePosition PoString::positionOf(std::size_t offset) const {
         std::size_t decoded = resumed ? cursor_.decoded : piece.offset;
         while (at < piece.raw.size()) {
             const std::size_t before = at;
+            if (decoded >= checkpoints_.back().decoded + checkpointSpacing) checkpoints_.push_back({index, before, decoded});
             scratch.clear();
             decodeStep(piece.raw, at, charset.get(), scratch);
             if (offset < decoded + scratch.size()) {

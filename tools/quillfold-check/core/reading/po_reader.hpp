@@ -44,6 +44,10 @@ private:
         std::size_t decoded = 0;  // of that character in `bytes`
     };
     mutable Cursor cursor_;
+    // Places to resume from, one every `checkpointSpacing` decoded bytes of the string as far as
+    // it has been walked, by `decoded`: a finding before the cursor (the translation's escape
+    // paired with a later original) is sought from the nearest one, not from the string's start.
+    mutable std::vector<Cursor> checkpoints_;
 };
 
 // One entry of a gettext PO file.

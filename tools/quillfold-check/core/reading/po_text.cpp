@@ -1,8 +1,18 @@
 #include "tools/quillfold-check/core/reading/po_text.hpp"
 
+#include <algorithm>
 #include <string_view>
+#include <tuple>
 
 namespace quillfold::check {
+namespace {
+
+constexpr std::size_t checkpointSpacing = 1024;
+// A longer run of ASCII bytes is walked in parts, so that a place in it is sought from a
+// checkpoint near it, not from the run's start.
+constexpr std::size_t longestRun = 256;
+
+}  // namespace
 
 template <typename Visit>
 void PoText::walkInto(std::string& out, std::vector<ConvertedCharacter>& converted, std::size_t from,
@@ -15,7 +25,10 @@ void PoText::walkInto(std::string& out, std::vector<ConvertedCharacter>& convert
         std::size_t length = 1;
         std::optional<char32_t> missing;
         if (byte < 0x80) {
-            while (offset + length < bytes.size() && static_cast<unsigned char>(bytes[offset + length]) < 0x80) ++length;
+            while (offset + length < bytes.size() && length < longestRun &&
+                   static_cast<unsigned char>(bytes[offset + length]) < 0x80) {
+                ++length;
+            }
             out.append(bytes.substr(offset, length));
             if (visit(offset, missing, length, true)) return;
             offset += length;
@@ -54,12 +67,15 @@ PoText::PoText(const PoString& string, const TextEncoding* from, const TextEncod
 
 SourcePosition PoText::positionOf(std::size_t offset) const {
     if (!convert_) return string_.positionOf(offset);
-    if (offset < cursorGame_) cursorDecoded_ = cursorGame_ = 0;
+    const auto after = std::upper_bound(checkpoints_.begin() + 1, checkpoints_.end(), offset,
+                                        [](std::size_t sought, const auto& checkpoint) { return sought < checkpoint.second; });
+    if (offset < cursorGame_ || (after - 1)->second > cursorGame_) std::tie(cursorDecoded_, cursorGame_) = *(after - 1);
     std::size_t gameOffset = cursorGame_;
     std::optional<SourcePosition> found;
     std::string scratch;
     std::vector<ConvertedCharacter> converted;
     walkInto(scratch, converted, cursorDecoded_, [&](std::size_t decodedOffset, std::optional<char32_t>, std::size_t gameLength, bool run) {
+        if (gameOffset >= checkpoints_.back().second + checkpointSpacing) checkpoints_.emplace_back(decodedOffset, gameOffset);
         if (offset < gameOffset + gameLength) {
             cursorDecoded_ = decodedOffset;
             cursorGame_ = gameOffset;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/quillfold-check/core/reading/po_reader.hpp"
@@ -51,6 +52,9 @@ private:
     // of a string come in order, so the next one is sought from there.
     mutable std::size_t cursorDecoded_ = 0;
     mutable std::size_t cursorGame_ = 0;
+    // Places to resume from (a decoded and a game offset), about one every thousand bytes as
+    // far as the string has been walked: a place before the cursor is sought from the nearest.
+    mutable std::vector<std::pair<std::size_t, std::size_t>> checkpoints_{{0, 0}};
 };
 
 }  // namespace quillfold::check

@@ -12,6 +12,9 @@ std::size_t stepAt(std::string_view line, std::size_t offset, const TextEncoding
     return std::max<std::size_t>(encoding.characterLength(line.substr(offset)), 1);
 }
 
+// More bytes than the characters of a window take in any code page (80 of at most 4 bytes).
+constexpr std::size_t checkpointSpacing = 512;
+
 bool sameLine(const char* line, std::size_t size, std::string_view other) {
     return line == other.data() && size == other.size();
 }
@@ -52,45 +55,53 @@ LineWindow shownBetween(const std::vector<ShownCharacter>& shown, std::size_t fi
 
 }  // namespace
 
-LinePlaces::Mark* LinePlaces::markFor(std::string_view line, const TextEncoding& encoding, std::size_t byteColumn) {
-    Mark* best = nullptr;
+// The mark of `line`, or a new one at its start in place of the oldest.
+LinePlaces::Mark& LinePlaces::markOf(std::string_view line, const TextEncoding& encoding) {
     for (Mark& mark : marks_) {
-        if (!sameLine(mark.line, mark.size, line) || mark.encoding != &encoding || mark.offset > byteColumn) continue;
-        if (best == nullptr || mark.offset > best->offset) best = &mark;
+        if (sameLine(mark.line, mark.size, line) && mark.encoding == &encoding) return mark;
     }
-    return best;
+    Mark& slot = marks_[nextMark_];
+    nextMark_ = (nextMark_ + 1) % marks_.size();
+    slot = {line.data(), line.size(), &encoding, 0, 0, {{}}};
+    return slot;
 }
 
 // Keeps the place of the oldest character in the walk's ring, so that a later walk to a place
 // further right fills its ring again on the way.
-void LinePlaces::remember(std::string_view line, const TextEncoding& encoding, const Walk& walk) {
-    Mark* slot = nullptr;
-    for (Mark& mark : marks_) {
-        if (sameLine(mark.line, mark.size, line) && mark.encoding == &encoding) slot = &mark;
-    }
-    if (slot == nullptr) {
-        slot = &marks_[nextMark_];
-        nextMark_ = (nextMark_ + 1) % marks_.size();
-    }
+void LinePlaces::remember(Mark& mark, const Walk& walk) {
     const std::size_t kept = walk.kept();
-    *slot = {line.data(), line.size(), &encoding, kept > 0 ? walk.oldestKept() : walk.offset, walk.characters - kept};
+    mark.offset = kept > 0 ? walk.oldestKept() : walk.offset;
+    mark.characters = walk.characters - kept;
 }
 
 LinePlaces::Walk LinePlaces::walkTo(std::string_view line, std::size_t byteColumn, const TextEncoding& encoding) {
+    Mark& mark = markOf(line, encoding);
     Walk walk;
-    if (const Mark* mark = markFor(line, encoding, byteColumn)) {
-        walk.offset = mark->offset;
-        walk.characters = mark->characters;
+    if (mark.offset <= byteColumn) {
+        walk.offset = mark.offset;
+        walk.characters = mark.characters;
+    }
+    // A checkpoint far enough before the place that the walk fills its ring of characters.
+    const auto after = std::upper_bound(mark.checkpoints.begin() + 1, mark.checkpoints.end(), byteColumn,
+                                        [](std::size_t place, const Checkpoint& checkpoint) {
+                                            return place < checkpoint.offset + checkpointSpacing;
+                                        });
+    if (const Checkpoint& checkpoint = *(after - 1); checkpoint.offset > walk.offset) {
+        walk.offset = checkpoint.offset;
+        walk.characters = checkpoint.characters;
     }
     while (walk.offset < line.size()) {
         const std::size_t length = stepAt(line, walk.offset, encoding);
         if (walk.offset + length > byteColumn) break;
+        if (walk.offset >= mark.checkpoints.back().offset + checkpointSpacing) {
+            mark.checkpoints.push_back({walk.offset, walk.characters});
+        }
         walk.before[walk.walked % walk.before.size()] = walk.offset;
         ++walk.walked;
         walk.offset += length;
         ++walk.characters;
     }
-    remember(line, encoding, walk);
+    remember(mark, walk);
     return walk;
 }
 

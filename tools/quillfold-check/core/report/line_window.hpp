@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 
@@ -24,7 +25,9 @@ struct LineWindow {
 // Places in the lines of one file as people see them. A column counts characters, as editors
 // count them: a character of any length in bytes is one column, a tab too, and each byte that is
 // no character of the code page. It remembers where it stood in the last few lines, so that the
-// findings of a long line, which mostly come from left to right, walk the line about once.
+// findings of a long line, which mostly come from left to right, walk the line about once, and
+// places to resume from along each, so that a finding further left (a translation's escape
+// paired with a later original) walks a few thousand bytes, not the line again.
 class LinePlaces {
 public:
     // The one-based column of the byte at `byteColumn` (zero-based) of `line`; a byte inside a
@@ -37,6 +40,11 @@ public:
     LineWindow window(std::string_view line, std::size_t byteColumn, const TextEncoding& encoding);
 
 private:
+    // A place at a character's first byte, with the characters before it.
+    struct Checkpoint {
+        std::size_t offset = 0;
+        std::size_t characters = 0;
+    };
     // Where a walk along a line stood: at a character's first byte.
     struct Mark {
         const char* line = nullptr;
@@ -44,6 +52,7 @@ private:
         const TextEncoding* encoding = nullptr;
         std::size_t offset = 0;
         std::size_t characters = 0;  // before `offset`
+        std::vector<Checkpoint> checkpoints{{}};  // one every few thousand bytes walked, the first at the start
     };
     // A walk up to a place, with the first bytes of the characters just before it.
     struct Walk {
@@ -58,8 +67,8 @@ private:
     };
 
     Walk walkTo(std::string_view line, std::size_t byteColumn, const TextEncoding& encoding);
-    Mark* markFor(std::string_view line, const TextEncoding& encoding, std::size_t byteColumn);
-    void remember(std::string_view line, const TextEncoding& encoding, const Walk& walk);
+    Mark& markOf(std::string_view line, const TextEncoding& encoding);
+    static void remember(Mark& mark, const Walk& walk);
 
     std::array<Mark, 4> marks_{};
     std::size_t nextMark_ = 0;

@@ -1,7 +1,8 @@
 # The release package: `cmake --build --preset windows --target package` writes
 # Quillfold-<version>-win32.zip into the build folder. It holds one folder of that name with
-# Quillfold.dll, quillfold-check.exe, the manuals for game authors and translators (README.md
-# in English, README.ja.md in Japanese, and each as an HTML page) with their picture of the error dialog, the demo
+# Quillfold.dll, quillfold-check.exe, quillfold-check.html (the checker in a browser), the
+# manuals for game authors and translators (README.md in English, README.ja.md in Japanese,
+# and each as an HTML page) with their picture of the error dialog, the demo
 # game's texts that their checker examples run on, LICENSE, CHANGELOG.md and SHA256SUMS, the
 # SHA-256 of every other file of the package.
 #
@@ -52,6 +53,7 @@ foreach(manual README README.ja)
     OUTPUT ${page}
     COMMAND ${write_page}
     DEPENDS ${PROJECT_SOURCE_DIR}/docs/manual/${manual}.md ${PROJECT_SOURCE_DIR}/docs/dialog.png
+            ${PROJECT_SOURCE_DIR}/docs/page.png ${PROJECT_SOURCE_DIR}/docs/page-ja.png
             ${PROJECT_SOURCE_DIR}/cmake/write_manual_html.py
     COMMENT "Writing the manual's page ${manual}.html"
     VERBATIM)
@@ -65,14 +67,29 @@ add_custom_target(quillfold_release_pages ${pages_in_all} DEPENDS ${release_page
 
 install(PROGRAMS $<TARGET_FILE:Quillfold> DESTINATION .)
 install(FILES ${release_texts} ${release_pages} DESTINATION .)
-# The manuals' picture of the error dialog, where their links point.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/dialog.png DESTINATION docs)
+# The manuals' pictures, where their links point: the error dialog, and the demo in
+# quillfold-check.html (in English and in Japanese).
+install(FILES ${PROJECT_SOURCE_DIR}/docs/dialog.png ${PROJECT_SOURCE_DIR}/docs/page.png ${PROJECT_SOURCE_DIR}/docs/page-ja.png
+        DESTINATION docs)
 # The texts of the manuals' quillfold-check examples.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/demo-texts DESTINATION docs)
 
+# quillfold-check.html, the checker in WebAssembly for a browser, from an emscripten build of
+# its own: the wasm preset's folder (the windows preset names it), or one inside this build.
+set(QUILLFOLD_WASM_BUILD ${PROJECT_BINARY_DIR}/wasm CACHE PATH "The WebAssembly build that makes quillfold-check.html")
+set(web_page ${PROJECT_BINARY_DIR}/quillfold-check.html)
+add_custom_target(quillfold_web_page ALL
+  COMMAND ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR} -D WASM_BUILD=${QUILLFOLD_WASM_BUILD}
+          -D OUTPUT=${web_page} -P ${PROJECT_SOURCE_DIR}/cmake/build_web_page.cmake
+  BYPRODUCTS ${web_page}
+  COMMENT "Building quillfold-check.html in ${QUILLFOLD_WASM_BUILD}"
+  VERBATIM)
+install(FILES ${web_page} DESTINATION .)
+
 # Every built file the zip holds (scripts/check_reproducible.sh builds no more than this).
 add_custom_target(quillfold_release_files)
-add_dependencies(quillfold_release_files Quillfold quillfold-check quillfold_release_texts quillfold_release_pages)
+add_dependencies(quillfold_release_files Quillfold quillfold-check quillfold_release_texts quillfold_release_pages
+                 quillfold_web_page)
 
 # The zip's writer, and git for the commit's time, run at packaging time. Building the DLL
 # alone needs neither.

@@ -4,13 +4,14 @@
 // as lines of text in one of the table's code pages, and each line is checked. Checks what
 // must hold:
 // - nothing but a GameStateError leaves the state reader, and nothing at all the others;
-// - every byte of a PO string is traced back to a place inside the file;
+// - every byte of a PO string is traced back to a place inside the file, also once the string
+//   is converted into the game's code page, whose lines are checked with the characters the
+//   conversion gave another reading;
 // - every finding of a line lies inside the line;
 // - the line the check shows is the one the module's expansion gives;
-// - the line measured for the message window without values has the line breaks of the
-//   module's expansion (whose stand-in values hold none), unless a backslash stands right
-//   before an escape and takes the first letter of its value for its code letter; the
-//   findings of the measure lie inside the line.
+// - the line measured for the message window with its shortest values has the line breaks of
+//   the module's expansion (whose stand-in values hold none), each of its bytes comes from its
+//   own place of the line, and the findings of the measure lie inside the line.
 
 #include <algorithm>
 #include <cstddef>
@@ -24,12 +25,13 @@
 
 #include "expansion/escape_error.hpp"
 #include "expansion/expand_line.hpp"
-#include "tools/quillfold-check/game_state.hpp"
-#include "tools/quillfold-check/line_check.hpp"
-#include "tools/quillfold-check/message_window.hpp"
-#include "tools/quillfold-check/po_reader.hpp"
-#include "tools/quillfold-check/source_text.hpp"
-#include "tools/quillfold-check/text_encoding.hpp"
+#include "tools/quillfold-check/core/checking/line_check.hpp"
+#include "tools/quillfold-check/core/checking/message_window.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
+#include "tools/quillfold-check/core/reading/game_state.hpp"
+#include "tools/quillfold-check/core/reading/po_reader.hpp"
+#include "tools/quillfold-check/core/reading/po_text.hpp"
+#include "tools/quillfold-check/core/reading/source_text.hpp"
 
 namespace {
 
@@ -62,13 +64,47 @@ void checkPositions(const PoString& text, const std::vector<std::string_view>& l
     }
 }
 
-void readAsPo(std::string_view input) {
+void checkAsLine(std::string_view line, const TextEncoding& encoding, const GameState* state,
+                 const ConvertedCharacters& converted = {});
+
+// The string converted into `game`, its places in the file and its message lines checked.
+void checkConverted(const PoString& string, const TextEncoding* charset, const TextEncoding& game,
+                    const std::vector<std::string_view>& lines) {
+    UnrepresentableCharacters unrepresentable;
+    const PoText text(string, charset, game, unrepresentable);
+    std::size_t previous = 0;
+    for (const ConvertedCharacter& character : text.convertedCharacters()) {
+        if (character.offset < previous || character.offset + character.length > text.text.size()) {
+            fail("a converted character out of its place");
+        }
+        previous = character.offset + character.length;
+    }
+    for (std::size_t offset = 0; offset <= text.text.size(); ++offset) {
+        const SourcePosition position = text.positionOf(offset);
+        if (position.line < 1 || position.line > lines.size() || position.column > lines[position.line - 1].size()) {
+            fail("a converted PO string byte outside the file");
+        }
+    }
+    SourceText whole;
+    whole.text = text.text;
+    whole.locator = &text;
+    for (const SourceText& line : messageLines(whole)) checkAsLine(line.text, game, nullptr, line.converted());
+}
+
+// With `game`, each string is also converted into it, as a PO file is checked for a game.
+void readAsPo(std::string_view input, const TextEncoding* game = nullptr) {
     const std::vector<std::string_view> lines = fileLines(input);
-    for (const PoEntry& entry : readPoFile(input).entries) {
+    PoReader reader(input);
+    PoEntry entry;
+    std::vector<PoProblem> problems;
+    while (reader.next(entry, problems)) {
         checkPositions(entry.original, lines);
         if (entry.context) checkPositions(*entry.context, lines);
         if (entry.originalPlural) checkPositions(*entry.originalPlural, lines);
         for (const PoString& translation : entry.translations) checkPositions(translation, lines);
+        if (game == nullptr || entry.isHeader()) continue;
+        checkConverted(entry.original, reader.charset(), *game, lines);
+        for (const PoString& translation : entry.translations) checkConverted(translation, reader.charset(), *game, lines);
     }
 }
 
@@ -90,25 +126,26 @@ std::string expandedByModule(std::string_view line, CheckLookups& lookups) {
 }
 
 void measureAsWindow(std::string_view line, const LineCheck& check, const TextEncoding& encoding) {
-    const LineWithoutValues plain = withoutValues(line);
-    for (std::size_t index = 0; index < plain.offsets.size(); ++index) {
-        if (plain.offsets[index] >= line.size() || (index > 0 && plain.offsets[index] <= plain.offsets[index - 1])) {
-            fail("a byte of the line without values out of its place");
+    const LineWithShortestValues shortest = withShortestValues(line);
+    for (std::size_t index = 0; index < shortest.offsets.size(); ++index) {
+        if (shortest.offsets[index] >= line.size() ||
+            (index > 0 && shortest.offsets[index] <= shortest.offsets[index - 1])) {
+            fail("a byte of the line with its shortest values out of its place");
         }
     }
-    const bool valueMeetsBackslash = line.find("\\\\") != std::string_view::npos;
-    if (!valueMeetsBackslash &&
-        std::count(plain.text.begin(), plain.text.end(), '\n') != std::count(check.shown.begin(), check.shown.end(), '\n')) {
-        fail("the line without values breaks otherwise than the module's expansion");
+    if (std::count(shortest.text.begin(), shortest.text.end(), '\n') !=
+        std::count(check.shown.begin(), check.shown.end(), '\n')) {
+        fail("the line with its shortest values breaks otherwise than the module's expansion");
     }
     for (const WindowFinding& finding : measureMessage({1, 1}, {line}, nullptr, encoding)) {
         if (finding.messageLine != 0 || finding.offset > line.size()) fail("a window finding outside its line");
     }
 }
 
-void checkAsLine(std::string_view line, const TextEncoding& encoding, const GameState* state) {
+void checkAsLine(std::string_view line, const TextEncoding& encoding, const GameState* state,
+                 const ConvertedCharacters& converted) {
     CheckLookups lookups(state);
-    const LineCheck check = checkLine(line, lookups, encoding);
+    const LineCheck check = checkLine(line, lookups, encoding, converted);
     for (const Diagnostic& diagnostic : check.diagnostics) {
         if (diagnostic.column >= line.size()) fail("a finding outside its line");
     }
@@ -141,10 +178,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readAsPo(input);
     const std::string withHeader = std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") +
                                    charsets[choice] + "\\n\"\n\n" + std::string(input);
-    readAsPo(withHeader);
+    // into shift_jis, the code page with one-way forms into the backslash's byte
+    const TextEncoding& game = *encodings[1];
+    readAsPo(withHeader, &game);
     const char* const poOnly = poOnlyCharsets[size > 1 ? data[1] % std::size(poOnlyCharsets) : 0];
     readAsPo(std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=") + poOnly + "\\n\"\n\n" +
-             std::string(input));
+                 std::string(input),
+             &game);
     readAsState(input, *encodings[0]);
     for (const std::string_view line : fileLines(input)) {
         checkAsLine(line, *encodings[choice], nullptr);

@@ -46,7 +46,7 @@ build_zip() {
     unset LC_ALL SOURCE_DATE_EPOCH
     make_checkout "$copy/source"
     cmake -S "$copy/source" -B "$copy/build" -G Ninja --toolchain "$copy/source/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DQUILLFOLD_TESTS=OFF >"$copy/configure.log" 2>&1 ||
+      -DCMAKE_BUILD_TYPE=Release -DQUILLFOLD_TESTS=OFF -DQUILLFOLD_WARNINGS_AS_ERRORS=ON >"$copy/configure.log" 2>&1 ||
       { cat "$copy/configure.log" >&2; exit 1; }
     cmake --build "$copy/build" --target quillfold_release_files -j "$jobs" >"$copy/build.log" 2>&1 ||
       { cat "$copy/build.log" >&2; exit 1; }

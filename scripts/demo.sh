@@ -18,6 +18,8 @@ export WINEPREFIX="$PWD/build/windows/wineprefix" WINEDEBUG=-all
 
 echo
 echo "Release package: ${package#"$PWD"/}"
-echo "  (Quillfold.dll, quillfold-check.exe, the manuals README.md and README.ja.md with docs/dialog.png"
+echo "  (Quillfold.dll, quillfold-check.exe, quillfold-check.html, the manuals README.md and README.ja.md with docs/dialog.png"
 echo "  and docs/demo-texts/, LICENSE, CHANGELOG.md and SHA256SUMS"
 echo "  in a folder of the same name)"
+echo "The checker's page, to open in a browser: build/windows/quillfold-check.html"
+echo "  (in the package beside quillfold-check.exe; it works offline, from the disk)"

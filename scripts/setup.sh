@@ -17,11 +17,14 @@ packages=(
   python3 git tzdata
   cmark-gfm  # the manuals' HTML pages in the release zip (cmake/write_manual_html.py)
   gettext  # msgfmt, msgcat and msgunfmt: quillfold-check's PO reading is tested against them
+  # quillfold-check.html: the checker compiled to WebAssembly, tested under node and in headless
+  # Chromium (driven by npm's playwright-core), with a Japanese font for its screenshots
+  emscripten nodejs chromium fonts-ipafont-gothic
 )
 
 # The expansion's locale test (tests/expansion/locale_test.cpp) runs under a German locale,
 # whose numbers group digits with '.' and write a decimal comma; the checker's console test
-# (tools/quillfold-check/console_tests.sh) runs Wine under a Japanese one, which gives Windows'
+# (tools/quillfold-check/console/console_tests.sh) runs Wine under a Japanese one, which gives Windows'
 # ANSI code page 932. Generating a locale takes a second; the package locales-all would bring
 # all of them (over 200 MB).
 ensure_test_locale() {
@@ -30,6 +33,18 @@ ensure_test_locale() {
     locale -a 2>/dev/null | grep -qix "$name\\.utf-\\?8" && continue
     $sudo localedef -i "$name" -f UTF-8 "$name.UTF-8"
   done
+}
+
+# The browser tests' npm package, at the version of its lockfile (tests/web/package-lock.json);
+# installed again only when the lockfile changes.
+ensure_browser_test_packages() {
+  local tests
+  tests="$(dirname "$0")/../tests/web"
+  cmp -s "$tests/package-lock.json" "$tests/node_modules/.installed-package-lock.json" && return 0
+  # A node of its own brings its npm; Debian's nodejs has it in a package of its own.
+  command -v npm >/dev/null || $sudo apt-get install -y -q --no-install-recommends npm
+  (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$tests/package-lock.json" "$tests/node_modules/.installed-package-lock.json"
 }
 
 sudo=""
@@ -41,6 +56,7 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then
   ensure_test_locale
+  ensure_browser_test_packages
   exit 0
 fi
 
@@ -52,3 +68,4 @@ export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
 $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 ensure_test_locale
+ensure_browser_test_packages

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of Quillfold: installs what is missing, then the native suite, the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, the real 32-bit DLL from the
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, the checker in WebAssembly
+# (under node and in headless Chromium), the real 32-bit DLL from the
 # release zip inside the Windows host program under Wine, the check that the release zip builds
 # bit-identically in other folders and environments, and short bounded fuzz runs.
 set -euo pipefail
@@ -32,6 +33,9 @@ run_suite() {
 
 run_suite native
 run_suite sanitize
+# quillfold-check in WebAssembly: its transcripts under node against the native build's, and
+# its page in headless Chromium; the release zip below takes the page from this build.
+run_suite wasm
 
 # == windows: the real DLL under Wine ==
 # The DLL is cross-built and run inside the stand-in host program under Wine, with its error

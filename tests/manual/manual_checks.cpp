@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -17,11 +18,13 @@
 #include "expansion/expand_line.hpp"
 #include "expansion/scan_observer.hpp"
 #include "host/error_report_text.hpp"
-#include "tools/quillfold-check/check_run.hpp"
-#include "tools/quillfold-check/default_code_page.hpp"
-#include "tools/quillfold-check/game_state.hpp"
-#include "tools/quillfold-check/po_charsets.hpp"
-#include "tools/quillfold-check/text_encoding.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
+#include "tools/quillfold-check/core/encoding/default_code_page.hpp"
+#include "tools/quillfold-check/core/encoding/po_charsets.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
+#include "tools/quillfold-check/core/language/finding_names.hpp"
+#include "tools/quillfold-check/core/language/messages.hpp"
+#include "tools/quillfold-check/core/reading/game_state.hpp"
 
 namespace quillfold::manual {
 namespace {
@@ -636,12 +639,14 @@ struct Output {
     std::string text;  // standard output, then standard error
 };
 
-Output runChecker(const std::vector<std::string>& arguments, const std::string& input,
+// Runs the checker as the manual's reader would, in the manual's language.
+Output runChecker(const Run& run, const std::vector<std::string>& arguments, const std::string& input,
                   const std::string& systemCodePage = check::fallbackCodePage) {
     std::istringstream standardInput(input);
     std::ostringstream out;
     std::ostringstream errors;
     check::RunSettings settings;
+    settings.language = check::catalogueFor(run.setting.language->messages).value_or(nullptr);
     settings.expandWildcards = true;  // as on Windows, where the program expands them
     settings.defaultEncoding = systemCodePage;
     settings.standardInput = &standardInput;
@@ -697,7 +702,7 @@ void checkFindingsTable(Run& run) {
             const std::optional<std::string> bytes = inCodePage(run, line, line.text, *encoding);
             if (!bytes) continue;
             const std::vector<std::string> findings =
-                findingsOf(runChecker({"--encoding", encoding->name(), "--text", "-"}, *bytes + "\n").text);
+                findingsOf(runChecker(run, {"--encoding", encoding->name(), "--text", "-"}, *bytes + "\n").text);
             const std::string& said = row.cells[1].codeSpans[0].text;
             std::string actual;
             for (const std::string& finding : findings) actual += "\n  " + shown(finding);
@@ -866,8 +871,9 @@ void checkPromptRun(Run& run, const PromptRun& prompt, std::optional<int>& lastS
             return;
         }
         const InFolder folder(run.setting.demoTexts);
-        // As on a Windows of the manual's readers: a Japanese one's ANSI code page is 932.
-        output = runChecker({words.begin() + 1, words.end()}, "", run.encoding.name());
+        // As on a Windows of the manual's readers: a Japanese one's ANSI code page is 932, its
+        // display language Japanese.
+        output = runChecker(run, {words.begin() + 1, words.end()}, "", run.encoding.name());
         lastStatus = output.status;
     }
     std::vector<std::string> actual;
@@ -963,6 +969,53 @@ void checkParagraphLines(Run& run) {
 
 // ---- Links within the manual ----
 
+// The section that lists the findings' names: an item for each name of the checker's table, in
+// its order, with the meaning and the fix the checker's table gives in the manual's language.
+void checkFindingNames(Run& run) {
+    const Language& language = *run.setting.language;
+    const check::LanguageScope scope(check::catalogueFor(language.messages).value_or(nullptr));
+    const auto heading = std::find_if(run.manual.headings.begin(), run.manual.headings.end(),
+                                      [&](const Piece& piece) { return trimmedText(piece.text) == language.namesHeading; });
+    if (heading == run.manual.headings.end()) {
+        run.failures.add(0, "no section " + shown(language.namesHeading) + " listing the findings' names");
+        return;
+    }
+    static const std::regex item(R"(^- `([a-z0-9-]+)`: (.*)$)");
+    struct Item {
+        std::size_t line;
+        std::string name, text;
+    };
+    std::vector<Item> items;
+    std::istringstream lines(run.manual.text.substr(heading->offset));
+    std::size_t line = heading->line;
+    std::string text;
+    std::getline(lines, text);  // the rest of the heading's line
+    while (std::getline(lines, text) && !text.starts_with("#")) {
+        ++line;
+        std::smatch match;
+        if (std::regex_match(text, match, item)) items.push_back({line, match.str(1), match.str(2)});
+    }
+    const std::span<const check::FindingKind> kinds = check::findingKinds();
+    for (std::size_t index = 0; index < std::max(kinds.size(), items.size()); ++index) {
+        if (index >= items.size()) {
+            run.failures.add(heading->line, "the list of names lacks " + shown(std::string(kinds[index].name)));
+            continue;
+        }
+        const Item& listed = items[index];
+        if (index >= kinds.size() || listed.name != kinds[index].name) {
+            run.failures.add(listed.line, shown(listed.name) + " is not the checker's name number " + std::to_string(index + 1) +
+                                     (index < kinds.size() ? ", " + shown(std::string(kinds[index].name)) : std::string()));
+            continue;
+        }
+        const std::string said = language.meaningWord + " " + check::tr(kinds[index].meaning) + " " + language.fixWord +
+                                 " " + check::tr(kinds[index].fix);
+        if (listed.text != said) {
+            run.failures.add(listed.line, shown(listed.name) + ": the manual says " + shown(listed.text) +
+                                              ", the checker's table " + shown(said));
+        }
+    }
+}
+
 void checkAnchors(Run& run) {
     std::set<std::string> targets;
     for (const Piece& heading : run.manual.headings) targets.insert(anchorOf(heading.text));
@@ -991,6 +1044,7 @@ std::vector<Failure> checkManual(const Manual& manual, const ManualSetting& sett
     checkPoCharsetTable(run);
     checkFindingsTable(run);
     checkPromptRuns(run);
+    checkFindingNames(run);
     checkAnchors(run);
     checkTableWidths(run);
     checkParagraphLines(run);

@@ -32,6 +32,11 @@ struct Language {
     std::string findingsHeader;
     // What the manual says of the module's limits, each with the shipped figure, word for word.
     std::vector<std::string> limitStatements;
+    // The language of the checker's messages in the manual's runs ("en", "ja").
+    std::string messages;
+    // The heading of the section that lists the names of the findings, and the words before a
+    // name's meaning and its fix in each item: "- `name`: **Meaning:** ... **Fix:** ...".
+    std::string namesHeading, meaningWord, fixWord;
 };
 
 // How a manual is checked: its language, the game's code page its examples are written for,

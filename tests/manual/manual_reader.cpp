@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "tools/quillfold-check/east_asian_width.hpp"
+#include "tools/quillfold-check/core/encoding/east_asian_width.hpp"
 
 namespace quillfold::manual {
 namespace {

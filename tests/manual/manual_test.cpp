@@ -63,6 +63,10 @@ const Language english{
     "Text line",
     {"**Scripts that hold texts: " + heldScripts + ".**",
      "**Variables and switches up to number " + grownStores + ".**"},
+    "en",
+    "Names of findings",
+    "**Meaning:**",
+    "**Fix:**",
 };
 
 const Language japanese{
@@ -82,6 +86,10 @@ const Language japanese{
     "テキストの行",
     {"**文章を覚えていられるイベントは " + heldScripts + " 個まで**",
      "**変数とスイッチは " + grownStores + " 番まで**"},
+    "ja",
+    "指摘の名前の一覧",
+    "**意味：**",
+    "**直し方：**",
 };
 
 struct ManualFile {

@@ -11,7 +11,7 @@
 
 #include <unistd.h>  // getpid: a folder of each process, since suites may run side by side
 
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace quillfold::check {
 

@@ -1,4 +1,4 @@
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unistd.h>
 
 #include "tests/tools/check_run_fixture.hpp"
 
@@ -21,7 +22,7 @@ class CheckRun : public CheckRunFixture {};
 TEST_F(CheckRun, ReportsAnErrorInGccFormWithTheLineAndACaretUnderTheBackslash) {
     const std::string texts = file("texts.txt", "Gold: \\V[12]\r\nBroken: \\V[3\n");
     EXPECT_EQ(run({texts}), exitFindings);
-    EXPECT_EQ(out_, texts + ":2:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\n"
+    EXPECT_EQ(out_, texts + ":2:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB! [missing-bracket]\n"
                             "   2 | Broken: \\V[3\n"
                             "     |         ^\n"
                             "1 file, 2 messages: 1 error, 0 warnings (code page windows-1252)\n");
@@ -131,8 +132,30 @@ TEST_F(CheckRun, AShiftJisPoFileIsReadInItsCharactersSoThatATrailByteIsNoEscape)
     // the game itself scans bytes: the character's 0x5C is one finding, at its place in the file
     EXPECT_THAT(out_, HasSubstr(po + ":5:9: error: the character '\xE8\xA1\xA8' ends in the byte 0x5C, which the game "
                                      "reads as a backslash: it stops here with \"Missing closing bracket \xC2\xBB]\xC2\xAB!\"; "
-                                     "rephrase, or use another character\n"));
+                                     "rephrase, or use another character [trail-byte-5c]\n"));
     EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
+}
+
+TEST_F(CheckRun, AUtf8CharacterThatBecomesABackslashInTheGamesCodePageIsNamedAsWrittenAtItsPlace) {
+    // msgconv turns the yen sign into CP932's 0x5C: the game reads "\1", which nobody wrote
+    const std::string po = file("ja.po", std::string(utf8Header) +
+                                             "msgid \"Price:\\n100 gold\"\n"
+                                             "msgstr \"\xE5\x80\xA4\xE6\xAE\xB5\\n\xC2\xA5" "100\"\n");
+    EXPECT_EQ(run({"--encoding", "shift_jis", po}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(po + ":5:13: error: the character '\xC2\xA5' becomes the byte 0x5C in shift_jis, which "
+                                     "the game reads as a backslash: it stops here with \"Missing closing bracket "
+                                     "\xC2\xBB]\xC2\xAB!\"; write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, "
+                                     "or '\\' for an escape [trail-byte-5c]\n"));
+    EXPECT_THAT(out_, Not(HasSubstr("\\1")));
+    EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
+}
+
+TEST_F(CheckRun, AUtf8TextFileNamesTheCharactersItsConversionTurnsIntoABackslashAsWritten) {
+    // the em dash becomes the bar U+2015, 0x81 0x5C
+    const std::string texts = file("texts.txt", "\xE5\xBE\x85\xE3\x81\xA6\xE2\x80\x94\\V[1]\n");
+    EXPECT_EQ(run({"--encoding", "shift_jis", texts}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:3: error: the character '\xE2\x80\x94' becomes '\xE2\x80\x95' in shift_jis, "
+                                        "ending in the byte 0x5C, which the game reads as a backslash: it stops here"));
 }
 
 TEST_F(CheckRun, WhatMsgfmtRejectsIsAnErrorWithFileAndLine) {
@@ -270,12 +293,23 @@ TEST_F(CheckRun, CompareIsForPlainTextAndRefusesAPoFile) {
     EXPECT_THAT(errors_, HasSubstr("a PO file carries its own originals"));
 }
 
-TEST_F(CheckRun, AFolderOrAMissingFileIsNamedWithExitStatus2) {
-    EXPECT_EQ(run({folder_.string()}), exitUsage);
-    EXPECT_THAT(errors_, HasSubstr("cannot read '" + folder_.string() + "': it is a folder, not a file"));
-    const std::string missing = (folder_ / "missing.po").string();
-    EXPECT_EQ(run({missing}), exitUsage);
-    EXPECT_THAT(errors_, HasSubstr("cannot read '" + missing + "': no such file"));
+TEST_F(CheckRun, AFileThatCannotBeReadIsNamedWithTheReasonAndExitStatus2) {
+    const std::string plain = file("plain.txt", "text\n");
+    std::vector<std::pair<std::string, std::string>> unreadable = {
+        {folder_.string(), "it is a folder, not a file"},
+        {(folder_ / "missing.po").string(), "No such file or directory"},
+        {plain + "/inside.txt", "Not a directory"},
+    };
+    // The superuser reads every file, whatever its permissions.
+    if (geteuid() != 0) {
+        const std::string locked = file("locked.txt", "text\n");
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        unreadable.emplace_back(locked, "Permission denied");
+    }
+    for (const auto& [path, reason] : unreadable) {
+        EXPECT_EQ(run({path}), exitUsage);
+        EXPECT_EQ(errors_, "quillfold-check: cannot read '" + path + "': " + reason + "\n");
+    }
 }
 
 TEST_F(CheckRun, ExtensionsAreMatchedWithoutRegardToCaseAndPoOrTextForceTheFormat) {
@@ -362,7 +396,8 @@ TEST_F(CheckRun, JsonFormatWritesOneArrayOfFindings) {
                                            {"byteColumn", 9},
                                            {"severity", "error"},
                                            {"message", "Missing closing bracket \xC2\xBB]\xC2\xAB!"},
-                                           {"escape", "\\V[3"}}));
+                                           {"name", "missing-bracket"},
+                                          {"escape", "\\V[3"}}));
     EXPECT_EQ(run({"--format=json", file("clean.txt", "Gold\n")}), exitClean);
     EXPECT_EQ(nlohmann::json::parse(out_), nlohmann::json::array());
 }
@@ -383,7 +418,8 @@ TEST_F(CheckRun, AUtf16TextFileGetsAHint) {
     EXPECT_THAT(out_, HasSubstr(texts + ":1:1: error: the file is UTF-16"));
     const std::string marked = file("marked.txt", "\xEF\xBB\xBFGold\n");
     EXPECT_EQ(run({marked}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file begins with a UTF-8 byte order mark"));
+    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file is UTF-8 (it begins with a UTF-8 byte order mark), "
+                                         "but the game holds its texts in its code page, windows-1252"));
 }
 
 }  // namespace

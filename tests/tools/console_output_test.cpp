@@ -1,4 +1,4 @@
-#include "tools/quillfold-check/console_output.hpp"
+#include "tools/quillfold-check/console/console_output.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

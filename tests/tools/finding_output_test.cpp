@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
-#include "tools/quillfold-check/check_run.hpp"
-#include "tools/quillfold-check/line_window.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
+#include "tools/quillfold-check/core/report/line_window.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -32,11 +32,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 }
 
 // One finding for every five bytes of a line: each prints a window of the line, whatever the
-// line's length past the window's width, so the output grows with the findings alone.
+// line's length past the width of a cut, marks included, so the output grows with the findings
+// alone.
 TEST_F(FindingOutputRun, FindingsOnALongLineEachPrintAWindowOfItSoTheOutputGrowsWithTheFindings) {
     const std::string escape = "\\B[1]";  // no meaning: a warning each
     const std::string message = "warning: '\\B[1]' has no meaning: the game shows it as written; did you mean '\\b[1]'?";
-    for (const std::size_t length : {windowColumns + 1, 4 * windowColumns, std::size_t{40'000}}) {
+    for (const std::size_t length : {windowColumns + 2 * cutMark.size() + 1, 4 * windowColumns, std::size_t{40'000}}) {
         std::string line;
         while (line.size() + escape.size() <= length) line += escape;
         line.append(length - line.size(), 'x');

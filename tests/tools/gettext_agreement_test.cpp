@@ -23,10 +23,10 @@
 
 #include <unistd.h>  // getpid: files of each process, since suites may run side by side
 
-#include "tools/quillfold-check/check_run.hpp"
-#include "tools/quillfold-check/po_charsets.hpp"
-#include "tools/quillfold-check/po_reader.hpp"
-#include "tools/quillfold-check/text_encoding.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
+#include "tools/quillfold-check/core/encoding/po_charsets.hpp"
+#include "tools/quillfold-check/core/reading/po_reader.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -483,9 +483,26 @@ TEST_F(GettextAgreement, AFileAndWhatMsgconvMakesOfItInCp932GiveTheSameFindings)
             << lastErrors;
         ASSERT_EQ(shell("msgconv --no-wrap -t CP932 -o " + quotedPath(cp932) + " " + quotedPath(file)), 0) << lastErrors;
         const std::vector<std::string> findings = cp932Findings(file, source.sameColumns);
-        EXPECT_EQ(findings, cp932Findings(cp932, source.sameColumns));
+        const std::vector<std::string> inCp932 = cp932Findings(cp932, source.sameColumns);
         ASSERT_FALSE(findings.empty());
         EXPECT_EQ(findings.back(), source.summary);
+        if (source.translations == &japanese) {
+            EXPECT_EQ(findings, inCp932);
+            continue;
+        }
+        // The characters that CP932 holds in a form that reads otherwise are named as the file
+        // writes them, at the same places as the forms in the converted file.
+        const std::size_t alike = 10;
+        ASSERT_EQ(findings.size(), alike + 3);
+        ASSERT_EQ(inCp932.size(), alike + 4);
+        EXPECT_EQ(std::vector(findings.begin(), findings.begin() + alike), std::vector(inCp932.begin(), inCp932.begin() + alike));
+        EXPECT_THAT(findings[alike], ::testing::HasSubstr("FILE:40: error: the character '¥' becomes the byte 0x5C in shift_jis, "
+                                               "which the game reads as a backslash: it stops here"));
+        EXPECT_THAT(inCp932[alike], ::testing::HasSubstr("FILE:40: error: Missing closing bracket"));
+        EXPECT_THAT(findings[alike + 1], ::testing::HasSubstr("FILE:43: error: the character '—' becomes '―' in shift_jis, ending in "
+                                                   "the byte 0x5C, which the game reads as a backslash: it stops here"));
+        EXPECT_THAT(inCp932[alike + 2], ::testing::HasSubstr("FILE:43: error: the character '―' ends in the byte 0x5C"));
+        EXPECT_EQ(findings.back(), inCp932.back());
     }
 }
 

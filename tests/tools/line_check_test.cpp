@@ -1,4 +1,4 @@
-#include "tools/quillfold-check/line_check.hpp"
+#include "tools/quillfold-check/core/checking/line_check.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -177,6 +177,71 @@ TEST(LineCheck, ACharacterEndingInTheBackslashByteIsOneFindingAtItWithWhatTheGam
     // the escape the character's byte starts is not the author's: no translation must keep it
     EXPECT_THAT(checkLine("ab\x95\x5CV[1] \\V[2]", lookups, shiftJis()).escapes,
                 ::testing::ElementsAre(::testing::Field(&WrittenEscape::key, "V2")));
+}
+
+// A UTF-8 text converted into `game` as msgconv converts it, with its characters that read
+// otherwise there.
+struct Converted {
+    std::string text;
+    std::vector<ConvertedCharacter> characters;
+};
+
+Converted converted(std::string_view utf8, const TextEncoding& game) {
+    Converted result;
+    while (!utf8.empty()) {
+        const auto [codePoint, length] = decodeUtf8(utf8);
+        EXPECT_TRUE(appendConverted(codePoint, game, result.text, result.characters));
+        utf8.remove_prefix(length);
+    }
+    return result;
+}
+
+// CP932 holds the yen sign as the backslash's byte, the em dash as the horizontal bar
+// 0x81 0x5C and the overline as the tilde; a finding names each as the file has it.
+TEST(LineCheck, ACharacterConvertedIntoABackslashIsNamedAsWrittenWithWhatTheGameGets) {
+    struct Case {
+        const char* name;
+        std::string_view utf8;
+        std::size_t column;  // in bytes of the converted line
+        Diagnostic::Severity severity;
+        std::string says;
+        std::string escape;
+    };
+    using Severity = Diagnostic::Severity;
+    const std::string yen = "\xC2\xA5";
+    const std::string emDash = "\xE2\x80\x94";
+    const std::string yenAdvice = "; write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, or '\\' for an escape";
+    for (const Case& c : std::vector<Case>{
+             {"a price", "\xC2\xA5" "100", 0, Severity::error,
+              "the character '" + yen + "' becomes the byte 0x5C in shift_jis, which the game reads as a backslash: it "
+              "stops here with \"" + fixedTextToUtf8(expansion::missingClosingBracketText) + "\"" + yenAdvice, yen},
+             {"typed for a backslash", "a \xC2\xA5V[1]", 2, Severity::warning,
+              "the character '" + yen + "' becomes the byte 0x5C in shift_jis, which the game reads as a backslash that "
+              "starts an escape" + yenAdvice, yen},
+             {"a dash", "\xE3\x81\x82\xE2\x80\x94 x", 2, Severity::error,
+              "the character '" + emDash + "' becomes '\xE2\x80\x95' in shift_jis, ending in the byte 0x5C, which the game "
+              "reads as a backslash: it stops here", emDash},
+             {"in an escape's text", "\\V[1\xE2\x80\xBE]", 0, Severity::warning,
+              "'\\V[1\xE2\x80\xBE]': the game reads the number 1 and ignores '\xE2\x80\xBE'", "\\V[1\xE2\x80\xBE]"},
+         }) {
+        const Converted line = converted(c.utf8, shiftJis());
+        CheckLookups lookups(nullptr);
+        const LineCheck check = checkLine(line.text, lookups, shiftJis(), {line.characters, 0, line.text.size()});
+        ASSERT_EQ(check.diagnostics.size(), 1u) << c.name;
+        const Diagnostic& diagnostic = check.diagnostics[0];
+        EXPECT_EQ(diagnostic.column, c.column) << c.name;
+        EXPECT_EQ(diagnostic.severity, c.severity) << c.name;
+        EXPECT_THAT(diagnostic.message, HasSubstr(c.says)) << c.name;
+        EXPECT_THAT(diagnostic.notes, ::testing::IsEmpty()) << c.name;
+        EXPECT_EQ(diagnostic.escape, c.escape) << c.name;
+    }
+    // the yen sign some keyboards type for a backslash starts an escape the game evaluates: a
+    // translation keeps it as an escape, named as written
+    const Converted line = converted("\xC2\xA5V[1] \xE2\x80\x94V[2]", shiftJis());
+    CheckLookups lookups(nullptr);
+    EXPECT_THAT(checkLine(line.text, lookups, shiftJis(), {line.characters, 0, line.text.size()}).escapes,
+                ::testing::ElementsAre(::testing::AllOf(::testing::Field(&WrittenEscape::key, "V1"),
+                                                        ::testing::Field(&WrittenEscape::shown, yen + "V[1]"))));
 }
 
 // Without a game state the check expands with placeholders; what a finding quotes is the

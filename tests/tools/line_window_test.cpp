@@ -1,4 +1,4 @@
-#include "tools/quillfold-check/line_window.hpp"
+#include "tools/quillfold-check/core/report/line_window.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,9 +92,10 @@ std::size_t terminalColumns(std::string_view utf8, std::size_t wideBytes) {
     return columns;
 }
 
-// Lines at the window's width, one past it and four times it, with the place at the start, in
-// the middle and at the end: a cut is marked where the line goes on, the text shown is the
-// line's own around the place, within the window, and the caret stands under the place.
+// Lines at the window's width, past the width a cut with both marks takes and four times it,
+// with the place at the start, in the middle and at the end: a cut is marked where the line goes
+// on, the text shown is the line's own around the place, within the window, and the caret
+// stands under the place.
 TEST(LinePlaces, AWindowShowsTheLineAroundThePlaceWithinItsWidthAndMarksWhereItIsCut) {
     struct Line {
         const char* name;
@@ -106,13 +107,14 @@ TEST(LinePlaces, AWindowShowsTheLineAroundThePlaceWithinItsWidthAndMarksWhereItI
     // letters and kanji at random, so that the text shown is found at one place of the line
     std::mt19937 random(22);
     std::vector<Line> lines;
-    for (const std::size_t length : {windowColumns, windowColumns + 1, 4 * windowColumns}) {
+    const std::size_t pastAnyCut = windowColumns + 2 * cutMark.size() + 1;
+    for (const std::size_t length : {windowColumns, pastAnyCut, 4 * windowColumns}) {
         std::string ascii;
         for (std::size_t index = 0; index < length; ++index) ascii += static_cast<char>('a' + random() % 26);
         lines.push_back({"ASCII", "windows-1252", ascii, ascii, 1});
     }
     // two terminal columns each
-    for (const std::size_t count : {windowColumns / 2, windowColumns / 2 + 1, 2 * windowColumns}) {
+    for (const std::size_t count : {windowColumns / 2, pastAnyCut / 2 + 1, 2 * windowColumns}) {
         std::string bytes;
         for (std::size_t index = 0; index < count; ++index) {
             bytes += static_cast<char>(0x89 + random() % 15);
@@ -149,6 +151,51 @@ TEST(LinePlaces, AWindowShowsTheLineAroundThePlaceWithinItsWidthAndMarksWhereItI
             EXPECT_EQ(window.padding, std::string(before, ' ')) << what;
         }
     }
+}
+
+// A line a few columns past the window: a cut, with its marks, would be as wide as the line or
+// wider, so all of it is shown; a line wider than the cut is cut.
+TEST(LinePlaces, ALineNoWiderThanItsCutIsShownWhole) {
+    struct Line {
+        const char* encoding;
+        std::string bytes;
+        std::size_t columns;
+    };
+    std::vector<Line> lines;
+    for (std::size_t columns = windowColumns - 1; columns <= windowColumns + cutMark.size(); ++columns) {
+        lines.push_back({"windows-1252", std::string(columns, 'a'), columns});
+        // 日 (two columns) and, for an odd width, one letter
+        std::string wide;
+        for (std::size_t count = 0; count < columns / 2; ++count) wide += "\x93\xFA";
+        lines.push_back({"shift_jis", wide + std::string(columns % 2, 'a'), columns});
+    }
+    for (const Line& line : lines) {
+        for (const std::size_t place : {std::size_t{0}, line.bytes.size() / 2, line.bytes.size() - 1}) {
+            const std::string what = std::string(line.encoding) + ", " + std::to_string(line.columns) +
+                                     " columns, at byte " + std::to_string(place);
+            LinePlaces places;
+            const LineWindow window = places.window(line.bytes, place, encoding(line.encoding));
+            const bool wide = line.bytes[0] != 'a';
+            const std::size_t shownColumns = terminalColumns(window.text, wide ? 3 : 1);
+            EXPECT_LE(shownColumns, line.columns) << what;
+            // at 83 columns a cut before the last letter of a wide line takes 82: it pays
+            const bool cutPays = wide && line.columns == windowColumns + cutMark.size() && place == line.bytes.size() - 1;
+            if (cutPays) {
+                EXPECT_EQ(shownColumns, line.columns - 1) << what;
+                continue;
+            }
+            EXPECT_EQ(window.text, encoding(line.encoding).toUtf8(line.bytes)) << what;
+            const std::size_t before = wide ? place / 2 * 2 : place;  // the columns before the place
+            EXPECT_EQ(window.padding, std::string(before, ' ')) << what;
+        }
+    }
+    // one column more than the cut at one end: cut there
+    const std::string past(windowColumns + cutMark.size() + 1, 'a');
+    LinePlaces places;
+    EXPECT_EQ(places.window(past, 0, encoding("windows-1252")).text, std::string(windowColumns, 'a') + "...");
+    EXPECT_EQ(places.window(past, past.size() - 1, encoding("windows-1252")).text, "..." + std::string(windowColumns, 'a'));
+    // in its middle, both ends would be cut: as wide as the line, so it is shown whole
+    EXPECT_EQ(places.window(past, past.size() / 2, encoding("windows-1252")).text, past);
 }
 
 TEST(LinePlaces, ThePaddingKeepsTheLinesTabsSoThatTheCaretMeetsThePlaceAtAnyTabWidth) {

@@ -1,6 +1,6 @@
 // The message window: the columns of a line as the window shows it, the lines of a message, and
 // the warnings of --width and --lines at the place of what does not fit.
-#include "tools/quillfold-check/message_window.hpp"
+#include "tools/quillfold-check/core/checking/message_window.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
-#include "tools/quillfold-check/east_asian_width.hpp"
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/core/encoding/east_asian_width.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -81,22 +81,53 @@ TEST(MessageWindow, EastAsianWidthWAndFAreWideAtTheEdgesOfTheirRanges) {
     }
 }
 
-TEST(MessageWindow, WithoutValuesTheEscapesWithAValueAreTakenOutAsTheGameReadsThem) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"Gold: \\V[12] now", "Gold:  now"},
-        {"Hi \\N[\\V[3]]!", "Hi !"},                // the inner escape first, then the outer one
-        {"One\\nTwo\\n", "One\nTwo\n"},
-        {"\\V[\\n+12]x", "x"},                      // the line break inside the number is white space
-        {"\\n[1] and \\b[4] \\a[2]\\A[2]\\i[1]\\I[1]\\F[3]\\f[3]\\e[5]\\E[5]\\d[1]\\D[1]\\v[1]", " and  "},
-        {"\\C[2]red\\c \\X[5] \\B[4]", "\\C[2]red\\c \\X[5] \\B[4]"},  // no value: shown as written
-        {"ab\\V[12]]", "ab]"},                      // an escape ends at the first ']'
-        {"\\V(12]", ""},
+TEST(MessageWindow, WithItsShortestValuesALineShowsANumberAsOneDigitAndATextAsNothing) {
+    struct Case {
+        std::string_view line;
+        std::string_view text;
+        std::vector<std::size_t> widerAt;
+        bool textLeftOut;
     };
-    for (const auto& [line, text] : cases) EXPECT_EQ(withoutValues(line).text, text) << line;
+    const Case cases[] = {
+        {"Gold: \\V[12] now", "Gold: 1 now", {6}, false},
+        {"\\b[4]/\\b[5]", "1/1", {}, false},  // a switch is 0 or 1: exactly one column
+        {"Hi \\N[\\V[3]]!", "Hi !", {3}, true},  // the inner escape first; the name is unknown
+        {"\\V[\\V[3]]", "1", {0}, false},      // a variable named by a variable: still a number
+        {"\\b[\\V[3]]", "1", {}, false},
+        {"One\\nTwo\\n", "One\nTwo\n", {}, false},
+        {"\\V[\\n+12]x", "1x", {0}, false},    // the line break inside the number is white space
+        {"\\n[1] and \\b[4] \\a[2]\\A[2]\\i[1]\\I[1]\\F[3]\\f[3]\\e[5]\\E[5]\\d[1]\\D[1]\\v[1]", " and 1 1", {0, 7}, true},
+        {"\\C[2]red\\c \\X[5] \\B[4]", "\\C[2]red\\c \\X[5] \\B[4]", {}, false},  // no value: shown as written
+        {"\\C[\\V[1]]x", "\\C[1]x", {3}, false},
+        {"ab\\V[12]]", "ab1]", {2}, false},   // an escape ends at the first ']'
+        {"\\V(12]", "1", {0}, false},
+        // a value after '\n' makes it a line break unless it begins with '[', as the game reads it
+        {"\\N[3] \\N[5]  \\n\\N[1][", "   \n[", {0, 1, 4}, true},
+        {"\\n\\V[1]", "\n1", {1}, false},
+        // the game's error stops the expansion where it stands
+        {"\\N[1] \\V[0]", "\\N[1] \\V[0]", {}, false},
+    };
+    for (const Case& example : cases) {
+        const LineWithShortestValues shortest = withShortestValues(example.line);
+        EXPECT_EQ(shortest.text, example.text) << example.line;
+        EXPECT_EQ(shortest.widerAt, example.widerAt) << example.line;
+        EXPECT_EQ(shortest.textLeftOut, example.textLeftOut) << example.line;
+    }
 
-    const LineWithoutValues plain = withoutValues("ab\\ncd\\V[1]e");
-    EXPECT_EQ(plain.text, "ab\ncde");
-    EXPECT_THAT(plain.offsets, ElementsAre(0, 1, 2, 4, 5, 11));
+    const LineWithShortestValues shortest = withShortestValues("ab\\ncd\\V[1]e\\N[2]f");
+    EXPECT_EQ(shortest.text, "ab\ncd1ef");
+    EXPECT_THAT(shortest.offsets, ElementsAre(0, 1, 2, 4, 5, 6, 11, 17));
+}
+
+TEST(MessageWindow, ALongLineIsExpandedAsAShortOne) {
+    std::string line;
+    std::string text;
+    while (line.size() < 4000) {
+        line += "ab\\V[12]\\N[1]\\n";
+        text += "ab1\n";
+    }
+    EXPECT_EQ(withShortestValues(line).text, text);
+    EXPECT_EQ(withShortestValues(line).offsets.size(), text.size());
 }
 
 std::vector<WindowFinding> measured(const MessageWindow& window, std::vector<std::string_view> written,
@@ -112,9 +143,7 @@ TEST(MessageWindow, ALineWiderThanTheWindowIsAWarningNamingItsWidthAndTheLimit) 
     const std::string eleven(11, 'x');
     const std::vector<WindowFinding> past = measured(window, {eleven});
     ASSERT_EQ(past.size(), 1u);
-    EXPECT_EQ(past[0].message,
-              "the line is at least 11 columns wide (without --state, the values of its escapes are not counted), 1 more "
-              "than the message window's 10 (--width)");
+    EXPECT_EQ(past[0].message, "the line is 11 columns wide, 1 more than the message window's 10 (--width)");
     const std::string forty(40, 'x');
     const std::vector<std::string_view> shown{forty};
     const std::vector<WindowFinding> far = measured(window, {"\\N[1]"}, &shown);
@@ -140,9 +169,13 @@ TEST(MessageWindow, AMessageOfMoreLinesThanTheWindowIsAWarningWhereTheFirstLineT
     ASSERT_EQ(five.size(), 1u);
     EXPECT_EQ(five[0].messageLine, 1u);
     EXPECT_EQ(five[0].offset, 6u);
-    EXPECT_EQ(five[0].message,
-              "the message has at least 5 lines (without --state, the values of its escapes are not counted), 1 more "
-              "than the message window's 4 (--lines); its line 5 begins here");
+    EXPECT_EQ(five[0].message, "the message has 5 lines, 1 more than the message window's 4 (--lines); its line 5 begins here");
+    // a name may hold line breaks of its own; a number never does
+    EXPECT_EQ(measured(window, {"1\\n2\\V[1]", "3\\n4\\n5"})[0].message,
+              "the message has 5 lines, 1 more than the message window's 4 (--lines); its line 5 begins here");
+    EXPECT_EQ(measured(window, {"1\\n2", "3\\n4\\n\\N[1]5"})[0].message,
+              "the message has at least 5 lines (without --state, the line breaks a name or other text may hold are not "
+              "counted), 1 more than the message window's 4 (--lines); its line 5 begins here");
 
     std::string sixteen = "1";
     for (int line = 2; line <= 16; ++line) sixteen += "\\n" + std::to_string(line);
@@ -152,6 +185,39 @@ TEST(MessageWindow, AMessageOfMoreLinesThanTheWindowIsAWarningWhereTheFirstLineT
     EXPECT_EQ(far[0].offset, sixteen.find("5"));
     EXPECT_EQ(far[0].message,
               "the message has 16 lines, 12 more than the message window's 4 (--lines); its line 5 begins here");
+}
+
+// Without the game's values a number counts one digit and a text none: the width is a lower
+// bound, exact where no value may show wider.
+TEST(MessageWindow, WithoutTheGamesValuesEachLineIsMeasuredWithTheFewestColumnsOfItsValues) {
+    const MessageWindow window{50, std::nullopt};
+    const std::string letters(50, 'x');
+    const std::string exact = "the line is 51 columns wide, 1 more than the message window's 50 (--width)";
+    const std::string atLeast =
+        "the line is at least 51 columns wide (without --state, a number counts one digit and a name or other text "
+        "none), 1 more than the message window's 50 (--width)";
+    const std::pair<std::string, std::string> cases[] = {
+        {letters, ""},
+        {letters + "\\b[4]", exact},           // '0' or '1' in every game state
+        {"\\b[\\V[3]]" + letters, exact},
+        {letters + "\\V[1]", atLeast},         // one digit at least; '-15' takes three
+        {"\\V[\\V[3]]" + letters, atLeast},
+        {letters + "\\N[1]", ""},              // a name may be empty
+        {letters + "\\N[\\V[3]]", ""},
+        {letters + "\\N[\\V[3]]x", atLeast},
+        {letters + "\\C[\\V[3]]\\S[1]", ""},  // the host's codes take no columns
+        {"\\V[1]\\n" + letters + "y", exact},  // the value stands in the line before
+        {letters + "\\b[1]\\n\\V[1]", exact},
+    };
+    for (const auto& [line, message] : cases) {
+        const std::vector<WindowFinding> findings = measured(window, {line});
+        if (message.empty()) {
+            EXPECT_THAT(findings, IsEmpty()) << line;
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << line;
+        EXPECT_EQ(findings[0].message, message) << line;
+    }
 }
 
 TEST(MessageWindow, WithTheGamesValuesTheLinesThePlayerSeesAreMeasured) {
@@ -187,7 +253,7 @@ TEST_F(MessageWindowRun, WidthAndLinesAreOffUnlessGivenAndTakeANumberOfAtLeastOn
         {{"--width", "0"}, "--width takes a whole number of columns of at least 1, not '0'"},
         {{"--lines=-1"}, "--lines takes a whole number of lines of at least 1, not '-1'"},
         {{"--width", "40x"}, "--width takes a whole number of columns of at least 1, not '40x'"},
-        {{"--width="}, "--width takes a whole number of columns of at least 1, not ''"},
+        {{"--width="}, "--width needs a value, the message window's columns, such as 50: write --width COLUMNS"},
         {{"--lines", "99999999999999999999999"}, "--lines takes a whole number of lines of at least 1"},
     };
     for (const auto& [options, says] : refused) {
@@ -208,12 +274,12 @@ TEST_F(MessageWindowRun, AWarningStandsAtTheLineThatDoesNotFitWithTheFilesLine) 
     const std::string texts =
         file("texts.txt", "Gold: \\V[12] coins\\nThe winner is \\N[1], hurray!\nBroken \\V[3 and a long tail\n");
     EXPECT_EQ(run({"--width", "16", texts}), exitFindings);
-    // "Gold:  coins" fits; "The winner is , hurray!" does not, even without the name
-    EXPECT_EQ(out_, texts + ":1:21: warning: the line is at least 23 columns wide (without --state, the values of "
-                            "its escapes are not counted), 7 more than the message window's 16 (--width)\n"
+    // "Gold: 1 coins" fits; "The winner is , hurray!" does not, even without the name
+    EXPECT_EQ(out_, texts + ":1:21: warning: the line is at least 23 columns wide (without --state, a number counts "
+                            "one digit and a name or other text none), 7 more than the message window's 16 (--width) [window-width]\n"
                             "   1 | Gold: \\V[12] coins\\nThe winner is \\N[1], hurray!\n"
                             "     |                     ^\n" +
-                        texts + ":2:8: error: Missing closing bracket \xC2\xBB]\xC2\xAB!\n"
+                        texts + ":2:8: error: Missing closing bracket \xC2\xBB]\xC2\xAB! [missing-bracket]\n"
                                 "   2 | Broken \\V[3 and a long tail\n"
                                 "     |        ^\n"
                                 "1 file, 2 messages: 1 error, 1 warning (code page windows-1252)\n");
@@ -222,9 +288,9 @@ TEST_F(MessageWindowRun, AWarningStandsAtTheLineThatDoesNotFitWithTheFilesLine) 
     EXPECT_EQ(run({"--width", "16", "--state", state, texts}), exitFindings);
     // "Gold: 123456789 coins", "The winner is Al, hurray!"
     EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the line is 21 columns wide, 5 more than the message window's "
-                                        "16 (--width)\n"));
+                                        "16 (--width) [window-width]\n"));
     EXPECT_THAT(out_, HasSubstr(texts + ":1:21: warning: the line is 25 columns wide, 9 more than the message window's "
-                                        "16 (--width)\n"));
+                                        "16 (--width) [window-width]\n"));
     EXPECT_THAT(out_, HasSubstr("1 error, 2 warnings"));
 }
 
@@ -243,17 +309,56 @@ TEST_F(MessageWindowRun, InAPoFileTheTranslationsAreMeasuredAndNotTheOriginals) 
                                 "msgid \"One\\nTwo\"\n"
                                 "msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n");  // 一 / 二 / 三
     EXPECT_EQ(run({"--encoding", "utf-8", "--width", "6", "--lines", "2", po}), exitClean);
-    EXPECT_EQ(out_, po + ":12:16: warning: the message has at least 3 lines (without --state, the values of its "
-                         "escapes are not counted), 1 more than the message window's 2 (--lines); its line 3 begins here\n"
+    EXPECT_EQ(out_, po + ":12:16: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its "
+                         "line 3 begins here [window-lines]\n"
                          "  12 | msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n"
                          "     |                  ^\n"
                          "1 file, 3 messages: 0 errors, 1 warning, 1 fuzzy entry not compared (code page utf-8)\n");
     EXPECT_EQ(run({"--encoding", "utf-8", "--width", "5", po}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the line is at least 6 columns wide"));
+    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the line is 6 columns wide"));
     // the same characters in the game's Shift_JIS are double-byte
     EXPECT_EQ(run({"--encoding", "shift_jis", "--width", "5", po}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the line is at least 6 columns wide"));
+    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the line is 6 columns wide"));
     EXPECT_THAT(out_, HasSubstr("1 warning"));
+}
+
+// The preview shows the lines of the window that --lines counts: a message line that ends in
+// the escape '\n' is followed by an empty line before the next message line, and the line
+// after a break at the very end of the message shows nothing.
+TEST_F(MessageWindowRun, ThePreviewShowsTheLinesThatLinesCounts) {
+    const std::string state = file("state.json", "{}");
+    const std::string po = file("de.po",
+                                "msgid \"\"\n"
+                                "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                "\n"
+                                "msgid \"One\\n\"\n"
+                                "\"Two\"\n"
+                                "msgstr \"Eins\\\\n\\n\"\n"
+                                "\"Zwei\"\n"
+                                "\n"
+                                "msgid \"Three\\n\"\n"
+                                "msgstr \"Drei\\\\n\\n\"\n"
+                                "\n"
+                                "msgid \"Four\\n\"\n"
+                                "msgstr \"Vier\\n\"\n");
+    EXPECT_EQ(run({"--state", state, "--lines", "2", po}), exitClean);
+    EXPECT_EQ(out_, po + ":7:2: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its line 3 "
+                         "begins here [window-lines]\n"
+                         "   7 | \"Zwei\"\n"
+                         "     |  ^\n"
+                         "[" + po + ", line 6] the player sees:\n"
+                         "  | Eins\n"
+                         "  |\n"
+                         "  | Zwei\n"
+                         "[" + po + ", line 10] the player sees:\n"
+                         "  | Drei\n"
+                         "  |\n"
+                         "[" + po + ", line 13] the player sees:\n"
+                         "  | Vier\n"
+                         "1 file, 3 messages: 0 errors, 1 warning (code page windows-1252)\n");
+    EXPECT_EQ(run({"--state", state, "--lines", "1", po}), exitClean);
+    EXPECT_THAT(out_, HasSubstr(po + ":10:16: warning: the message has 2 lines, 1 more"));
+    EXPECT_THAT(out_, HasSubstr("0 errors, 2 warnings"));
 }
 
 TEST_F(MessageWindowRun, CompareMeasuresTheTranslationAndJsonCarriesTheWarning) {
@@ -267,10 +372,10 @@ TEST_F(MessageWindowRun, CompareMeasuresTheTranslationAndJsonCarriesTheWarning) 
                                            {"column", 1},
                                            {"byteColumn", 1},
                                            {"severity", "warning"},
-                                           {"message", "the line is at least 28 columns wide (without --state, the values "
-                                                       "of its escapes are not counted), 18 more than the message "
-                                                       "window's 10 (--width)"},
-                                           {"escape", nullptr}}));
+                                           {"message", "the line is 28 columns wide, 18 more than the message window's 10 "
+                                                       "(--width)"},
+                                           {"name", "window-width"},
+                                          {"escape", nullptr}}));
     EXPECT_THAT(findings[1]["message"].get<std::string>(), HasSubstr("2 lines, but"));
 }
 

@@ -1,4 +1,4 @@
-#include "tools/quillfold-check/missing_characters.hpp"
+#include "tools/quillfold-check/core/checking/missing_characters.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -97,7 +97,7 @@ TEST_F(MissingCharactersRun, AFewCharactersGetAWarningEachAndMoreOneForTheFile) 
                          path_ + ":1:1: warning: 7 characters of this file (6 different) have no form in windows-1252, "
                                  "the game's code page, and are checked as '?'; they look like windows-1251: if the game "
                                  "is in Russian, Ukrainian or another language written in Cyrillic, name its code page "
-                                 "with --encoding windows-1251\n"
+                                 "with --encoding windows-1251 [no-form]\n"
                                  "1 file, 1 message: 0 errors, 1 warning (code page windows-1252)\n"));
     out = check("абвгдежзийклмнопрсту");
     EXPECT_THAT(out, ::testing::HasSubstr(":1:1: warning: 20 characters of this file (20 different) have no form"));
@@ -110,7 +110,7 @@ TEST_F(MissingCharactersRun, TheFileWarningNamesTheCodePageWhenOneHoldsMostOfThe
     EXPECT_THAT(check("ありがとう、勇者よ"),
                 ::testing::HasSubstr(": 9 characters of this file (9 different) have no form in windows-1252, the game's "
                                      "code page, and are checked as '?'; they look like shift_jis: if the game is in "
-                                     "Japanese, name its code page with --encoding shift_jis\n"));
+                                     "Japanese, name its code page with --encoding shift_jis [no-form]\n"));
     // a Chinese file for a Japanese game: its simplified Han are not in shift_jis
     EXPECT_THAT(check("谢谢你们这说书长", {"--encoding", "shift_jis"}),
                 ::testing::HasSubstr("have no form in shift_jis, the game's code page, and are checked as '?'; they look "
@@ -118,7 +118,7 @@ TEST_F(MissingCharactersRun, TheFileWarningNamesTheCodePageWhenOneHoldsMostOfThe
     EXPECT_THAT(check("😀😁😂🤣😃😄"),
                 ::testing::HasSubstr(": 6 characters of this file (6 different) have no form in windows-1252, the game's "
                                      "code page, and are checked as '?'. If the game uses another code page, name it "
-                                     "with --encoding\n"));
+                                     "with --encoding [no-form]\n"));
 }
 
 TEST_F(MissingCharactersRun, OnlyWhatTheGameShowsCountsTheOriginalsOfTranslatedEntriesNot) {

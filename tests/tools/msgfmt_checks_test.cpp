@@ -16,7 +16,7 @@
 
 #include <unistd.h>  // getpid: a file of each process, since suites may run side by side
 
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -123,7 +123,7 @@ TEST(MsgfmtChecks, ABadPluralFormsIsReportedAsMsgfmtCheckReportsIt) {
         EXPECT_EQ(runCheck({file.string()}, out, errors), exitFindings) << check.file;
         const std::string says = check.checkerSays.empty() ? check.msgfmtSays : check.checkerSays;
         EXPECT_THAT(out.str(), ::testing::HasSubstr(file.string() + check.line)) << out.str();
-        EXPECT_THAT(out.str(), ::testing::HasSubstr(": error: " + says + "\n")) << out.str();
+        EXPECT_THAT(out.str(), ::testing::HasSubstr(": error: " + says + " [po-plural-forms]\n")) << out.str();
         EXPECT_THAT(out.str(), ::testing::HasSubstr(": 1 error, 0 warnings")) << out.str();
     }
     std::filesystem::remove(file);

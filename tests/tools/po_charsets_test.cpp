@@ -4,9 +4,9 @@
 // iconv reads as the Private Use Area too. Where a code page does not define them, both builds
 // take the C1 controls for undefined, as for the game's code pages.
 
-#include "tools/quillfold-check/po_charsets.hpp"
+#include "tools/quillfold-check/core/encoding/po_charsets.hpp"
 
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

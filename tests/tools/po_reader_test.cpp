@@ -1,12 +1,12 @@
-#include "tools/quillfold-check/po_reader.hpp"
+#include "tools/quillfold-check/core/reading/po_reader.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "tools/quillfold-check/plural_forms.hpp"
-#include "tools/quillfold-check/po_text.hpp"
+#include "tools/quillfold-check/core/reading/plural_forms.hpp"
+#include "tools/quillfold-check/core/reading/po_text.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -135,6 +135,22 @@ TEST(PoReader, ReportsWhatGettextCannotReadAndReadsOn) {
     // the entry before a syntax error and the one it is in are dropped with it
     ASSERT_EQ(po.entries.size(), 1u);
     EXPECT_EQ(po.entries[0].translations[0].bytes, "open");
+}
+
+TEST(PoReader, AStrayByteIsNamedAsTheLineUnderTheFindingShowsIt) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"@", "unexpected '@'"},
+        {"\x01", "unexpected '\\x01'"},
+        {"\x1B", "unexpected '\\x1B'"},
+        {"\x7F", "unexpected '\\x7F'"},
+        {"\xE9", "unexpected '\\xE9'"},  // no character by itself in any charset
+    };
+    for (const auto& [stray, message] : cases) {
+        const PoFile po = readPoFile("msgid \"a\"\nmsgstr \"b\"\n" + std::string(stray) + "\n");
+        ASSERT_EQ(po.problems.size(), 1u) << message;
+        EXPECT_EQ(po.problems[0].message, "syntax error: " + std::string(message));
+        EXPECT_EQ(po.problems[0].position.line, 3u);
+    }
 }
 
 TEST(PoReader, AcceptsTheSyntaxGettextAccepts) {

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
-#include "tools/quillfold-check/check_run.hpp"
-#include "tools/quillfold-check/default_code_page.hpp"
-#include "tools/quillfold-check/text_encoding.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
+#include "tools/quillfold-check/core/encoding/default_code_page.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 
 namespace quillfold::check {
 namespace {

@@ -1,6 +1,6 @@
 // Translations are compared as translators work: the letters of one meaning are one escape,
 // and a plural form may keep the escapes of msgid or of msgid_plural.
-#include "tools/quillfold-check/translation_check.hpp"
+#include "tools/quillfold-check/core/checking/translation_check.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
-#include "tools/quillfold-check/check_run.hpp"
+#include "tools/quillfold-check/console/console_run.hpp"
 
 namespace quillfold::check {
 namespace {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Makes the release zip with CPack from the built tree (as the package target does), unpacks
 # it into a fresh folder and checks it: one folder named after the zip, holding Quillfold.dll,
-# quillfold-check.exe, the manuals README.md (English) and README.ja.md (Japanese) and their
-# HTML pages README.html and README.ja.html, whose every
-# link to a file of the package finds it there (docs/dialog.png, the demo texts of their
-# checker examples, each other, LICENSE and CHANGELOG.md), and SHA256SUMS, whose lines name
-# every other file of the package exactly once with its SHA-256. Then places the test
+# quillfold-check.exe, quillfold-check.html (the checker in a browser), the manuals README.md
+# (English) and README.ja.md (Japanese) and their HTML pages README.html and README.ja.html,
+# whose every link to a file of the package finds it there (docs/dialog.png, the demo texts of
+# their checker examples, each other, LICENSE and CHANGELOG.md), and SHA256SUMS, whose lines
+# name every other file of the package exactly once with its SHA-256. Then places the test
 # programs beside the unpacked DLL, so that the scenarios run on the file that ships.
 # usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <test program>...
 set -euo pipefail
@@ -31,7 +31,8 @@ top=$(cd "$unpacked" && ls -A)
 [ "$top" = "$folder" ] || { echo "FAILED: the zip holds '$top', expected the one folder $folder" >&2; exit 1; }
 shipped=$unpacked/$folder
 
-for file in Quillfold.dll quillfold-check.exe README.md README.ja.md README.html README.ja.html docs/dialog.png LICENSE CHANGELOG.md SHA256SUMS \
+for file in Quillfold.dll quillfold-check.exe quillfold-check.html README.md README.ja.md README.html README.ja.html \
+    docs/dialog.png docs/page.png docs/page-ja.png LICENSE CHANGELOG.md SHA256SUMS \
     docs/demo-texts/messages.txt docs/demo-texts/messages-ja.txt docs/demo-texts/de.po docs/demo-texts/ja.po \
     docs/demo-texts/state.json docs/demo-texts/state-ja.json; do
   [ -f "$shipped/$file" ] || fail "the package lacks $file"

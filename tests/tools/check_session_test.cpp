@@ -1,0 +1,229 @@
+// The checker's core over files handed over in memory: the records of the messages the player
+// sees (the window's lines as cells, their columns and colours, exact or not, a failed message's
+// dialog, the findings inside each), and the JSON the page draws from them.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/quillfold-check/core/check_session.hpp"
+#include "tools/quillfold-check/core/result_json.hpp"
+
+namespace quillfold::check {
+namespace {
+
+constexpr const char* demoState = R"({"variables": {"1": 12345}, "actors": {"2": {"name": "Mia"}}})";
+
+CheckResult records(std::vector<CheckFile> files, CheckOptions options, bool compare = false) {
+    options.form = ReportForm::records;
+    std::ostringstream unused;
+    CheckResult result = checkFiles(std::move(files), options, compare, unused);
+    EXPECT_TRUE(unused.str().empty()) << "records are not printed";
+    return result;
+}
+
+// A window line as "text/columns", each coloured cell as its colour in braces before it.
+std::string shown(const WindowRow& row) {
+    std::string text;
+    std::optional<std::size_t> colour;
+    for (const WindowRow::Cell& cell : row.cells) {
+        if (cell.colour != colour) text += "{" + (cell.colour ? std::to_string(*cell.colour) : "-") + "}";
+        colour = cell.colour;
+        text += cell.text;
+        if (cell.columns != 1) text += "(" + std::to_string(cell.columns) + ")";
+    }
+    return text + "/" + std::to_string(row.columns);
+}
+
+std::vector<std::string> shownWindow(const MessageRecord& record) {
+    std::vector<std::string> rows;
+    for (const WindowRow& row : record.window) rows.push_back(shown(row));
+    return rows;
+}
+
+struct WindowCase {
+    const char* what;
+    std::string text;  // one message of a plain-text file
+    std::string encoding;
+    bool withState;
+    std::vector<std::string> window;
+    bool exact;
+};
+
+class MessageWindowRecords : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(MessageWindowRecords, DrawTheWindowAsThePlayerSeesIt) {
+    const WindowCase& test = GetParam();
+    CheckOptions options;
+    options.encoding = test.encoding;
+    if (test.withState) options.state = CheckFile{"state.json", demoState, false};
+    const CheckResult result = records({{"texts.txt", test.text + "\n", false}}, options);
+    ASSERT_EQ(result.messages.size(), 1u);
+    const MessageRecord& record = result.messages.front();
+    EXPECT_EQ(shownWindow(record), test.window);
+    EXPECT_EQ(record.exact, test.exact);
+    EXPECT_FALSE(record.failed);
+    EXPECT_EQ(record.written.size(), 1u);  // as written, in UTF-8
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageWindowRecords,
+    ::testing::Values(
+        WindowCase{"plain", "Hello", "windows-1252", false, {"Hello/5"}, true},
+        // a colour code colours the cells after it, into the next lines; speed codes give no cell
+        WindowCase{"colours", "A\\C[2]B\\S[3]C\\nD\\C[0]E\\c\\s", "windows-1252", false, {"A{2}BC/3", "{2}D{0}E/2"}, true},
+        WindowCase{"colour code without a number", "A\\C[x]B\\CC", "windows-1252", false, {"ABC/3"}, true},
+        // the game's double-byte characters take two columns each
+        WindowCase{"shift_jis", "\x93\xFA\x96\x7B!", "shift_jis", false, {"\xE6\x97\xA5(2)\xE6\x9C\xAC(2)!/5"}, true},
+        WindowCase{"utf-8 wide", "\xE3\x81\x82" "a", "utf-8", false, {"\xE3\x81\x82(2)a/3"}, true},
+        // without a state a variable counts one digit and a name none: the width is a least one
+        WindowCase{"values unknown", "\\V[1] gold, \\N[2]!", "windows-1252", false, {"1 gold, !/9"}, false},
+        WindowCase{"values known", "\\V[1] gold, \\N[2]!", "windows-1252", true, {"12345 gold, Mia!/16"}, true},
+        // a message that ends in a line break shows no empty line after it
+        WindowCase{"last break", "one\\ntwo\\n", "windows-1252", false, {"one/3", "two/3"}, true}),
+    [](const ::testing::TestParamInfo<WindowCase>& param) {
+        std::string name = param.param.what;
+        for (char& character : name) {
+            if (!std::isalnum(static_cast<unsigned char>(character))) character = '_';
+        }
+        return name;
+    });
+
+TEST(MessageRecords, AFailedMessageHasTheGamesDialogAndShowsTheRestAsWritten) {
+    CheckOptions options;
+    options.state = CheckFile{"state.json", demoState, false};
+    // two message lines: the one before the faulty one expanded
+    const std::string po = "msgid \"a\\n\"\n\"b\"\nmsgstr \"\\\\V[1] \\n\"\n\"bad \\\\V[\"\n";
+    const CheckResult result = records({{"de.po", po, true}}, options);
+    ASSERT_EQ(result.messages.size(), 1u);
+    const MessageRecord& record = result.messages.front();
+    EXPECT_TRUE(record.failed);
+    ASSERT_FALSE(record.dialog.empty());
+    EXPECT_NE(record.dialog[1].find("Error occured while parsing text!"), std::string::npos) << record.dialog[1];
+    EXPECT_EQ(record.dialog.back(), "Continue game?");
+    EXPECT_EQ(shownWindow(record), (std::vector<std::string>{"12345 /6", "bad \\V[/7"}));
+}
+
+TEST(MessageRecords, EachHoldsTheFindingsInsideIt) {
+    CheckOptions options;
+    options.window = {5, 1};
+    const CheckResult result = records({{"texts.txt", "fits\nmuch too wide\none\\ntwo \\B[1]\n", false}}, options);
+    ASSERT_EQ(result.messages.size(), 3u);
+    ASSERT_EQ(result.findings.size(), 4u);
+    EXPECT_EQ(result.messages[0].firstFinding, result.messages[0].endFinding);
+    const auto findingsOf = [&](const MessageRecord& record) {
+        std::vector<std::size_t> lines;
+        for (std::size_t index = record.firstFinding; index < record.endFinding; ++index) {
+            lines.push_back(result.findings[index]["line"].get<std::size_t>());
+        }
+        return lines;
+    };
+    EXPECT_EQ(findingsOf(result.messages[1]), std::vector<std::size_t>{2});
+    // its unknown escape, its lines, its second line's width
+    EXPECT_EQ(findingsOf(result.messages[2]), (std::vector<std::size_t>{3, 3, 3}));
+    EXPECT_EQ(result.summary.line, "1 file, 3 messages: 0 errors, 4 warnings (code page windows-1252)");
+}
+
+TEST(MessageRecords, APoEntryNamesItsOriginalFormAndFuzziness) {
+    const std::string po =
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+        "#, fuzzy\nmsgid \"Hi\"\nmsgstr \"Hallo\"\n\n"
+        "msgid \"Only \xC3\xA9\"\nmsgstr \"\"\n\n"
+        "msgid \"One\"\nmsgid_plural \"Many\"\nmsgstr[0] \"Eins\"\nmsgstr[1] \"Viele\"\n";
+    const CheckResult result = records({{"de.po", po, true}}, {});
+    ASSERT_EQ(result.messages.size(), 4u);
+    const auto describe = [](const MessageRecord& record) {
+        return std::to_string(record.line) + " " + record.original.value_or("-") + " " +
+               record.originalPlural.value_or("-") + " " + (record.form ? std::to_string(*record.form) : "-") +
+               (record.fuzzy ? " fuzzy " : " ") + record.written.front();
+    };
+    EXPECT_EQ(describe(result.messages[0]), "6 Hi - - fuzzy Hallo");
+    // untranslated: the game shows the original
+    EXPECT_EQ(describe(result.messages[1]), "8 Only \xC3\xA9 - - Only \xC3\xA9");
+    EXPECT_EQ(describe(result.messages[2]), "13 One Many 0 Eins");
+    EXPECT_EQ(describe(result.messages[3]), "14 One Many 1 Viele");
+    EXPECT_TRUE(result.messages[0].po);
+}
+
+TEST(MessageRecords, ComparedLinesNameTheirOriginal) {
+    const CheckResult result =
+        records({{"en.txt", "Gold: \\V[1]\n", false}, {"de.txt", "Gold\n", false}}, {}, true);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].file, "de.txt");
+    EXPECT_EQ(result.messages[0].original, "Gold: \\V[1]");
+    ASSERT_EQ(result.messages[0].endFinding - result.messages[0].firstFinding, 2u);  // the lack, and its note
+    EXPECT_EQ(result.findings[result.messages[0].firstFinding]["name"], "escape-missing");
+}
+
+TEST(MessageRecords, TheFindingsAreThoseOfTheJsonRun) {
+    const std::vector<CheckFile> files = {{"texts.txt", "a \\V[1\n\\B[2] long line\n", false}};
+    CheckOptions options;
+    options.window = {8, std::nullopt};
+    options.form = ReportForm::json;
+    std::ostringstream printed;
+    checkFiles(files, options, false, printed);
+    EXPECT_EQ(nlohmann::json::parse(printed.str()), records(files, options).findings);
+}
+
+TEST(MessageRecords, TheLanguageIsTheOptions) {
+    CheckOptions options;
+    options.language = "ja";
+    const CheckResult japanese = records({{"texts.txt", "a \\V[1\n", false}}, options);
+    options.language = "en";
+    const CheckResult english = records({{"texts.txt", "a \\V[1\n", false}}, options);
+    EXPECT_NE(japanese.summary.line, english.summary.line);
+    EXPECT_NE(japanese.findings[0]["message"], english.findings[0]["message"]);
+    options.language = "xx";
+    EXPECT_THROW(records({{"texts.txt", "a\n", false}}, options), CheckUsageError);
+}
+
+TEST(MessageRecords, UsageErrorsAreThrownInTheConsolesWords) {
+    CheckOptions options;
+    options.encoding = "utf-16";
+    try {
+        records({{"texts.txt", "a\n", false}}, options);
+        FAIL() << "no usage error";
+    } catch (const CheckUsageError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("unknown encoding 'utf-16'; these are known:\n", 0), 0u) << error.what();
+    }
+    options = {};
+    options.state = CheckFile{"state.json", "{", false};
+    EXPECT_THROW(records({{"texts.txt", "a\n", false}}, options), CheckUsageError);
+}
+
+TEST(ResultJson, HasThePagesShape) {
+    CheckOptions options;
+    options.window = {3, 1};
+    const CheckResult result = records({{"texts.txt", "\\C[1]wide\n", false}}, options);
+    const nlohmann::json page = nlohmann::json::parse(resultJson(result, options.window));
+    EXPECT_EQ(page["summary"], result.summary.line);
+    EXPECT_EQ(page["findings"], result.findings);
+    ASSERT_EQ(page["messages"].size(), 1u);
+    const nlohmann::json expected = R"({
+        "file": "texts.txt", "line": 1, "kind": "text", "original": null, "originalPlural": null, "form": null,
+        "fuzzy": false, "written": ["\\C[1]wide"], "failed": false, "dialog": null, "exact": true,
+        "window": [{"cells": [{"text": "w", "columns": 1, "colour": 1}, {"text": "i", "columns": 1, "colour": 1},
+                              {"text": "d", "columns": 1, "colour": 1}, {"text": "e", "columns": 1, "colour": 1}],
+                    "columns": 4}],
+        "width": 3, "lines": 1, "findings": [0]})"_json;
+    EXPECT_EQ(page["messages"][0], expected);
+}
+
+TEST(ResultJson, EscapesItsTextsAsJson) {
+    const std::string text = "q\"\t\xE9/";  // a quote, a tab, windows-1252's e acute
+    const CheckResult result = records({{"a \"b\".txt", text + "\n", false}}, {});
+    const nlohmann::json page = nlohmann::json::parse(resultJson(result, {}));
+    EXPECT_EQ(page["messages"][0]["file"], "a \"b\".txt");
+    EXPECT_EQ(page["messages"][0]["written"][0], std::string("q\"\t\xC3\xA9/"));
+    std::string cells;
+    for (const nlohmann::json& cell : page["messages"][0]["window"][0]["cells"]) cells += cell["text"].get<std::string>();
+    EXPECT_EQ(cells, "q\"\t\xC3\xA9/");
+}
+
+}  // namespace
+}  // namespace quillfold::check

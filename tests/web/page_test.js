@@ -1,0 +1,332 @@
+'use strict';
+// The browser tests of quillfold-check.html: the page opened from file:// in headless Chromium,
+// as a translator opens it from the unpacked zip, and used as they would use it; its findings
+// must be the native console program's.
+// usage: node --test page_test.js  (QUILLFOLD_PAGE, QUILLFOLD_NATIVE_CHECK, QUILLFOLD_DEMO_TEXTS,
+//        QUILLFOLD_CHROMIUM, QUILLFOLD_SCREENSHOTS in the environment)
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const { pathToFileURL } = require('node:url');
+const { chromium } = require('playwright-core');
+
+const pageFile = process.env.QUILLFOLD_PAGE;
+const nativeCheck = process.env.QUILLFOLD_NATIVE_CHECK;
+const demoTexts = process.env.QUILLFOLD_DEMO_TEXTS;
+const pageUrl = pathToFileURL(pageFile).href;
+
+// The native program's --format=json for the same files and options, run in the demo folder.
+function nativeFindings(args) {
+  const run = spawnSync(nativeCheck, ['--format=json', ...args], { cwd: demoTexts, encoding: 'utf8' });
+  assert.ok(run.status === 0 || run.status === 1, `native run ${args.join(' ')}: ${run.stderr}`);
+  return JSON.parse(run.stdout);
+}
+
+let browser;
+let requests;
+
+before(async () => {
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
+  // Chromium's sandbox refuses to run as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await chromium.launch({ executablePath: process.env.QUILLFOLD_CHROMIUM, args });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+});
+
+// A page opened from file://, every request it makes recorded.
+async function openPage(locale = 'en-US') {
+  const context = await browser.newContext({ locale });
+  const page = await context.newPage();
+  requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => document.body.dataset.checks !== undefined);
+  page.pageErrors = errors;
+  return page;
+}
+
+// Waits for the check after `action` to be drawn.
+async function afterCheck(page, action) {
+  const before = await page.evaluate(() => Number(document.body.dataset.checks));
+  await action();
+  await page.waitForFunction((count) => Number(document.body.dataset.checks) > count, before);
+}
+
+// The findings as the page lists them, in the list of every finding.
+async function listedFindings(page) {
+  await page.$eval('#all-findings', (list) => { list.open = true; });
+  await page.waitForFunction(() => document.querySelector('#findings').children.length > 0);
+  return page.$$eval('.file-findings .finding', (items) => items.map((item) => ({
+    file: item.closest('.file-findings').dataset.file,
+    line: Number(item.dataset.line),
+    column: Number(item.dataset.column),
+    severity: item.dataset.severity,
+    message: item.querySelector('.message').textContent,
+  })));
+}
+
+const demo = (name) => path.join(demoTexts, name);
+
+// The demo opened as a translator opens it: the window's size, the state, the texts.
+async function openDemo(page, { width, lines, state, files }) {
+  if (width) await afterCheck(page, async () => { await page.fill('#width', String(width)); await page.dispatchEvent('#width', 'change'); });
+  if (lines) await afterCheck(page, async () => { await page.fill('#lines', String(lines)); await page.dispatchEvent('#lines', 'change'); });
+  if (state) await afterCheck(page, () => page.setInputFiles('#state-input', demo(state)));
+  await afterCheck(page, () => page.setInputFiles('#file-input', files.map(demo)));
+}
+
+// A message's card as the page draws it: the window's lines read back from its cells, the
+// cells and lines marked past the window, the findings placed in it.
+async function card(page, file, line) {
+  const selector = `.message-card[data-file="${file}"][data-line="${line}"]`;
+  await page.locator(selector).scrollIntoViewIfNeeded();
+  await page.waitForSelector(selector + '[data-filled]');
+  return page.$eval(selector, (card) => ({
+    rows: Array.from(card.querySelectorAll('.window .row'), (row) => Array.from(row.querySelectorAll('.cell'), (cell) => cell.textContent).join('')),
+    doubleCells: Array.from(card.querySelectorAll('.window .cell'), (cell) => cell.style.getPropertyValue('--columns')).filter((columns) => columns === '2').length,
+    pastWidth: Array.from(card.querySelectorAll('.cell.past-width'), (cell) => cell.textContent).join(''),
+    pastLines: card.querySelectorAll('.row.past-lines').length,
+    colours: Array.from(card.querySelectorAll('.window .cell'), (cell) => cell.style.color).filter(Boolean).length,
+    dialog: Array.from(card.querySelectorAll('.dialog-line'), (each) => each.textContent),
+    original: (card.querySelector('.original-text') || {}).textContent,
+    findings: Array.from(card.querySelectorAll('.message-finding'), (item) => ({
+      severity: item.dataset.severity, line: Number(item.dataset.line), column: Number(item.dataset.column),
+      name: item.dataset.name, message: item.querySelector('.finding-message').textContent,
+      marked: (item.querySelector('.at-place mark') || {}).textContent,
+    })),
+  }));
+}
+
+// Types into a message's text box and waits for its check.
+async function typeInto(page, file, line, text) {
+  const before = await page.evaluate(() => Number(document.body.dataset.edits || 0));
+  const selector = `.message-card[data-file="${file}"][data-line="${line}"]`;
+  await page.locator(selector).scrollIntoViewIfNeeded();
+  await page.fill(selector + ' textarea.edit', text);
+  await page.waitForFunction((count) => Number(document.body.dataset.edits || 0) > count, before);
+}
+
+test('the page works from file:// without a request to anything but itself', async () => {
+  const page = await openPage();
+  assert.deepEqual(requests.filter((url) => url !== pageUrl), []);
+  assert.match(await page.textContent('#summary'), /Open, drop or paste/);
+  assert.deepEqual(page.pageErrors, []);
+  await page.context().close();
+});
+
+test('the code page is at first that of a Windows in the browser\'s language', async () => {
+  for (const [locale, codePage] of [['en-US', 'windows-1252'], ['ja-JP', 'shift_jis'], ['ru-RU', 'windows-1251'],
+                                    ['zh-TW', 'big5'], ['ko-KR', 'euc-kr']]) {
+    const page = await openPage(locale);
+    assert.equal(await page.inputValue('#encoding'), codePage, locale);
+    await page.context().close();
+  }
+});
+
+// Each demo as a translator opens it: the code page as the browser's language chose it, then
+// the state, then the texts.
+const demos = [
+  { locale: 'en-US', encoding: 'windows-1252', state: 'state.json', files: ['messages.txt', 'de.po'], shot: 'page-demo.png' },
+  { locale: 'ja-JP', encoding: 'shift_jis', state: 'state-ja.json', files: ['messages-ja.txt', 'ja.po'], shot: 'page-demo-ja.png',
+    language: 'ja' },
+];
+
+for (const demoCase of demos) {
+  test(`the demo texts ${demoCase.files.join(' and ')} opened in the page give the console program's findings`, async () => {
+    const page = await openPage(demoCase.locale);
+    assert.equal(await page.inputValue('#encoding'), demoCase.encoding);
+    await afterCheck(page, () => page.setInputFiles('#state-input', demo(demoCase.state)));
+    await afterCheck(page, () => page.setInputFiles('#file-input', demoCase.files.map(demo)));
+    // the findings in the page's language, which is the browser's
+    const args = ['--language=' + (demoCase.language || 'en'), '--encoding=' + demoCase.encoding, '--state=' + demoCase.state,
+                  ...demoCase.files];
+    const expected = nativeFindings(args);
+    assert.ok(expected.length > 0);
+    const wanted = expected.map(({ file, line, column, severity, message }) => ({ file, line, column, severity, message }));
+    assert.deepEqual(await listedFindings(page), wanted);
+    const nativeText = spawnSync(nativeCheck, args, { cwd: demoTexts, encoding: 'utf8' }).stdout;
+    assert.equal(await page.textContent('#summary'), nativeText.trimEnd().split('\n').pop());
+    assert.equal(await page.textContent('#console-output'), nativeText);
+    if (process.env.QUILLFOLD_SCREENSHOTS) {
+      await page.screenshot({ path: path.join(process.env.QUILLFOLD_SCREENSHOTS, demoCase.shot), fullPage: true });
+    }
+    assert.deepEqual(requests.filter((url) => url !== pageUrl), []);
+    await page.context().close();
+  });
+}
+
+test('typing into a pasted text shows a finding and takes it away', async () => {
+  const page = await openPage();
+  await afterCheck(page, () => page.selectOption('#encoding', 'utf-8'));
+  await page.click('#paste summary');
+  await afterCheck(page, () => page.fill('#paste-text', 'You carry \\V[12 gold.'));
+  const broken = await listedFindings(page);
+  assert.deepEqual(broken.map(({ file, line, column, severity }) => ({ file, line, column, severity })),
+                   [{ file: 'pasted.txt', line: 1, column: 11, severity: 'error' }]);
+  await afterCheck(page, () => page.fill('#paste-text', 'You carry \\V[12] gold.'));
+  assert.deepEqual(await listedFindings(page), []);
+  await listedFindings(page);
+  assert.equal(await page.textContent('.file-findings .clean'), 'No findings.');
+  await page.context().close();
+});
+
+test('window.quillfoldCheck returns what --format=json prints', async () => {
+  const page = await openPage();
+  const read = (name) => Array.from(fs.readFileSync(demo(name)));
+  const cases = [
+    { files: ['messages-ja.txt', 'ja.po'], options: { encoding: 'shift_jis', state: 'state-ja.json', width: 30, lines: 2 } },
+    { files: ['messages.txt', 'de.po'], options: {} },
+    { files: ['de.po'], options: { encoding: 'utf-8', width: 20 } },
+  ];
+  for (const { files, options } of cases) {
+    const args = [];
+    if (options.encoding) args.push('--encoding=' + options.encoding);
+    if (options.width) args.push('--width=' + options.width);
+    if (options.lines) args.push('--lines=' + options.lines);
+    if (options.state) args.push('--state=' + options.state);
+    const given = { ...options };
+    if (options.state) {
+      given.state = fs.readFileSync(demo(options.state), 'utf8');
+      given.stateName = options.state;
+    }
+    const found = await page.evaluate(([names, contents, given]) => window.quillfoldCheck(
+      names.map((name, index) => ({ name, bytes: new Uint8Array(contents[index]) })), given),
+    [files, files.map(read), given]);
+    assert.deepEqual(found, nativeFindings([...args, ...files]), `${files.join(' ')} ${args.join(' ')}`);
+  }
+  // A usage error rejects the Promise with the console program's message.
+  const rejected = await page.evaluate(() => window.quillfoldCheck([{ name: 'a.txt', bytes: new Uint8Array() }],
+    { state: '{not json' }).then(() => 'resolved', (error) => error.message));
+  assert.equal(rejected, 'quillfold-check: state.json: not valid JSON');
+  await page.context().close();
+});
+
+test('each message is drawn as the window shows it, with the console\'s findings at their places', async () => {
+  const page = await openPage();
+  await openDemo(page, { width: 40, lines: 1, state: 'state.json', files: ['messages.txt', 'de.po'] });
+  const expected = nativeFindings(['--encoding=windows-1252', '--width=40', '--lines=1', '--state=state.json', 'messages.txt', 'de.po']);
+  // two lines after the \n, values from the state; the second line past the window's one
+  const carry = await card(page, 'messages.txt', 2);
+  assert.deepEqual(carry.rows, ['You carry 350 gold.', 'Your friend: Mia the Healer.']);
+  assert.equal(carry.pastLines, 1);
+  // past the width in red, the colour code in colour and the speed code unseen
+  const spell = await card(page, 'messages.txt', 5);
+  assert.deepEqual(spell.rows, ['Spell Fire. Colour and speed codes stay for the host.']);
+  assert.equal(spell.pastWidth, 'Spell Fire. Colour and speed codes stay for the host.'.slice(40));
+  assert.equal(spell.colours, 'Colour and speed codes stay for the host.'.length);
+  const width = expected.find((each) => each.file === 'messages.txt' && each.line === 5);
+  assert.deepEqual(spell.findings, [{ severity: width.severity, line: 5, column: 1, name: width.name, message: width.message, marked: 'S' }]);
+  // the game fails: its dialog
+  const broken = await card(page, 'messages.txt', 7);
+  assert.deepEqual(broken.dialog.slice(0, 3), ['An error has occured:', 'Error occured while parsing text!', '»Missing closing bracket »]«!«']);
+  assert.deepEqual(broken.findings.map(({ severity, column, marked }) => ({ severity, column, marked })),
+                   [{ severity: 'error', column: 9, marked: '\\' }]);
+  // a PO entry's original beside its translation, the note with its finding
+  const de = await card(page, 'de.po', 14);
+  assert.equal(de.original, 'You carry \\V[12] gold.\nYour friend: \\N[\\V[3]] the \\d[2].');
+  assert.deepEqual(de.rows, ['Du trägst 0 Gold bei dir.', 'Dein Freund: Mia, der Healer.']);
+  assert.deepEqual(de.findings.map((each) => each.message),
+                   expected.filter((each) => each.file === 'de.po' && (each.line >= 14 ? each.line <= 16 : each.severity === 'note'))
+                     .slice(0, 3).map((each) => each.message));
+  assert.deepEqual(page.pageErrors, []);
+  await page.context().close();
+});
+
+test('a double-byte character takes two cells', async () => {
+  const page = await openPage('ja-JP');
+  await openDemo(page, { width: 40, state: 'state-ja.json', files: ['messages-ja.txt'] });
+  const welcome = await card(page, 'messages-ja.txt', 1);
+  assert.deepEqual(welcome.rows, ['ようこそ、騎士のアレックス！']);
+  assert.equal(welcome.doubleCells, 14);
+  await page.context().close();
+});
+
+test('typing into a message checks it again: a finding appears and goes, an overflow is marked and cleared', async () => {
+  const page = await openPage();
+  await openDemo(page, { width: 40, state: 'state.json', files: ['messages.txt', 'de.po'] });
+  await typeInto(page, 'messages.txt', 1, 'Welcome, \\B[1] the \\D[1]!');
+  let welcome = await card(page, 'messages.txt', 1);
+  assert.deepEqual(welcome.findings.map(({ severity, column, name, marked }) => ({ severity, column, name, marked })),
+                   [{ severity: 'warning', column: 10, name: 'unknown-escape', marked: '\\' }]);
+  assert.deepEqual(welcome.rows, ['Welcome, \\B[1] the Knight!']);
+  await typeInto(page, 'messages.txt', 1, 'Welcome, \\N[1] the \\D[1]!');
+  welcome = await card(page, 'messages.txt', 1);
+  assert.deepEqual(welcome.findings, []);
+  // too wide, then short enough
+  await typeInto(page, 'messages.txt', 1, 'Welcome, \\N[1] the \\D[1], to the town of the old well!');
+  welcome = await card(page, 'messages.txt', 1);
+  assert.equal(welcome.pastWidth, 'Welcome, Alex the Knight, to the town of the old well!'.slice(40));
+  assert.deepEqual(welcome.findings.map((each) => each.name), ['window-width']);
+  await typeInto(page, 'messages.txt', 1, 'Welcome to town, \\N[1]!');
+  welcome = await card(page, 'messages.txt', 1);
+  assert.deepEqual([welcome.rows, welcome.pastWidth, welcome.findings], [['Welcome to town, Alex!'], '', []]);
+  // a PO entry mended: the translation's \V[13] becomes the original's \V[12], the error goes
+  await typeInto(page, 'de.po', 14, 'Du trägst \\V[12] Gold bei dir.\nDein Freund: \\N[\\V[3]], der \\d[2].');
+  const de = await card(page, 'de.po', 14);
+  assert.deepEqual([de.rows, de.findings], [['Du trägst 350 Gold bei dir.', 'Dein Freund: Mia, der Healer.'], []]);
+  // the whole run follows: the mended file, saved, is what the console program finds clean there
+  await page.waitForFunction(() => document.querySelector('#all-findings').open = true);
+  await page.waitForFunction(() => document.querySelector('.file-findings .finding') && !document.querySelector('.finding[data-line="15"]'));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#file-list li:nth-child(2) .save')]);
+  const saved = fs.readFileSync(await download.path(), 'utf8');
+  const original = fs.readFileSync(demo('de.po'), 'utf8');
+  assert.equal(saved, original.replace('Du trägst \\\\V[13]', 'Du trägst \\\\V[12]'));
+  assert.deepEqual(requests.filter((url) => url !== pageUrl), []);
+  await page.context().close();
+});
+
+test('the counts filter the messages: all, with findings, not fitting, errors', async () => {
+  const page = await openPage();
+  await openDemo(page, { width: 40, state: 'state.json', files: ['messages.txt'] });
+  const shown = () => page.$$eval('.message-card', (cards) => cards.map((each) => Number(each.dataset.line)));
+  const counts = async () => Object.fromEntries(await page.$$eval('#counts .filter', (buttons) =>
+    buttons.map((button) => [button.dataset.filter, Number(button.textContent.split(' ').pop())])));
+  assert.deepEqual(await counts(), { all: 7, findings: 4, 'not-fitting': 3, errors: 1 });
+  assert.deepEqual(await shown(), [1, 2, 3, 4, 5, 6, 7]);
+  for (const [filter, lines] of [['findings', [3, 4, 5, 7]], ['not-fitting', [3, 4, 5]], ['errors', [7]], ['all', [1, 2, 3, 4, 5, 6, 7]]]) {
+    await page.click(`#counts .filter[data-filter="${filter}"]`);
+    assert.deepEqual(await shown(), lines, filter);
+  }
+  // the strip marks each message with findings; a mark goes to its message
+  assert.equal(await page.$$eval('#strip .mark', (marks) => marks.length), 4);
+  await page.click('#strip .mark.error');
+  await page.waitForSelector('.message-card[data-line="7"].flash');
+  await page.context().close();
+});
+
+test('the page speaks the browser\'s language, from the checker\'s PO file, and can be switched', async () => {
+  const page = await openPage('ja-JP');
+  assert.equal(await page.inputValue('#language'), 'ja');
+  assert.equal(await page.textContent('#results-title'), 'ゲームでの表示');
+  await openDemo(page, { state: 'state-ja.json', files: ['messages-ja.txt'] });
+  const native = spawnSync(nativeCheck, ['--language=ja', '--encoding=shift_jis', '--state=state-ja.json', 'messages-ja.txt'],
+                           { cwd: demoTexts, encoding: 'utf8' }).stdout;
+  assert.equal(await page.textContent('#summary'), native.trimEnd().split('\n').pop());
+  await afterCheck(page, () => page.selectOption('#language', 'en'));
+  assert.equal(await page.textContent('#results-title'), 'Messages as the game shows them');
+  assert.match(await page.textContent('#summary'), /^1 file, 7 messages/);
+  assert.equal(await page.getAttribute('html', 'lang'), 'en');
+  await page.context().close();
+});
+
+test('the screenshot of the demo that the manuals show', { skip: !process.env.QUILLFOLD_SCREENSHOTS }, async () => {
+  for (const [locale, state, files, name] of [['en-US', 'state.json', ['messages.txt', 'de.po'], 'page.png'],
+                                              ['ja-JP', 'state-ja.json', ['messages-ja.txt', 'ja.po'], 'page-ja.png']]) {
+    const context = await browser.newContext({ locale, viewport: { width: 1000, height: 1300 }, deviceScaleFactor: 1 });
+    const page = await context.newPage();
+    await page.goto(pageUrl);
+    await page.waitForFunction(() => document.body.dataset.checks !== undefined);
+    await openDemo(page, { width: 40, lines: 2, state, files });
+    await page.click('#counts .filter[data-filter="findings"]');
+    await page.waitForSelector('.message-card[data-filled]');
+    await page.screenshot({ path: path.join(process.env.QUILLFOLD_SCREENSHOTS, name) });
+    await context.close();
+  }
+});

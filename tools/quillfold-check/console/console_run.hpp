@@ -1,0 +1,36 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "tools/quillfold-check/core/encoding/default_code_page.hpp"
+
+namespace quillfold::check {
+
+struct Catalogue;
+
+// Exit statuses of quillfold-check.
+inline constexpr int exitClean = 0;
+inline constexpr int exitFindings = 1;  // errors, or warnings under --werror
+inline constexpr int exitUsage = 2;     // a usage error or a file that cannot be read
+
+// What the run takes from the system it runs on.
+struct RunSettings {
+    // Windows' shells hand wildcards over as written: the program expands them itself.
+    bool expandWildcards = false;
+    std::istream* standardInput = nullptr;  // the file '-'; none: '-' cannot be read
+    // The game's code page where --encoding names none: on Windows the system's ANSI code page.
+    std::string defaultEncoding = fallbackCodePage;
+    // The language of the messages where --language names none (null: English): on Windows the
+    // user's display language, elsewhere gettext's choice from the environment.
+    const Catalogue* language = nullptr;
+};
+
+// Runs quillfold-check with `arguments` (without the program name, paths in UTF-8): findings,
+// previews and the summary go to `out`, usage and file errors to `errors`. Returns the exit
+// status; it never throws.
+int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
+             const RunSettings& settings = {});
+
+}  // namespace quillfold::check

@@ -1,0 +1,523 @@
+#include "tools/quillfold-check/core/checking/line_check.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <span>
+#include <stdexcept>
+#include <tuple>
+
+#include "expansion/evaluate_escape.hpp"
+#include "expansion/expand_line.hpp"
+#include "expansion/scan_observer.hpp"
+#include "host/game_state_lookups.hpp"
+#include "tools/quillfold-check/core/checking/full_width_slips.hpp"
+#include "tools/quillfold-check/core/checking/gap_buffer.hpp"
+#include "tools/quillfold-check/core/language/messages.hpp"
+
+namespace quillfold::check {
+namespace {
+
+using expansion::EscapeError;
+
+constexpr char backslash = '\\';
+constexpr std::size_t broughtByNone = std::numeric_limits<std::size_t>::max();
+
+// Where a byte of the line under expansion comes from: a column of the line as written, or
+// the value of an escape, which then stands at that escape's column.
+struct Origin {
+    std::size_t column = 0;
+    std::size_t broughtBy = broughtByNone;  // index into LineObserver::bringers_
+};
+
+std::string whatIsLookedUp(const Lookup& lookup) {
+    const std::string id = std::to_string(lookup.id);
+    switch (lookup.kind) {
+        case Lookup::Kind::variable: return trf("variable %1$s", {id});
+        case Lookup::Kind::switchState: return trf("switch %1$s", {id});
+        case Lookup::Kind::actorName: return trf("the name of actor %1$s", {id});
+        case Lookup::Kind::actorTitle: return trf("the title of actor %1$s", {id});
+        case Lookup::Kind::mapEventName: return trf("the name of map event %1$s", {id});
+        case Lookup::Kind::catalogName: return trf("the name of catalogue entry %1$s", {id});
+        case Lookup::Kind::catalogDescription: return trf("the description of catalogue entry %1$s", {id});
+    }
+    return id;
+}
+
+// The finding of an error text of the game: the text as the game shows it, and in another
+// language than English an explanation after it.
+Finding findingOf(EscapeError::Kind kind) {
+    switch (kind) {
+        case EscapeError::Kind::missingClosingBracket: return Finding::missingBracket;
+        case EscapeError::Kind::pointingToZeroOrBelow: return Finding::zeroOrBelow;
+        case EscapeError::Kind::missingTokenBeforeBracket: return Finding::missingToken;
+    }
+    return Finding::missingBracket;
+}
+
+std::string gameErrorMessage(EscapeError::Kind kind) {
+    const std::string text = fixedTextToUtf8(EscapeError(kind).text());
+    switch (kind) {
+        case EscapeError::Kind::missingClosingBracket: return trcf("the game's error: missing closing bracket", "%1$s", {text});
+        case EscapeError::Kind::pointingToZeroOrBelow: return trcf("the game's error: pointing to zero or below", "%1$s", {text});
+        case EscapeError::Kind::missingTokenBeforeBracket:
+            return trcf("the game's error: missing token before opening bracket", "%1$s", {text});
+    }
+    return text;
+}
+
+bool isNumberWhiteSpace(char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); }
+bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// The parts of a number text that readEscapeNumber skips over: its digits, without the white
+// space, sign and leading zeros before them, and whatever follows them.
+struct NumberParts {
+    std::string_view digits;
+    std::string_view rest;
+};
+
+NumberParts numberParts(std::string_view numberText) {
+    std::size_t position = 0;
+    while (position < numberText.size() && isNumberWhiteSpace(numberText[position])) ++position;
+    if (position < numberText.size() && (numberText[position] == '+' || numberText[position] == '-')) ++position;
+    while (position + 1 < numberText.size() && numberText[position] == '0' && isDigit(numberText[position + 1])) {
+        ++position;
+    }
+    std::size_t end = position;
+    while (end < numberText.size() && isDigit(numberText[end])) ++end;
+    return {numberText.substr(position, end - position), numberText.substr(end)};
+}
+
+// Answers every lookup with a value and notes that one was made.
+class ProbeLookups final : public expansion::GameLookups {
+public:
+    bool looked = false;
+
+    std::int32_t variableValue(std::int32_t) override { return note(1); }
+    std::uint8_t switchValue(std::int32_t) override { return note(std::uint8_t{1}); }
+    std::string actorName(std::int32_t) override { return note(std::string("x")); }
+    std::string actorTitle(std::int32_t) override { return note(std::string("x")); }
+    std::string mapEventName(std::int32_t) override { return note(std::string("x")); }
+    std::string catalogName(expansion::Catalog, std::int32_t) override { return note(std::string("x")); }
+    std::string catalogDescription(expansion::Catalog, std::int32_t) override { return note(std::string("x")); }
+
+private:
+    template <typename Value>
+    Value note(Value value) {
+        looked = true;
+        return value;
+    }
+};
+
+// True when the letter after a backslash makes an escape with a value.
+bool hasMeaning(char codeLetter) {
+    ProbeLookups probe;
+    std::uint32_t consumed = 0;
+    expansion::evaluateEscape("1]", codeLetter, consumed, probe);
+    return probe.looked;
+}
+
+// A character that holds a 0x5C byte though the file writes no backslash there, and what the
+// game's scan made of that byte, which it takes for a backslash.
+struct TrailBackslash {
+    enum class Outcome { unreached, escape, lineBreak, error };
+    std::size_t start = 0;      // the column of the character's first byte
+    std::size_t backslash = 0;  // the column of its 0x5C byte
+    Outcome outcome = Outcome::unreached;
+    EscapeError::Kind error = EscapeError::Kind::missingClosingBracket;
+};
+
+// The characters of a double-byte code page whose second byte is 0x5C, and those of the file
+// whose form in the game's code page holds one (the yen sign that becomes CP932's 0x5C), by
+// column.
+std::vector<TrailBackslash> backslashCharacters(std::string_view line, const TextEncoding& encoding,
+                                                const ConvertedCharacters& converted) {
+    std::vector<TrailBackslash> found;
+    for (std::size_t position = 0; position + 1 < line.size(); ++position) {
+        if (!encoding.isLeadByte(static_cast<unsigned char>(line[position]))) continue;
+        if (line[position + 1] == backslash) found.push_back({position, position + 1});
+        ++position;
+    }
+    for (std::size_t index = 0; index < converted.size(); ++index) {
+        const ConvertedCharacter character = converted[index];
+        for (std::size_t at = character.offset; at < character.offset + character.length; ++at) {
+            if (line[at] == backslash) found.push_back({character.offset, at});
+        }
+    }
+    const auto byBackslash = [](const TrailBackslash& left, const TrailBackslash& right) {
+        return left.backslash < right.backslash;
+    };
+    const auto sameBackslash = [](const TrailBackslash& left, const TrailBackslash& right) {
+        return left.backslash == right.backslash;
+    };
+    std::sort(found.begin(), found.end(), byBackslash);
+    found.erase(std::unique(found.begin(), found.end(), sameBackslash), found.end());
+    return found;
+}
+
+char otherCase(char letter) {
+    if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
+    if (letter >= 'A' && letter <= 'Z') return static_cast<char>(letter - 'A' + 'a');
+    return letter;
+}
+
+// Follows the scan of expandLine on a copy of the line, splicing in the values it recorded, so
+// that each position the scan reports can be traced back to the line as written.
+class LineObserver final : public expansion::ScanObserver {
+public:
+    LineObserver(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding,
+                 const ConvertedCharacters& converted, LineCheck& check)
+        : line_(line), lookups_(lookups), encoding_(encoding), converted_(converted), check_(check),
+          model_(std::vector<char>(line.begin(), line.end())), origins_(columnsOf(line)),
+          trails_(backslashCharacters(line, encoding, converted)) {
+    }
+
+    void escapeFound(std::size_t backslashAt, char /*codeLetter*/) override {
+        found_ = backslashAt;
+        lookups_.takeLookup();
+    }
+
+    void lineBreak(std::size_t backslashAt) override {
+        if (TrailBackslash* trail = trailAt(backslashAt)) trail->outcome = TrailBackslash::Outcome::lineBreak;
+        const Origin backslashOrigin = origins_[backslashAt];
+        model_.replace(backslashAt, 2, 1, '\n');
+        origins_.replace(backslashAt, 2, 1, backslashOrigin);
+    }
+
+    void escapeEvaluated(std::size_t backslashAt, char codeLetter, std::uint32_t consumed,
+                         std::size_t valueLength) override {
+        const std::optional<Lookup> lookup = lookups_.takeLookup();
+        if (consumed == 0) return;  // the host's own codes: nothing is read
+        explain(backslashAt, codeLetter, consumed, lookup, valueLength);
+        if (valueLength == 0) return;
+        if (!lookup || lookup->value.size() != valueLength) {
+            throw std::logic_error("the scan spliced in a value that was not looked up");
+        }
+        splice(backslashAt, consumed + 3, lookup->value);
+    }
+
+    void explainError(const EscapeError& error) {
+        const std::size_t at = found_;
+        const Origin origin = origins_[at];
+        if (TrailBackslash* trail = trailAt(at)) {
+            trail->outcome = TrailBackslash::Outcome::error;
+            trail->error = error.kind();
+            return;
+        }
+        Diagnostic diagnostic{Diagnostic::Severity::error, findingOf(error.kind()), origin.column,
+                              gameErrorMessage(error.kind()), {}, {}};
+        // the escape up to its ']', or as far as the line goes
+        const std::size_t closing = modelFrom(at).find(']');
+        diagnostic.escape = written(at, at, closing == std::string_view::npos ? model_.size() - at : closing + 1);
+        const char codeLetter = byteAt(at + 1);
+        const char opening = byteAt(at + 2);
+        const std::optional<std::string> fullWidth = fullWidthNote(modelFrom(at), 2, encoding_);
+        // An escape meant, with brackets or digits written full-width: no literal backslash meant.
+        if (fullWidth) {
+            diagnostic.notes.push_back(*fullWidth);
+        } else if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && codeLetter == 'n' && opening == '[') {
+            diagnostic.notes.push_back(tr("'\\n' followed by '[' is the actor-name code, not a line break"));
+        } else if (error.kind() != EscapeError::Kind::missingTokenBeforeBracket && opening != '[') {
+            diagnostic.notes.push_back(trf("every backslash starts an escape, here '%1$s'; there is no way to write a "
+                                           "literal backslash",
+                                           {written(at, at, 2)}));
+        }
+        if (error.kind() == EscapeError::Kind::pointingToZeroOrBelow) {
+            diagnostic.notes.push_back(tr("the escape's number is missing, 0 or negative; the game counts variables, "
+                                          "switches, actors and entries from 1"));
+        }
+        noteBringer(diagnostic, origin);
+        check_.diagnostics.push_back(std::move(diagnostic));
+    }
+
+    // One finding for each character that holds a 0x5C byte, saying what the game did with it.
+    void reportTrailBackslashes() {
+        for (const TrailBackslash& trail : trails_) {
+            const std::string character = writtenText(trail.start, trail.backslash + 1);
+            const std::string how = howItHoldsTheBackslash(trail);
+            const std::string advice = replacementAdvice(trail);
+            std::string message;
+            Diagnostic::Severity severity = Diagnostic::Severity::warning;
+            switch (trail.outcome) {
+                case TrailBackslash::Outcome::error:
+                    severity = Diagnostic::Severity::error;
+                    message = trf("the character '%1$s' %2$s, which the game reads as a backslash: it stops here with "
+                                  "\"%3$s\"; %4$s",
+                                  {character, how, fixedTextToUtf8(EscapeError(trail.error).text()), advice});
+                    break;
+                case TrailBackslash::Outcome::lineBreak:
+                    message = trf("the character '%1$s' %2$s, which the game reads as a backslash: with the 'n' after "
+                                  "it, it breaks the line here; %3$s",
+                                  {character, how, advice});
+                    break;
+                case TrailBackslash::Outcome::escape:
+                case TrailBackslash::Outcome::unreached:
+                    message = trf("the character '%1$s' %2$s, which the game reads as a backslash that starts an "
+                                  "escape; %3$s",
+                                  {character, how, advice});
+                    break;
+            }
+            check_.diagnostics.push_back({severity, Finding::trailByte5c, trail.start, std::move(message), {}, character});
+        }
+    }
+
+private:
+    static std::vector<Origin> columnsOf(std::string_view line) {
+        std::vector<Origin> origins(line.size());
+        for (std::size_t column = 0; column < line.size(); ++column) origins[column].column = column;
+        return origins;
+    }
+
+    // How the character comes to hold the byte: as its second byte, or by its conversion into
+    // the game's code page, which turns it into the byte itself or into another character.
+    std::string howItHoldsTheBackslash(const TrailBackslash& trail) const {
+        const std::optional<ConvertedCharacter> converted = converted_.at(trail.start);
+        if (!converted) return tr("ends in the byte 0x5C");
+        const std::string_view form = line_.substr(converted->offset, converted->length);
+        if (form.size() == 1) return trf("becomes the byte 0x5C in %1$s", {encoding_.name()});
+        return trf("becomes '%1$s' in %2$s, ending in the byte 0x5C", {encoding_.toUtf8(form), encoding_.name()});
+    }
+
+    // A character the conversion turns into the backslash's byte alone (the yen sign) may have
+    // been typed for a backslash, as some keyboards type it: the escape it starts is the game's.
+    bool becomesBackslash(const TrailBackslash& trail) const {
+        const std::optional<ConvertedCharacter> converted = converted_.at(trail.start);
+        return converted && converted->length == 1;
+    }
+
+    std::string replacementAdvice(const TrailBackslash& trail) const {
+        if (!becomesBackslash(trail)) return tr("rephrase, or use another character");
+        // the yen sign has a full-width form in the code pages that turn it into 0x5C
+        constexpr char32_t yenSign = 0xA5;
+        constexpr char32_t fullWidthYenSign = 0xFFE5;
+        std::string fullWidth;
+        if (converted_.at(trail.start)->written == yenSign && encoding_.encode(fullWidthYenSign, fullWidth) &&
+            fullWidth.find(backslash) == std::string::npos) {
+            return tr("write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, or '\\' for an escape");
+        }
+        return tr("write '\\' for an escape, or use another character");
+    }
+
+    // The columns [begin, end) of the line as written, in UTF-8.
+    std::string writtenText(std::size_t begin, std::size_t end) const {
+        return converted_.asWritten(line_, begin, end, encoding_);
+    }
+
+    char byteAt(std::size_t position) const { return position < model_.size() ? model_[position] : '\0'; }
+
+    // The model from `position`, which lies at or after the escape the scan handles.
+    std::string_view modelFrom(std::size_t position) {
+        const std::span<const char> rest = model_.from(position);
+        return {rest.data(), rest.size()};
+    }
+
+    std::string shown(std::size_t position, std::size_t length) {
+        return encoding_.toUtf8(modelFrom(position).substr(0, length));
+    }
+
+    // One past the column of the line as written where the byte at `position` of the model
+    // ends: a value ends where the escape that brought it ends, a line break after its 'n'.
+    std::size_t writtenEnd(std::size_t position) const {
+        const Origin& origin = origins_[position];
+        if (origin.broughtBy != broughtByNone) return bringerEnds_[origin.broughtBy];
+        return origin.column + (model_[position] == '\n' ? 2 : 1);
+    }
+
+    // Bytes of the model that belong to the escape at `escapeAt`, as the file has them: an
+    // escape nested in it as written, not the value it stands for now (a placeholder without a
+    // game state). An escape that came in with a value is shown as it stands.
+    std::string written(std::size_t escapeAt, std::size_t position, std::size_t length) {
+        length = std::min(length, model_.size() - position);  // a backslash at the end of the line has no letter
+        if (length == 0 || origins_[escapeAt].broughtBy != broughtByNone) return shown(position, length);
+        return writtenText(origins_[position].column, writtenEnd(position + length - 1));
+    }
+
+    // The character whose 0x5C byte stands at `position` of the model, if the byte is there as
+    // written.
+    TrailBackslash* trailAt(std::size_t position) {
+        const Origin& origin = origins_[position];
+        if (origin.broughtBy != broughtByNone) return nullptr;
+        const auto found = std::lower_bound(trails_.begin(), trails_.end(), origin.column,
+                                            [](const TrailBackslash& trail, std::size_t column) {
+                                                return trail.backslash < column;
+                                            });
+        return found != trails_.end() && found->backslash == origin.column ? &*found : nullptr;
+    }
+
+    void noteBringer(Diagnostic& diagnostic, const Origin& origin) const {
+        if (origin.broughtBy != broughtByNone) {
+            diagnostic.notes.push_back(trf("the escape came in with the value of '%1$s'", {bringers_[origin.broughtBy]}));
+        }
+    }
+
+    // Each finding once per escape, though the scan may evaluate an escape that stays many times.
+    bool warn(std::size_t backslashAt, Finding kind, std::string message) {
+        const Origin origin = origins_[backslashAt];
+        if (!warned_.insert({origin.column, origin.broughtBy, kind}).second) return false;
+        Diagnostic diagnostic{Diagnostic::Severity::warning, kind, origin.column, std::move(message), {}, escape_};
+        noteBringer(diagnostic, origin);
+        check_.diagnostics.push_back(std::move(diagnostic));
+        return true;
+    }
+
+    void explain(std::size_t at, char codeLetter, std::uint32_t consumed, const std::optional<Lookup>& lookup,
+                 std::size_t valueLength) {
+        if (TrailBackslash* trail = trailAt(at)) {
+            // The character's own finding says it all. The escape a character's second byte
+            // starts is no escape of the text's author, for a translation to keep or leave out.
+            if (trail->outcome == TrailBackslash::Outcome::unreached) trail->outcome = TrailBackslash::Outcome::escape;
+            if (!becomesBackslash(*trail)) return;
+        }
+        const std::string_view numberText = modelFrom(at + 3).substr(0, consumed - 1);
+        const std::int32_t id = expansion::readEscapeNumber(numberText);
+        noteWritten(at, codeLetter, consumed, id);
+        escape_ = written(at, at, consumed + 3);
+        const std::string& escape = escape_;
+        const std::string idText = std::to_string(id);
+
+        if (!lookup) {
+            const char suggestion = otherCase(codeLetter);
+            std::string message;
+            if (suggestion != codeLetter && hasMeaning(suggestion)) {
+                std::string suggested = escape_;
+                if (suggested.size() < 2 || suggested[1] != codeLetter) suggested = shown(at, consumed + 3);
+                suggested[1] = suggestion;
+                message = trf("'%1$s' has no meaning: the game shows it as written; did you mean '%2$s'?",
+                              {escape, suggested});
+            } else {
+                message = trf("'%1$s' has no meaning: the game shows it as written", {escape});
+            }
+            warn(at, Finding::unknownEscape, message);
+        } else if (valueLength == 0 && lookups_.hasState()) {
+            warn(at, Finding::emptyValue,
+                 trf("'%1$s': %2$s is empty in the game state, so the game shows the escape as written",
+                     {escape, whatIsLookedUp(*lookup)}));
+        }
+        if (codeLetter == 'n') {
+            warn(at, Finding::actorNameCode,
+                 trf("'%1$s' is the actor-name code, not a line break: the game shows the name of actor %2$s here",
+                     {escape, idText}));
+        }
+        const std::size_t laterInEscape = modelFrom(at).rfind(backslash, 1 + consumed);
+        const std::size_t laterEscape = at + laterInEscape;
+        const bool closedByLater = laterInEscape != std::string_view::npos && laterInEscape > 1;
+        if (closedByLater) {
+            warn(at, Finding::closedByLater,
+                 trf("'%1$s' is closed by the ']' of the later escape '%2$s': the game takes all of it as one escape "
+                     "with the number %3$s",
+                     {escape, written(at, laterEscape, at + 3 + consumed - laterEscape), idText}));
+        } else if (byteAt(at + 2) != '[') {
+            warn(at, Finding::noOpeningBracket,
+                 trf("the backslash starts the escape '%1$s' though no '[' follows its code letter: the game reads it up "
+                     "to the next ']'; there is no way to write a literal backslash",
+                     {escape}));
+        }
+        const NumberParts parts = numberParts(numberText);
+        const bool restIsBlank = std::all_of(parts.rest.begin(), parts.rest.end(), isNumberWhiteSpace);
+        if (!closedByLater && !restIsBlank) {
+            const std::size_t restAt = at + 3 + static_cast<std::size_t>(parts.rest.data() - numberText.data());
+            const bool warned = warn(at, Finding::ignoredText,
+                                     trf("'%1$s': the game reads the number %2$s and ignores '%3$s'",
+                                         {escape, idText, written(at, restAt, parts.rest.size())}));
+            if (const std::optional<std::string> fullWidth = fullWidthNote(modelFrom(at), 2, encoding_); warned && fullWidth) {
+                check_.diagnostics.back().notes.push_back(*fullWidth);
+            }
+        }
+        if (id == std::numeric_limits<std::int32_t>::max() && parts.digits != "2147483647") {
+            warn(at, Finding::numberTooLarge,
+                 trf("'%1$s': the number is above 2147483647, and the game reads 2147483647", {escape}));
+        }
+        const bool store = lookup && (lookup->kind == Lookup::Kind::variable || lookup->kind == Lookup::Kind::switchState);
+        if (store && id > host::maxGrownStoreId) {
+            const std::string cap = std::to_string(host::maxGrownStoreId);
+            warn(at, Finding::storeGrowthLimit,
+                 lookup->kind == Lookup::Kind::variable
+                     ? trf("'%1$s': %2$s is beyond %3$s, the largest number up to which the game grows its variables; "
+                           "unless the game already has that many, it reads 0",
+                           {escape, whatIsLookedUp(*lookup), cap})
+                     : trf("'%1$s': %2$s is beyond %3$s, the largest number up to which the game grows its switches; "
+                           "unless the game already has that many, it reads 0",
+                           {escape, whatIsLookedUp(*lookup), cap}));
+        }
+    }
+
+    // The escapes of the line as written, each once; a nested escape's number is kept as written.
+    void noteWritten(std::size_t at, char codeLetter, std::uint32_t consumed, std::int32_t id) {
+        const Origin origin = origins_[at];
+        if (origin.broughtBy != broughtByNone || !writtenColumns_.insert(origin.column).second) return;
+        const std::size_t end = at + 3 + consumed;
+        const std::span<const Origin> escape = origins_.from(at).first(end - at);
+        const bool asWritten = std::all_of(escape.begin(), escape.end(),
+                                           [](const Origin& byte) { return byte.broughtBy == broughtByNone; }) &&
+                               origins_[end - 1].column - origin.column == consumed + 2;
+        WrittenEscape written;
+        written.column = origin.column;
+        if (asWritten) {
+            written.length = consumed + 3;
+            written.key = std::string(1, codeLetter) + std::to_string(id);
+            written.shown = writtenText(origin.column, origin.column + consumed + 3);
+        } else {
+            const Origin closing = origins_[end - 1];
+            const std::size_t length = closing.broughtBy == broughtByNone && closing.column > origin.column
+                                           ? closing.column - origin.column + 1
+                                           : line_.size() - origin.column;
+            const std::string_view asInLine = line_.substr(origin.column, length);
+            written.length = asInLine.size();
+            written.key = std::string(1, codeLetter) + std::string(asInLine.substr(std::min<std::size_t>(3, length)));
+            written.shown = writtenText(origin.column, origin.column + length);
+        }
+        check_.escapes.push_back(std::move(written));
+    }
+
+    void splice(std::size_t at, std::size_t length, const std::string& value) {
+        const Origin origin = origins_[at];
+        bringers_.push_back(written(at, at, length));
+        bringerEnds_.push_back(writtenEnd(at + length - 1));
+        const Origin inserted{origin.column, bringers_.size() - 1};
+        model_.replace(at, length, value.begin(), value.end());
+        origins_.replace(at, length, value.size(), inserted);
+    }
+
+    std::string_view line_;
+    CheckLookups& lookups_;
+    const TextEncoding& encoding_;
+    const ConvertedCharacters& converted_;
+    LineCheck& check_;
+    GapBuffer<char> model_;  // the line as it stands in the scan
+    GapBuffer<Origin> origins_;
+    std::vector<TrailBackslash> trails_;  // by column
+    std::vector<std::string> bringers_;  // escapes whose value was spliced in, UTF-8
+    std::vector<std::size_t> bringerEnds_;  // where each ends in the line as written
+    std::size_t found_ = 0;
+    std::string escape_;  // the escape being explained, UTF-8
+    std::set<std::tuple<std::size_t, std::size_t, Finding>> warned_;
+    std::set<std::size_t> writtenColumns_;
+};
+
+}  // namespace
+
+LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding,
+                    const ConvertedCharacters& converted) {
+    LineCheck check;
+    LineObserver observer(line, lookups, encoding, converted, check);
+    std::string text(line);
+    try {
+        expansion::expandLine(text, lookups, observer);
+        check.shown = std::move(text);
+    } catch (const EscapeError& error) {
+        check.error = error.kind();
+        check.shown = std::string(line);
+        observer.explainError(error);
+    }
+    observer.reportTrailBackslashes();
+    for (FullWidthEscape& meant : fullWidthBackslashes(line, encoding, hasMeaning)) {
+        check.diagnostics.push_back({Diagnostic::Severity::warning, Finding::fullWidthEscape, meant.column,
+                                     std::move(meant.message), {}, std::move(meant.shown)});
+    }
+    std::stable_sort(check.diagnostics.begin(), check.diagnostics.end(),
+                     [](const Diagnostic& left, const Diagnostic& right) { return left.column < right.column; });
+    return check;
+}
+
+}  // namespace quillfold::check

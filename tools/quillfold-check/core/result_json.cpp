@@ -1,0 +1,117 @@
+#include "tools/quillfold-check/core/result_json.hpp"
+
+#include <cstdio>
+#include <vector>
+
+namespace quillfold::check {
+namespace {
+
+// Appends `text` (UTF-8) as a JSON string, escaped as the findings' JSON escapes.
+void appendString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char byte : text) {
+        switch (byte) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(byte) < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
+                out += escape;
+            } else {
+                out += byte;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendNumber(std::string& out, const std::optional<std::size_t>& number) {
+    out += number ? std::to_string(*number) : "null";
+}
+
+void appendText(std::string& out, const std::optional<std::string>& text) {
+    if (text) {
+        appendString(out, *text);
+    } else {
+        out += "null";
+    }
+}
+
+void appendStrings(std::string& out, const std::vector<std::string>& texts) {
+    out += '[';
+    for (std::size_t index = 0; index < texts.size(); ++index) {
+        if (index > 0) out += ',';
+        appendString(out, texts[index]);
+    }
+    out += ']';
+}
+
+void appendWindow(std::string& out, const std::vector<WindowRow>& rows) {
+    out += '[';
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        out += row > 0 ? ",{\"cells\":[" : "{\"cells\":[";
+        const std::vector<WindowRow::Cell>& cells = rows[row].cells;
+        for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+            out += cell > 0 ? ",{\"text\":" : "{\"text\":";
+            appendString(out, cells[cell].text);
+            out += ",\"columns\":" + std::to_string(cells[cell].columns) + ",\"colour\":";
+            appendNumber(out, cells[cell].colour);
+            out += '}';
+        }
+        out += "],\"columns\":" + std::to_string(rows[row].columns) + '}';
+    }
+    out += ']';
+}
+
+void appendMessage(std::string& out, const MessageRecord& record, const MessageWindow& window) {
+    out += "{\"file\":";
+    appendString(out, record.file);
+    out += ",\"line\":" + std::to_string(record.line) + ",\"kind\":" + (record.po ? "\"po\"" : "\"text\"");
+    out += ",\"original\":";
+    appendText(out, record.original);
+    out += ",\"originalPlural\":";
+    appendText(out, record.originalPlural);
+    out += ",\"form\":";
+    appendNumber(out, record.form);
+    out += std::string(",\"fuzzy\":") + (record.fuzzy ? "true" : "false") + ",\"written\":";
+    appendStrings(out, record.written);
+    out += std::string(",\"failed\":") + (record.failed ? "true" : "false") + ",\"dialog\":";
+    if (record.failed) {
+        appendStrings(out, record.dialog);
+    } else {
+        out += "null";
+    }
+    out += std::string(",\"exact\":") + (record.exact ? "true" : "false") + ",\"window\":";
+    appendWindow(out, record.window);
+    out += ",\"width\":";
+    appendNumber(out, window.columns);
+    out += ",\"lines\":";
+    appendNumber(out, window.lines);
+    out += ",\"findings\":[";
+    for (std::size_t index = record.firstFinding; index < record.endFinding; ++index) {
+        if (index > record.firstFinding) out += ',';
+        out += std::to_string(index);
+    }
+    out += "]}";
+}
+
+}  // namespace
+
+std::string resultJson(const CheckResult& result, const MessageWindow& window) {
+    std::string out = "{\"findings\":" + result.findings.dump() + ",\"summary\":";
+    appendString(out, result.summary.line);
+    out += ",\"messages\":[";
+    for (std::size_t index = 0; index < result.messages.size(); ++index) {
+        if (index > 0) out += ',';
+        appendMessage(out, result.messages[index], window);
+    }
+    return out + "]}";
+}
+
+}  // namespace quillfold::check

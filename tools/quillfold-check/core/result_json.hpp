@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "tools/quillfold-check/core/check_session.hpp"
+
+namespace quillfold::check {
+
+// A run's result (ReportForm::records) as the page draws it, as JSON text: {"findings": the
+// --format=json array, "summary": the summary line, "messages": one record per message the game
+// shows, with its window's lines as cells and the indices of its findings}. `window` is the
+// size measured. Written straight into the text: a file of thousands of messages has hundreds
+// of thousands of cells.
+std::string resultJson(const CheckResult& result, const MessageWindow& window);
+
+}  // namespace quillfold::check

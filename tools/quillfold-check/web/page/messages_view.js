@@ -1,0 +1,283 @@
+'use strict';
+// The messages of the last check drawn as the game's window shows them: one card per message,
+// its window's lines cell by cell on a grid of half-width columns (a double-width cell two),
+// colour codes in colour, what is past the window's width or lines marked, the game's dialog
+// for a message it fails on, a PO entry's original beside it, its findings at their places,
+// and a text box to mend it. Cards are filled only as they come near the screen, so that a
+// file of thousands of messages is drawn at once; a strip above them shows where the
+// messages with findings are, and the counts filter them.
+const quillfoldMessagesView = (function () {
+  // The interpreter's default text colours, \C[0] to \C[19], on its dark window.
+  const palette = ['#ffffff', '#20a0d6', '#ff784c', '#66cc40', '#99ccff', '#ccc0ff', '#ffffa0', '#808080',
+                   '#c0c0c0', '#2080cc', '#ff3810', '#00a010', '#3e9ade', '#a098ff', '#ffcc20', '#000000',
+                   '#84aaff', '#ffff40', '#ff2020', '#202040'];
+  const make = (tag, className, text) => {
+    const made = document.createElement(tag);
+    if (className) made.className = className;
+    if (text !== undefined) made.textContent = text;
+    return made;
+  };
+
+  // == What each message is, for its badges and the filters ==
+  const overflows = (message) => !message.failed && message.window.some((row, index) =>
+    (message.width !== null && row.columns > message.width) || (message.lines !== null && index >= message.lines));
+  const isWindowFinding = (finding) => /^window-/.test(finding.name || '') ||
+    /message window's \d+ \(--(width|lines)\)/.test(finding.message);
+  function classify(message, findings) {
+    const found = message.findings.map((index) => findings[index]);
+    return {
+      found,
+      errors: message.failed || found.some((each) => each.severity === 'error'),
+      notFitting: overflows(message) || found.some(isWindowFinding),
+      hasFindings: found.length > 0,
+    };
+  }
+  const filters = {
+    all: () => true,
+    findings: (kind) => kind.hasFindings,
+    'not-fitting': (kind) => kind.notFitting,
+    errors: (kind) => kind.errors,
+  };
+
+  // == One window line, cell by cell ==
+  function drawRow(row, rowIndex, message) {
+    const drawn = make('div', 'row');
+    // A message the game fails on is not measured: its error comes first.
+    const measured = !message.failed;
+    if (measured && message.lines !== null && rowIndex >= message.lines) drawn.classList.add('past-lines');
+    let column = 0;
+    for (const cell of row.cells) {
+      const span = make('span', 'cell', cell.text);
+      if (cell.columns !== 1) span.style.setProperty('--columns', cell.columns);
+      if (cell.colour !== null && cell.colour !== undefined) span.style.color = palette[cell.colour % palette.length];
+      if (measured && message.width !== null && column + cell.columns > message.width) span.classList.add('past-width');
+      column += cell.columns;
+      drawn.append(span);
+    }
+    drawn.dataset.columns = row.columns;
+    return drawn;
+  }
+
+  function drawWindow(message) {
+    const box = make('div', 'window');
+    const widest = Math.max(0, ...message.window.map((row) => row.columns));
+    box.style.setProperty('--width', message.width !== null ? message.width : Math.max(widest, 1));
+    if (message.lines !== null) box.style.setProperty('--lines', message.lines);
+    message.window.forEach((row, index) => box.append(drawRow(row, index, message)));
+    return box;
+  }
+
+  function drawDialog(message, t) {
+    const dialog = make('div', 'dialog');
+    dialog.setAttribute('role', 'img');
+    dialog.setAttribute('aria-label', t('The game shows this dialog'));
+    for (const line of message.dialog) dialog.append(make('div', 'dialog-line', line));
+    const buttons = make('div', 'dialog-buttons');
+    buttons.append(make('span', 'dialog-button', t('Yes')), make('span', 'dialog-button', t('No')));
+    dialog.append(buttons);
+    return dialog;
+  }
+
+  // A finding at its place: the file's line with the character it points at marked.
+  function drawFinding(finding, sourceLine) {
+    const item = make('li', 'message-finding ' + finding.severity);
+    Object.assign(item.dataset, { severity: finding.severity, line: finding.line, column: finding.column });
+    if (finding.name) item.dataset.name = finding.name;
+    const heading = make('div', 'finding-text');
+    heading.append(make('span', 'severity', finding.severity + ':'), make('span', 'place', finding.line + ':' + finding.column + ':'),
+                   make('span', 'finding-message', finding.message));
+    if (finding.name) heading.append(make('span', 'name', '[' + finding.name + ']'));
+    item.append(heading);
+    if (sourceLine !== undefined) {
+      const characters = Array.from(sourceLine);
+      const at = Math.max(0, Math.min(finding.column - 1, characters.length));
+      const place = make('code', 'at-place');
+      place.append(characters.slice(0, at).join(''), make('mark', '', characters[at] || ' '), characters.slice(at + 1).join(''));
+      item.append(place);
+    }
+    return item;
+  }
+
+  return function createView(hooks) {
+    const { t, container, strip, counts, onEdit } = hooks;
+    let result = { findings: [], messages: [] };
+    let kinds = [];
+    let filter = 'all';
+    let sourceLines = () => [];
+    const observer = new IntersectionObserver((entries) => {
+      for (const entry of entries) {
+        if (entry.isIntersecting) fill(entry.target);
+      }
+    }, { rootMargin: '800px 0px' });
+
+    function fill(card) {
+      if (card.dataset.filled) return;
+      card.dataset.filled = 'true';
+      observer.unobserve(card);
+      card.style.minHeight = '';
+      drawCard(card, Number(card.dataset.index));
+    }
+
+    function drawCard(card, index) {
+      const message = result.messages[index];
+      const kind = kinds[index];
+      card.replaceChildren();
+      card.dataset.line = message.line;
+      card.classList.toggle('errors', kind.errors);
+      card.classList.toggle('not-fitting', kind.notFitting);
+      const heading = make('header', 'message-heading');
+      heading.append(make('span', 'message-place', message.file + ':' + message.line));
+      if (message.form !== null && message.form !== undefined) heading.append(make('span', 'badge', 'msgstr[' + message.form + ']'));
+      if (message.fuzzy) heading.append(make('span', 'badge fuzzy', t('fuzzy')));
+      if (message.failed) heading.append(make('span', 'badge error', t('the game stops')));
+      else if (kind.notFitting) heading.append(make('span', 'badge warning', t('does not fit')));
+      if (!message.exact) heading.append(make('span', 'badge inexact', t('without a state: values at their fewest columns')));
+      const body = make('div', 'message-body');
+      if (message.kind === 'po' && message.original !== null) {
+        const original = make('div', 'original');
+        original.append(make('div', 'label', t('Original')), make('pre', 'original-text', message.original));
+        if (message.originalPlural !== null) original.append(make('pre', 'original-text plural', message.originalPlural));
+        body.append(original);
+      }
+      const shown = make('div', 'shown');
+      if (message.failed) shown.append(drawDialog(message, t));
+      shown.append(drawWindow(message));
+      const editor = make('textarea', 'edit');
+      editor.value = message.written.join('\n');
+      editor.rows = Math.min(Math.max(message.written.length, 1), 6);
+      editor.spellcheck = false;
+      editor.setAttribute('aria-label', t('Edit this message'));
+      if (message.kind === 'text') {
+        editor.addEventListener('keydown', (event) => { if (event.key === 'Enter') event.preventDefault(); });
+      }
+      editor.addEventListener('input', () => onEdit(index, editor.value));
+      shown.append(editor);
+      body.append(shown);
+      const list = make('ul', 'message-findings');
+      const lines = sourceLines(message.file);
+      for (const finding of kind.found) list.append(drawFinding(finding, lines[finding.line - 1]));
+      card.append(heading, body, list);
+    }
+
+    function placeholder(index) {
+      const card = make('article', 'message-card');
+      card.dataset.index = index;
+      const message = result.messages[index];
+      Object.assign(card.dataset, { file: message.file, line: message.line });
+      card.style.minHeight = (90 + 24 * message.window.length) + 'px';
+      observer.observe(card);
+      return card;
+    }
+
+    function drawList() {
+      observer.disconnect();
+      container.replaceChildren();
+      const shown = result.messages.map((message, index) => index).filter((index) => filters[filter](kinds[index]));
+      const cards = document.createDocumentFragment();
+      for (const index of shown) cards.append(placeholder(index));
+      container.append(cards);
+      container.dataset.filter = filter;
+      drawStrip(shown);
+    }
+
+    // The strip: one mark per message with findings, where it lies among those shown; a click
+    // goes to the nearest.
+    let marks = new Map();     // of the messages shown: index → its mark on the strip
+    let positions = new Map(); // index → its place among those shown
+    function drawStrip(shown) {
+      strip.replaceChildren();
+      marks = new Map();
+      positions = new Map(shown.map((index, position) => [index, position]));
+      for (const index of shown) drawMark(index);
+    }
+    function drawMark(index) {
+      const kind = kinds[index];
+      const old = marks.get(index);
+      if (old) old.remove();
+      marks.delete(index);
+      if (!positions.has(index) || (!kind.hasFindings && !kind.notFitting && !kind.errors)) return;
+      const mark = make('a', 'mark ' + (kind.errors ? 'error' : kind.notFitting ? 'not-fitting' : 'with-findings'));
+      mark.style.left = (100 * positions.get(index) / Math.max(positions.size, 1)) + '%';
+      mark.href = '#';
+      mark.title = result.messages[index].file + ':' + result.messages[index].line;
+      mark.addEventListener('click', (event) => {
+        event.preventDefault();
+        goTo(index);
+      });
+      strip.append(mark);
+      marks.set(index, mark);
+    }
+
+    function goTo(index) {
+      const card = container.querySelector('.message-card[data-index="' + index + '"]');
+      if (!card) return;
+      fill(card);
+      card.scrollIntoView({ block: 'center' });
+      card.classList.add('flash');
+      setTimeout(() => card.classList.remove('flash'), 1200);
+    }
+
+    // The counts, one button each, made once and kept: a check that runs as a click begins
+    // (a field left) must not take the button from under it.
+    function drawCounts() {
+      const count = (name) => kinds.filter(filters[name]).length;
+      const labels = { all: t('All'), findings: t('With findings'), 'not-fitting': t('Not fitting'), errors: t('Errors') };
+      if (!counts.children.length) {
+        for (const name of Object.keys(filters)) {
+          const button = make('button', 'filter');
+          button.type = 'button';
+          button.dataset.filter = name;
+          button.addEventListener('click', () => {
+            filter = name;
+            drawCounts();
+            drawList();
+          });
+          counts.append(button);
+        }
+      }
+      for (const button of counts.children) {
+        button.textContent = labels[button.dataset.filter] + ' ' + count(button.dataset.filter);
+        button.setAttribute('aria-pressed', String(button.dataset.filter === filter));
+      }
+    }
+
+    return {
+      // A whole check's messages, drawn anew.
+      show(next, linesOf) {
+        result = next;
+        sourceLines = linesOf;
+        kinds = result.messages.map((message) => classify(message, result.findings));
+        drawCounts();
+        drawList();
+      },
+      // One message checked again: its card redrawn where it is, the counts and the strip.
+      replace(index, message, findings, linesOf) {
+        sourceLines = linesOf;
+        result.messages[index] = message;
+        kinds[index] = classify(message, findings);
+        const card = container.querySelector('.message-card[data-index="' + index + '"]');
+        if (card) {
+          const editor = card.querySelector('textarea.edit');
+          const focused = editor && document.activeElement === editor;
+          const caret = focused ? [editor.selectionStart, editor.selectionEnd] : null;
+          const typed = editor && editor.value;
+          drawCard(card, index);
+          const again = card.querySelector('textarea.edit');
+          again.value = typed;
+          if (focused) {
+            again.focus();
+            again.setSelectionRange(caret[0], caret[1]);
+          }
+        }
+        drawCounts();
+        drawMark(index);
+      },
+      redrawWords() {
+        drawCounts();
+        for (const card of container.querySelectorAll('.message-card[data-filled]')) drawCard(card, Number(card.dataset.index));
+      },
+      messages: () => result.messages,
+      findings: () => result.findings,
+    };
+  };
+})();

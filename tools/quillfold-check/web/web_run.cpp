@@ -1,0 +1,133 @@
+// The WebAssembly front end of quillfold-check, called from JavaScript (check_api.js): the
+// page's checks go to the checker's core (checkFiles) with the files' bytes handed over in
+// memory; the console program's run (runCheck) over emscripten's file system stays for the
+// test that compares whole console runs with the native program's.
+
+#include <emscripten/emscripten.h>
+
+#include <charconv>
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/quillfold-check/console/console_run.hpp"
+#include "tools/quillfold-check/core/check_session.hpp"
+#include "tools/quillfold-check/core/language/messages.hpp"
+#include "tools/quillfold-check/core/result_json.hpp"
+
+namespace {
+
+struct RunResult {
+    std::string out;
+    std::string errors;
+};
+
+RunResult& lastRun() {
+    static RunResult result;
+    return result;
+}
+
+// The arguments, each ended by a zero byte.
+std::vector<std::string> argumentsOf(const char* joined, std::size_t size) {
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    for (std::size_t index = 0; index < size; ++index) {
+        if (joined[index] != '\0') continue;
+        arguments.emplace_back(joined + start, index - start);
+        start = index + 1;
+    }
+    return arguments;
+}
+
+using nlohmann::json;
+using namespace quillfold::check;
+
+// The words a usage error begins with, as the console program's do.
+constexpr const char* usagePrefix = "quillfold-check: ";
+
+// A window's size as the request gives it (a number, or digits as typed): none, or a whole
+// number of at least 1; else the console's usage error for its option.
+std::optional<std::size_t> windowSizeOf(const json& request, const std::string& key) {
+    if (!request.contains(key) || request[key].is_null()) return std::nullopt;
+    const json& value = request[key];
+    const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    std::size_t size = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (!text.empty() && error == std::errc() && end == text.data() + text.size() && size > 0) return size;
+    throw CheckUsageError((key == "width" ? trf("--width takes a whole number of columns of at least 1, not '%1$s'", {text})
+                                          : trf("--lines takes a whole number of lines of at least 1, not '%1$s'", {text})) +
+                          "\n");
+}
+
+// The file of `entry` ({name, size, po}), its bytes the next `size` of `data` from `at`.
+CheckFile fileOf(const json& entry, const char* data, std::size_t dataSize, std::size_t& at) {
+    const std::size_t size = entry.at("size").get<std::size_t>();
+    if (size > dataSize - at) throw CheckUsageError("the request's files are longer than its bytes\n");
+    CheckFile file{entry.at("name").get<std::string>(), std::string(data + at, size), entry.value("po", false)};
+    at += size;
+    return file;
+}
+
+// The page's check: `request` (JSON: {files: [{name, size, po}], state: {name, size} or null,
+// encoding, width, lines, language, form: "messages" or "findings"}) over `data`, the files' bytes one
+// after another, then the state's.
+int checkRequest(std::string_view request, const char* data, std::size_t dataSize, RunResult& result) {
+    const json asked = json::parse(request);
+    std::size_t at = 0;
+    std::vector<CheckFile> files;
+    for (const json& entry : asked.at("files")) files.push_back(fileOf(entry, data, dataSize, at));
+    CheckOptions options;
+    if (asked.contains("encoding") && !asked["encoding"].is_null()) options.encoding = asked["encoding"].get<std::string>();
+    if (asked.contains("state") && !asked["state"].is_null()) options.state = fileOf(asked["state"], data, dataSize, at);
+    options.window = {windowSizeOf(asked, "width"), windowSizeOf(asked, "lines")};
+    options.form = ReportForm::records;
+    if (asked.contains("language") && !asked["language"].is_null()) options.language = asked["language"].get<std::string>();
+    std::ostringstream unused;
+    const CheckResult checked = checkFiles(std::move(files), options, false, unused);
+    result.out = asked.value("form", "messages") == "findings" ? checked.findings.dump(2)
+                                                                : resultJson(checked, options.window);
+    return exitClean;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page's check (checkRequest): its JSON is kept as the output, a usage error (the options,
+// or a state file that cannot be read) as the errors, in the console's words. Returns 0, or 2
+// after a usage error.
+EMSCRIPTEN_KEEPALIVE int quillfold_check_request(const char* request, std::size_t requestSize, const char* data,
+                                                 std::size_t dataSize) {
+    RunResult& result = lastRun();
+    result = {};
+    try {
+        return checkRequest(std::string_view(request, requestSize), data, dataSize, result);
+    } catch (const CheckUsageError& error) {
+        result.errors = usagePrefix + std::string(error.what());
+    } catch (const std::exception& error) {
+        result.errors = usagePrefix + std::string(error.what()) + "\n";
+    }
+    return exitUsage;
+}
+
+// Runs the checker as the console program runs with these arguments; returns its exit status.
+// Paths are of emscripten's file system; '-' (standard input) cannot be read.
+EMSCRIPTEN_KEEPALIVE int quillfold_run(const char* joinedArguments, std::size_t size) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    const int status = quillfold::check::runCheck(argumentsOf(joinedArguments, size), out, errors);
+    lastRun() = {out.str(), errors.str()};
+    return status;
+}
+
+// What the last run printed: its findings and summary, and its usage and file errors.
+EMSCRIPTEN_KEEPALIVE const char* quillfold_output() { return lastRun().out.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t quillfold_output_size() { return lastRun().out.size(); }
+EMSCRIPTEN_KEEPALIVE const char* quillfold_errors() { return lastRun().errors.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t quillfold_errors_size() { return lastRun().errors.size(); }
+
+}  // extern "C"

@@ -467,6 +467,19 @@ std::string TextEncoding::toUtf8(std::string_view text) const {
     return out;
 }
 
+std::string TextEncoding::toUtf8Text(std::string_view text) const {
+    std::string out;
+    for (const ShownCharacter& character : characters(text)) {
+        const auto byte = static_cast<unsigned char>(text[character.offset]);
+        if (isControlByte(byte)) {
+            out += static_cast<char>(byte);
+        } else {
+            out += character.utf8;
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> TextEncoding::fromUtf8(std::string_view utf8) const {
     if (utf8_) return std::string(utf8);
     std::string out;

@@ -150,6 +150,20 @@ TEST(MessageRecords, APoEntryNamesItsOriginalFormAndFuzziness) {
     EXPECT_TRUE(result.messages[0].po);
 }
 
+// A string of more than one line is that many message lines, each as the file holds it, and its
+// original keeps its line feeds: the page shows them and edits them as text.
+TEST(MessageRecords, AStringOfManyLinesIsWrittenLineByLineAndItsOriginalAsText) {
+    const std::string po =
+        "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+        "msgid \"\"\n\"Gold: \\\\V[1]\\n\"\n\"Tab\\there\"\nmsgstr \"\"\n\"Gold \\xC3\\xA4: \\\\V[1]\\n\"\n\"Tab\\tda\"\n";
+    const CheckResult result = records({{"de.po", po, true}}, {});
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].original, "Gold: \\V[1]\nTab\there");
+    EXPECT_EQ(result.messages[0].written, (std::vector<std::string>{"Gold \xC3\xA4: \\V[1]", "Tab\tda"}));
+    const CheckResult inCodePage = records({{"texts.txt", std::string("Gold \xE4\x01\n"), false}}, {});
+    EXPECT_EQ(inCodePage.messages[0].written.front(), "Gold \xC3\xA4\x01");
+}
+
 TEST(MessageRecords, ComparedLinesNameTheirOriginal) {
     const CheckResult result =
         records({{"en.txt", "Gold: \\V[1]\n", false}, {"de.txt", "Gold\n", false}}, {}, true);
@@ -168,6 +182,24 @@ TEST(MessageRecords, TheFindingsAreThoseOfTheJsonRun) {
     std::ostringstream printed;
     checkFiles(files, options, false, printed);
     EXPECT_EQ(nlohmann::json::parse(printed.str()), records(files, options).findings);
+}
+
+// The page's run: the console's text and the records, of one run, as each form alone gives them.
+TEST(MessageRecords, TextAndRecordsAreThoseOfTheirOwnRuns) {
+    const std::vector<CheckFile> files = {{"texts.txt", "a \\V[1\n\\B[2] long line\n", false}};
+    CheckOptions options;
+    options.window = {8, std::nullopt};
+    options.state = CheckFile{"state.json", "{}", false};
+    std::ostringstream text;
+    checkFiles(files, options, false, text);
+    options.form = ReportForm::textAndRecords;
+    std::ostringstream both;
+    const CheckResult result = checkFiles(files, options, false, both);
+    EXPECT_EQ(both.str(), text.str());
+    const CheckResult alone = records(files, options);
+    EXPECT_EQ(result.findings, alone.findings);
+    ASSERT_EQ(result.messages.size(), alone.messages.size());
+    EXPECT_EQ(result.messages[1].endFinding, alone.messages[1].endFinding);
 }
 
 TEST(MessageRecords, TheLanguageIsTheOptions) {

@@ -260,12 +260,14 @@ struct Charset {
 };
 constexpr Charset charsets[] = {
     {"UTF-8", "UTF-8", "Grüße, 表示 Жар ✓"},
-    {"CP932", "CP932", "表示 予兔 ソ能"},
+    // with user-defined characters, which gettext reads as the Private Use Area (U+E000, U+E757:
+    // 0xF040 and 0xF9FC of CP932; U+F6B1, U+F848: 0xC6A1 and 0xC8FE of BIG5)
+    {"CP932", "CP932", "表示 予兔 ソ能 \xEE\x80\x80\xEE\x9D\x97"},
     {"SHIFT_JIS", "CP932", "表示 予兔 ソ能"},
     {"GBK", "GBK", "显示 乗俓僜"},
     {"CP936", nullptr, "显示 乗俓僜"},
-    {"BIG5", "BIG5", "許功蓋 么佢俞"},
-    {"CP950", "BIG5", "許功蓋 么佢俞"},
+    {"BIG5", "BIG5", "許功蓋 么佢俞 \xEF\x9A\xB1\xEF\xA1\x88"},
+    {"CP950", "BIG5", "許功蓋 么佢俞 \xEF\x9A\xB1"},
     {"EUC-KR", "EUC-KR", "한국어 표시"},
     {"CP949", "EUC-KR", "한국어 표시"},
     {"CP1250", "CP1250", "Żółć ěš"},
@@ -291,10 +293,12 @@ constexpr Charset charsets[] = {
     {"KOI8-R", "KOI8-R", "Жар-птица"},
     {"KOI8-U", "KOI8-U", "Їжак"},
     // the charsets only PO files use: half-width katakana and JIS X 0212 (é, ～) in EUC-JP, GB 2312's
-    // own middle dot and bar, GB18030's four-byte characters up to the supplementary planes
+    // own middle dot and bar, GB18030's four-byte characters up to the supplementary planes, its
+    // user-defined ones (U+E000, U+E234, U+E4C6: 0xAAA1, 0xF8A1, 0xA140) and those of the places
+    // GBK leaves empty (U+E766: 0xA2AB)
     {"EUC-JP", "EUC-JP", "表示 ソ能 ｱｲ é ～"},
     {"GB2312", "GB2312", "显示 ・ ―"},
-    {"GB18030", "GB18030", "显示 Grüße 한국어 😀 ḿ"},
+    {"GB18030", "GB18030", "显示 Grüße 한국어 😀 ḿ \xEE\x80\x80\xEE\x88\xB4\xEE\x93\x86\xEE\x9D\xA6"},
     {"CP850", "CP850", "Grüße ½ ╔"},
     {"CP866", "CP866", "Жар-птица ё"},
     {"CP874", "CP874", "ภาษาไทย €"},

@@ -198,5 +198,18 @@ TEST_F(LanguageRun, TheLanguageOptionOverridesTheSystemsAndItsErrorsAreInIt) {
     EXPECT_TRUE(out_.starts_with("使い方: quillfold-check [オプション]... ファイル...\n")) << out_;
 }
 
+TEST_F(LanguageRun, TheJapaneseHelpHasNoEnglishPhrase) {
+    // Three English words in a row are a text left untranslated, such as a heading of the
+    // lists of charset names; names of code pages, options and environment variables are not.
+    ASSERT_EQ(run({"--language=ja", "--help"}), exitClean);
+    const std::regex englishPhrase("[A-Za-z]+ [a-z]+ [a-z]+");
+    std::istringstream lines(out_);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_FALSE(std::regex_search(line, englishPhrase)) << line;
+    }
+    ASSERT_EQ(run({"--help"}), exitClean);
+    EXPECT_TRUE(std::regex_search(out_, englishPhrase)) << "the phrase that finds English finds none in English";
+}
+
 }  // namespace
 }  // namespace quillfold::check

@@ -106,6 +106,22 @@ TEST_F(MissingCharactersRun, AFewCharactersGetAWarningEachAndMoreOneForTheFile) 
     EXPECT_THAT(check("абвгдежзийклмнопрсту", {"--encoding", "windows-1251"}), ::testing::HasSubstr("0 errors, 0 warnings"));
 }
 
+TEST_F(MissingCharactersRun, ACharacterThatCannotBeSeenIsNamedByItsCodePoint) {
+    // a C1 control (what EUC-KR reads in a UHC syllable's lead byte), a user-defined character,
+    // a format character: written raw, the warning would quote nothing a reader can see
+    const std::pair<const char*, const char*> cases[] = {
+        {"\xC2\x8C", "'U+008C' has no form in shift_jis"},
+        {"\xEE\x80\x80", "'U+E000' has no form in gbk"},
+        {"\xE2\x80\x8B", "'U+200B' has no form in shift_jis"},
+    };
+    for (const auto& [character, says] : cases) {
+        const std::string page = std::string_view(says).ends_with("gbk") ? "gbk" : "shift_jis";
+        EXPECT_THAT(check(std::string("x ") + character, {"--encoding", page}), ::testing::HasSubstr(says)) << says;
+    }
+    // a character one sees is quoted as it is
+    EXPECT_THAT(check("x \xC3\xA9", {"--encoding", "windows-1251"}), ::testing::HasSubstr("'\xC3\xA9' has no form"));
+}
+
 TEST_F(MissingCharactersRun, TheFileWarningNamesTheCodePageWhenOneHoldsMostOfThem) {
     EXPECT_THAT(check("ありがとう、勇者よ"),
                 ::testing::HasSubstr(": 9 characters of this file (9 different) have no form in windows-1252, the game's "

@@ -1,8 +1,8 @@
 // The charsets only PO files use, checked against iconv's tables, which gettext reads them
 // with: every byte, every pair of bytes, every three-byte sequence of EUC-JP and every
-// four-byte sequence of GB18030 must read as iconv reads it. Both builds take the Private Use
-// Area (what a code page leaves to its users) and, where a code page does not define them, the
-// C1 controls for undefined, as for the game's code pages.
+// four-byte sequence of GB18030 must read as iconv reads it, the user-defined characters that
+// iconv reads as the Private Use Area too. Where a code page does not define them, both builds
+// take the C1 controls for undefined, as for the game's code pages.
 
 #include "tools/quillfold-check/core/encoding/po_charsets.hpp"
 
@@ -69,7 +69,7 @@ constexpr Charset charsets[] = {
 
 std::optional<char32_t> expected(const IconvReading& iconv, const std::string& bytes, bool c1Controls) {
     const std::optional<char32_t> codePoint = iconv(bytes);
-    if (!codePoint || isPrivateUse(*codePoint)) return std::nullopt;
+    if (!codePoint) return std::nullopt;
     if (bytes.size() == 1 && !c1Controls && *codePoint >= 0x80 && *codePoint <= 0x9F) return std::nullopt;
     return codePoint;
 }
@@ -212,7 +212,7 @@ TEST(PoCharsets, EveryCharacterConvertsIntoTheGamesCodePageAsIconvConvertsIt) {
         ASSERT_NE(descriptor, reinterpret_cast<iconv_t>(-1));
         std::vector<std::string> differences;
         for (char32_t codePoint = 0xA0; codePoint < 0x10000; ++codePoint) {
-            if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || isPrivateUse(codePoint)) continue;
+            if (codePoint >= 0xD800 && codePoint <= 0xDFFF) continue;
             if (std::string_view(name) == "windows-1255" && codePoint == 0x05BA) continue;  // Windows' later 0xCA
             const std::optional<std::string> wanted = iconvForm(descriptor, codePoint);
             std::string form;

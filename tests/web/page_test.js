@@ -245,6 +245,14 @@ test('a double-byte character takes two cells', async () => {
   const welcome = await card(page, 'messages-ja.txt', 1);
   assert.deepEqual(welcome.rows, ['ようこそ、騎士のアレックス！']);
   assert.equal(welcome.doubleCells, 14);
+  // a message the game fails on, wider than the window, is drawn whole inside its box
+  const broken = await card(page, 'messages-ja.txt', 3);
+  assert.equal(broken.dialog.length > 0, true);
+  const [boxRight, lastCellRight] = await page.$eval('.message-card[data-file="messages-ja.txt"][data-line="3"] .window', (box) => {
+    const cells = box.querySelectorAll('.cell');
+    return [box.getBoundingClientRect().right, cells[cells.length - 1].getBoundingClientRect().right];
+  });
+  assert.ok(lastCellRight <= boxRight, `the line ends at ${lastCellRight}, past its window's ${boxRight}`);
   await page.context().close();
 });
 

@@ -86,7 +86,9 @@ class Session {
 public:
     Session(std::ostream& out, const TextEncoding& game, const GameState* state, ReportForm form)
         : out_(out), game_(game), lookups_(state), preview_(state != nullptr),
-          findings_(out, form != ReportForm::text), keepRecords_(form == ReportForm::records) {}
+          findings_(out, form == ReportForm::json || form == ReportForm::records, form == ReportForm::textAndRecords),
+          keepRecords_(form == ReportForm::records || form == ReportForm::textAndRecords),
+          writesSummary_(form != ReportForm::records) {}
 
     [[nodiscard]] std::size_t errorCount() const { return findings_.errorCount(); }
     [[nodiscard]] std::size_t warningCount() const { return findings_.warningCount(); }
@@ -129,7 +131,7 @@ public:
             MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])});
             withStatelessCheck(check);
             if (index < originals.size()) {
-                if (openRecord()) openRecord()->original = game_.toUtf8(originals[index].sources.front().text);
+                if (openRecord()) openRecord()->original = game_.toUtf8Text(originals[index].sources.front().text);
                 compare(original, originals[index], translated, check, start, false);
             }
             closeRecord();
@@ -217,11 +219,10 @@ public:
         CheckResult result;
         result.summary = {files_,         messages_,   fuzzy_, errorCount(), warningCount(), game_.name(),
                           findings_.summary(files_, messages_, fuzzy_, game_.name())};
+        if (writesSummary_ && files_ > 0) findings_.finish(files_, messages_, fuzzy_, game_.name());
         if (keepRecords_) {
             result.findings = findings_.takeFindings();
             result.messages = std::move(records_);
-        } else if (files_ > 0) {
-            findings_.finish(files_, messages_, fuzzy_, game_.name());
         }
         return result;
     }
@@ -430,8 +431,8 @@ private:
         MessageRecord* record = openRecord();
         if (record == nullptr) return;
         const TextEncoding& readIn = charset != nullptr ? *charset : game_;
-        record->original = readIn.toUtf8(entry.original.bytes);
-        if (entry.originalPlural) record->originalPlural = readIn.toUtf8(entry.originalPlural->bytes);
+        record->original = readIn.toUtf8Text(entry.original.bytes);
+        if (entry.originalPlural) record->originalPlural = readIn.toUtf8Text(entry.originalPlural->bytes);
         record->form = form;
         record->fuzzy = entry.fuzzy;
     }
@@ -442,7 +443,7 @@ private:
         record.file = file.name;
         record.line = check.sources.front().startPosition().line;
         record.po = !file.plainText;
-        for (const SourceText& source : check.sources) record.written.push_back(game_.toUtf8(source.text));
+        for (const SourceText& source : check.sources) record.written.push_back(game_.toUtf8Text(source.text));
         record.failed = check.failed();
         if (record.failed) record.dialog = dialogLines(check);
         record.window = windowRows(check, record.exact);
@@ -625,6 +626,7 @@ private:
     std::optional<SourcePosition> firstUncompared_;  // of the file being checked
     std::size_t uncomparedEntries_ = 0;
     bool keepRecords_;
+    bool writesSummary_;  // the summary line or the JSON array, at the end
     std::vector<MessageRecord> records_;
     std::size_t recordsClosed_ = 0;  // the records before it have all their findings
     bool recordOpen_ = false;

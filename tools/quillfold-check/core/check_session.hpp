@@ -28,8 +28,9 @@ struct CheckFile {
 };
 
 // What the findings become: text in GCC's form with the previews (the console's default), the
-// JSON array of --format=json written at the end, or records kept in the result alone.
-enum class ReportForm { text, json, records };
+// JSON array of --format=json written at the end, records kept in the result alone, or the
+// text written and the records kept, both of the one run (the page shows both).
+enum class ReportForm { text, json, records, textAndRecords };
 
 struct CheckOptions {
     std::string encoding = fallbackCodePage;  // the game's code page, by any name the table knows
@@ -95,8 +96,8 @@ struct CheckSummary {
 
 struct CheckResult {
     CheckSummary summary;
-    nlohmann::json findings = nlohmann::json::array();  // the JSON array's records (ReportForm::records)
-    std::vector<MessageRecord> messages;                 // (ReportForm::records)
+    nlohmann::json findings = nlohmann::json::array();  // the JSON array's records (the records forms)
+    std::vector<MessageRecord> messages;                 // (the records forms)
 };
 
 // A run of checks over files handed over one at a time. In the text and JSON forms it writes

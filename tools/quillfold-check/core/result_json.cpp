@@ -103,9 +103,13 @@ void appendMessage(std::string& out, const MessageRecord& record, const MessageW
 
 }  // namespace
 
-std::string resultJson(const CheckResult& result, const MessageWindow& window) {
+std::string resultJson(const CheckResult& result, const MessageWindow& window, const std::string* console) {
     std::string out = "{\"findings\":" + result.findings.dump() + ",\"summary\":";
     appendString(out, result.summary.line);
+    if (console != nullptr) {
+        out += ",\"console\":";
+        appendString(out, *console);
+    }
     out += ",\"messages\":[";
     for (std::size_t index = 0; index < result.messages.size(); ++index) {
         if (index > 0) out += ',';

@@ -9,8 +9,9 @@ namespace quillfold::check {
 // A run's result (ReportForm::records) as the page draws it, as JSON text: {"findings": the
 // --format=json array, "summary": the summary line, "messages": one record per message the game
 // shows, with its window's lines as cells and the indices of its findings}. `window` is the
-// size measured. Written straight into the text: a file of thousands of messages has hundreds
+// size measured; `console`, the text of the same run (ReportForm::textAndRecords), is given
+// as "console" when there is one. Written straight into the text: a file of thousands of messages has hundreds
 // of thousands of cells.
-std::string resultJson(const CheckResult& result, const MessageWindow& window);
+std::string resultJson(const CheckResult& result, const MessageWindow& window, const std::string* console = nullptr);
 
 }  // namespace quillfold::check

@@ -1,7 +1,7 @@
 // The JavaScript side of quillfold-check's WebAssembly front end (web_run.cpp), joined to the
 // module that emscripten writes (--post-js): the checker's core over files that the caller
-// hands over in memory (check, messages), and the console program's own run (runArguments,
-// checkConsole), which the transcript test compares with the native program's.
+// hands over in memory (check, messages), and the console program's own run (runArguments),
+// which the transcript test compares with the native program's.
 
 // Runs the checker with the console program's arguments (paths of emscripten's file system):
 // {status, out, errors}, what it printed as bytes (UTF-8, as the console program prints on
@@ -29,29 +29,6 @@ Module['runArguments'] = function (args) {
 };
 
 const quillfoldCheckOptions = ['encoding', 'width', 'lines', 'state', 'stateName', 'language'];
-let quillfoldCheckRuns = 0;
-
-function quillfoldRemoveTree(path) {
-  for (const name of FS.readdir(path)) {
-    if (name === '.' || name === '..') continue;
-    const child = path + '/' + name;
-    if (FS.isDir(FS.stat(child).mode)) quillfoldRemoveTree(child);
-    else FS.unlink(child);
-  }
-  FS.rmdir(path);
-}
-
-// Writes `bytes` at the relative path `name` under the current folder, making its folders.
-function quillfoldWriteFile(name, bytes) {
-  const parts = name.split('/');
-  let folder = '';
-  for (const part of parts.slice(0, -1)) {
-    folder += (folder ? '/' : '') + part;
-    if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
-  }
-  FS.writeFile(name, bytes);
-}
-
 function quillfoldFileName(name, index) {
   if (typeof name !== 'string' || name === '' || name.includes('\0') || name.startsWith('/') ||
       name.split('/').some((part) => part === '' || part === '.' || part === '..')) {
@@ -121,35 +98,6 @@ function quillfoldCheckRequest(files, options, form) {
   return JSON.parse(decoder.decode(HEAPU8.subarray(_quillfold_output(), _quillfold_output() + _quillfold_output_size())));
 }
 
-// Runs the console program over files given in memory, with the options of
-// window.quillfoldCheck, in `format` ('json' or 'text'): {status, out, errors} as text.
-function quillfoldCheckInMemory(files, options, format) {
-  options = options || {};
-  const { names, stateName } = quillfoldCheckedNames(files, options);
-  const args = ['--format=' + format];
-  if (options.encoding !== undefined) args.push('--encoding=' + options.encoding);
-  if (options.width !== undefined) args.push('--width=' + options.width);
-  if (options.lines !== undefined) args.push('--lines=' + options.lines);
-  if (options.state !== undefined) args.push('--state=' + stateName);
-  if (options.language !== undefined) args.push('--language=' + options.language);
-  args.push('--');
-
-  // Each call in a folder of its own, named as the caller named the files, removed after it.
-  const folder = '/check-' + ++quillfoldCheckRuns;
-  FS.mkdir(folder);
-  FS.chdir(folder);
-  try {
-    files.forEach((file, index) => quillfoldWriteFile(names[index], file.bytes));
-    if (options.state !== undefined) quillfoldWriteFile(stateName, new TextEncoder().encode(String(options.state)));
-    const result = Module['runArguments'](args.concat(names));
-    const decoder = new TextDecoder();
-    return { status: result.status, out: decoder.decode(result.out), errors: decoder.decode(result.errors) };
-  } finally {
-    FS.chdir('/');
-    quillfoldRemoveTree(folder);
-  }
-}
-
 // window.quillfoldCheck's work (the page adds the Promise): the array that
 // `quillfold-check --format=json` prints for these files and options. A usage or file error
 // (status 2) is thrown as an Error with the checker's message.
@@ -157,13 +105,10 @@ Module['check'] = function (files, options) {
   return quillfoldCheckRequest(files, options, 'findings');
 };
 
-// The page's data: {findings, summary, messages}, one record of each message the game shows,
-// with the window's lines as the player sees them, cell by cell.
+// The page's data: {findings, summary, console, messages}: the console's text of the same run,
+// and one record of each message the game shows, with the window's lines as the player sees
+// them, cell by cell.
 Module['messages'] = function (files, options) {
   return quillfoldCheckRequest(files, options, 'messages');
 };
 
-// The same run as the console prints it: {status, out, errors}.
-Module['checkConsole'] = function (files, options) {
-  return quillfoldCheckInMemory(files, options, 'text');
-};

@@ -84,12 +84,14 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
     if (asked.contains("encoding") && !asked["encoding"].is_null()) options.encoding = asked["encoding"].get<std::string>();
     if (asked.contains("state") && !asked["state"].is_null()) options.state = fileOf(asked["state"], data, dataSize, at);
     options.window = {windowSizeOf(asked, "width"), windowSizeOf(asked, "lines")};
-    options.form = ReportForm::records;
+    // The page's messages come with the console's text of the same run, which it shows too.
+    const bool findingsAlone = asked.value("form", "messages") == "findings";
+    options.form = findingsAlone ? ReportForm::records : ReportForm::textAndRecords;
     if (asked.contains("language") && !asked["language"].is_null()) options.language = asked["language"].get<std::string>();
-    std::ostringstream unused;
-    const CheckResult checked = checkFiles(std::move(files), options, false, unused);
-    result.out = asked.value("form", "messages") == "findings" ? checked.findings.dump(2)
-                                                                : resultJson(checked, options.window);
+    std::ostringstream console;
+    const CheckResult checked = checkFiles(std::move(files), options, false, console);
+    const std::string consoleText = console.str();
+    result.out = findingsAlone ? checked.findings.dump(2) : resultJson(checked, options.window, &consoleText);
     return exitClean;
 }
 

@@ -1,10 +1,12 @@
 #include "tools/quillfold-check/core/checking/missing_characters.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "tools/quillfold-check/core/encoding/code_page_table.hpp"
 #include "tools/quillfold-check/core/encoding/po_charsets.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 #include "tools/quillfold-check/core/report/finding_output.hpp"
@@ -128,6 +130,24 @@ std::size_t occurrences(const UnrepresentableCharacters& missing, Counted counte
     return total;
 }
 
+// The character as the warning quotes it: one that shows nothing between the quotes (a
+// control, such as the C1 control EUC-KR reads in a UHC syllable, a user-defined character, a
+// zero-width or direction mark) by its code point.
+std::string quotedForm(char32_t codePoint) {
+    const bool unseen = codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x00AD ||
+                        isPrivateUse(codePoint) || (codePoint >= 0x200B && codePoint <= 0x200F) ||
+                        (codePoint >= 0x2028 && codePoint <= 0x202E) || (codePoint >= 0x2060 && codePoint <= 0x206F) ||
+                        codePoint == 0xFEFF;
+    std::string form;
+    if (!unseen) {
+        appendUtf8(form, codePoint);
+        return form;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+    return name;
+}
+
 // A warning for each character, at its first place, in the order of the file.
 void reportEach(FindingOutput& findings, const InputFile& file, const UnrepresentableCharacters& missing,
                 const TextEncoding& game) {
@@ -137,8 +157,7 @@ void reportEach(FindingOutput& findings, const InputFile& file, const Unrepresen
                                                                  : left.second.first.column < right.second.first.column;
     });
     for (const auto& [codePoint, seen] : inOrder) {
-        std::string character;
-        appendUtf8(character, codePoint);
+        const std::string character = quotedForm(codePoint);
         findings.report(file, seen.first, "warning", Finding::noForm,
                         trf("'%1$s' has no form in %2$s, the game's code page (%3$s in this file, first here); it is "
                             "checked as '?'. If the game uses another code page, name it with --encoding",

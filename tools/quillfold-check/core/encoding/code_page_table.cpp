@@ -74,6 +74,17 @@ void CharacterTable::setPair(unsigned leadByte, unsigned trail, char32_t codePoi
     pairs[(leadByte - 0x80) * 256 + trail] = codePoint;
 }
 
+void CharacterTable::setRun(const PairRun& run) {
+    char32_t codePoint = run.firstCodePoint;
+    for (unsigned pair = run.first; pair <= run.last; ++pair) {
+        const unsigned leadByte = pair >> 8;
+        const unsigned trail = pair & 0xFF;
+        if (!run.takesTrail(trail)) continue;
+        setPair(leadByte, trail, codePoint++);
+        lead[leadByte] = true;
+    }
+}
+
 std::optional<CharacterTable> CharacterTable::read(const SystemCodePage& system, bool c1Controls) {
     if (!system.usable()) return std::nullopt;
     CharacterTable table = ascii();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -55,10 +57,27 @@ struct CharacterTable {
         return pairs.empty() ? none : pairs[(leadByte - 0x80) * 256 + trail];
     }
     void setPair(unsigned leadByte, unsigned trail, char32_t codePoint);
+    // Gives the pairs of `run`, in byte order, its code points one after another.
+    void setRun(const struct PairRun& run);
+};
+
+// Byte pairs numbered in order: those from `first` to `last` (lead * 256 + trail) whose trail
+// byte lies in one of `trails`, standing for the code points from `firstCodePoint` on.
+struct PairRun {
+    std::uint16_t first;
+    std::uint16_t last;
+    std::array<std::array<unsigned char, 2>, 2> trails;
+    char32_t firstCodePoint;
+
+    [[nodiscard]] bool takesTrail(unsigned trail) const {
+        return std::any_of(trails.begin(), trails.end(), [&](const auto& range) { return trail >= range[0] && trail <= range[1]; });
+    }
 };
 
 // The Private Use Area: what Windows gives for a double-byte code page's user-defined
-// characters, and iconv mostly leaves undefined. Both builds take it for undefined.
+// characters, and iconv mostly leaves undefined. Both builds take it for undefined when they read
+// a code page; the rows of user-defined characters that iconv, and so gettext, reads as well are
+// added to the tables as fixed runs (text_encoding.cpp, po_charsets.cpp).
 bool isPrivateUse(char32_t codePoint);
 // The C1 controls U+0080-U+009F: what Windows gives for a byte that its code page leaves undefined.
 bool isC1(char32_t codePoint);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
+#include "tools/quillfold-check/core/encoding/east_asian_width.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 
 namespace quillfold::check {
@@ -78,10 +80,12 @@ std::unique_ptr<TextEncoding> eucJp() {
 }
 
 // SHIFT_JIS as iconv reads it (and gettext with it): JIS X 0208 alone, without the rows code
-// page 932 adds (NEC's row 13, the IBM extensions of lead bytes 0xED, 0xEE and 0xFA-0xFC), and
+// page 932 adds (NEC's row 13, the IBM extensions of lead bytes 0xED, 0xEE and 0xFA-0xFC, the
+// user-defined characters of lead bytes 0xF0-0xF9), and
 // with six signs in their JIS forms where code page 932 has full-width ones. Its bytes 0x5C
 // and 0x7E stay the backslash and the tilde: gettext reads them so in a string's syntax.
-constexpr unsigned char cp932OnlyLeads[] = {0x87, 0xED, 0xEE, 0xFA, 0xFB, 0xFC};
+constexpr unsigned char cp932OnlyLeads[] = {0x87, 0xED, 0xEE, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5,
+                                            0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC};
 constexpr std::pair<std::uint16_t, char32_t> shiftJisOverrides[] = {
     {0x8160, 0x301C}, {0x8161, 0x2016}, {0x817C, 0x2212}, {0x8191, 0x00A2}, {0x8192, 0x00A3}, {0x81CA, 0x00AC},
 };
@@ -220,6 +224,13 @@ constexpr FourByteRun gb18030Runs[] = {
     {39113, 0xFE53, 1}, {39114, 0xFE58, 1}, {39115, 0xFE67, 1}, {39116, 0xFE6C, 149}, {39265, 0xFF5F, 129},
     {39394, 0xFFE6, 26},
 };
+// The four-byte characters that iconv reads as the Private Use Area: code points whose two-byte
+// places the later standard gave to other characters, and those after the user-defined ones.
+constexpr FourByteRun gb18030PrivateUseRuns[] = {
+    {7457, 0xE7C7, 1},  {33469, 0xE76C, 1}, {33470, 0xE7C8, 1}, {33471, 0xE7E7, 13}, {33484, 0xE815, 1},
+    {33485, 0xE819, 5}, {33490, 0xE81F, 7}, {33497, 0xE827, 4}, {33501, 0xE82D, 4},  {33505, 0xE833, 8},
+    {33513, 0xE83C, 7}, {33520, 0xE844, 16}, {33536, 0xE856, 14}, {33550, 0xE865, 4251},
+};
 constexpr std::uint32_t supplementaryIndex = 189000;  // 0x90 0x30 0x81 0x30: U+10000
 
 class Gb18030FourByteCharacters final : public LongerCharacters {
@@ -243,22 +254,54 @@ private:
             if (index - supplementaryIndex >= 0x100000) return std::nullopt;
             return 0x10000 + (index - supplementaryIndex);
         }
+        const std::optional<char32_t> codePoint = codePointIn(gb18030Runs, index);
+        return codePoint ? codePoint : codePointIn(gb18030PrivateUseRuns, index);
+    }
+
+    template <std::size_t count>
+    static std::optional<char32_t> codePointIn(const FourByteRun (&runs)[count], std::uint32_t index) {
         const auto startsAfter = [](std::uint32_t wanted, const FourByteRun& run) { return wanted < run.index; };
-        const auto after = std::upper_bound(std::begin(gb18030Runs), std::end(gb18030Runs), index, startsAfter);
-        if (after == std::begin(gb18030Runs)) return std::nullopt;
+        const auto after = std::upper_bound(std::begin(runs), std::end(runs), index, startsAfter);
+        if (after == std::begin(runs)) return std::nullopt;
         const FourByteRun& run = *std::prev(after);
         if (index - run.index >= run.length) return std::nullopt;
         return run.codePoint + (index - run.index);
     }
 };
 
+// GB18030's user-defined characters, which iconv reads as the Private Use Area, as Windows
+// reads them in code page 936; every other place that code page 936 leaves empty reads as the
+// next code point from U+E766 on, in byte order.
+constexpr PairRun gb18030UserDefined[] = {
+    {0xAAA1, 0xAFFE, {{{0xA1, 0xFE}, {0xA1, 0xFE}}}, 0xE000},
+    {0xF8A1, 0xFEFE, {{{0xA1, 0xFE}, {0xA1, 0xFE}}}, 0xE234},
+    {0xA140, 0xA7A0, {{{0x40, 0x7E}, {0x80, 0xA0}}}, 0xE4C6},
+};
+constexpr PairRun gb18030TwoBytes = {0x8140, 0xFEFE, {{{0x40, 0x7E}, {0x80, 0xFE}}}, 0};
+
+void addGb18030PrivateUse(CharacterTable& table) {
+    const auto userDefined = [](unsigned pair) {
+        return std::any_of(std::begin(gb18030UserDefined), std::end(gb18030UserDefined), [&](const PairRun& run) {
+            return pair >= run.first && pair <= run.last && run.takesTrail(pair & 0xFF);
+        });
+    };
+    char32_t next = 0xE766;
+    for (unsigned pair = gb18030TwoBytes.first; pair <= gb18030TwoBytes.last; ++pair) {
+        if (!gb18030TwoBytes.takesTrail(pair & 0xFF) || userDefined(pair)) continue;
+        if (table.pair(pair >> 8, pair & 0xFF) == none) table.setPair(pair >> 8, pair & 0xFF, next++);
+    }
+    for (const PairRun& run : gb18030UserDefined) table.setRun(run);
+}
+
 // GB18030: code page 936's two-byte characters, without its single-byte euro sign 0x80, with
-// those of the later standard and the four-byte ones.
+// its own places for what code page 936 leaves empty, those of the later standard and the
+// four-byte ones.
 std::unique_ptr<TextEncoding> gb18030() {
     const std::unique_ptr<TextEncoding> gbk = TextEncoding::named("gbk");
     if (!gbk) return nullptr;
     CharacterTable table = gbk->table();
     table.single[0x80] = none;
+    addGb18030PrivateUse(table);
     for (const auto& [pair, codePoint] : gb18030Pairs) table.setPair(pair >> 8, pair & 0xFF, codePoint);
     return TextEncoding::fromTable("gb18030", std::move(table), std::make_unique<Gb18030FourByteCharacters>());
 }
@@ -461,6 +504,22 @@ std::string knownNameOf(const TextEncoding& encoding) {
     return {};
 }
 
+// The columns a UTF-8 text of --help takes in a console: two for a wide or full-width character.
+std::size_t consoleColumns(std::string_view text) {
+    std::size_t columns = 0;
+    for (std::size_t index = 0; index < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[index]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t codePoint = lead & (0xFFu >> (length == 1 ? 1 : length + 1));
+        for (std::size_t next = 1; next < length && index + next < text.size(); ++next) {
+            codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[index + next]) & 0x3Fu);
+        }
+        columns += isEastAsianWide(codePoint) ? 2u : 1u;
+        index += length;
+    }
+    return columns;
+}
+
 }  // namespace
 
 std::shared_ptr<const TextEncoding> poCharsetNamed(std::string_view name) {
@@ -509,24 +568,31 @@ std::string poHeaderNames() {
             ownReadings.emplace_back(known.name);
         }
     }
-    // One group a paragraph, its lines wrapped as --help's are.
-    const auto paragraph = [](const std::string& heading, const std::vector<std::string>& names) {
-        std::string text = "  " + heading + ":";
-        std::size_t column = text.size();
+    // One group a paragraph, its lines wrapped as --help's are, at 96 columns of the console.
+    const std::string separator = trcf("the list of a code page's other names in --help", ", ", {});
+    const std::string mark = separator.substr(0, separator.find_last_not_of(' ') + 1);
+    const std::string gap = separator.substr(mark.size());
+    const auto paragraph = [&](const char* heading, const std::vector<std::string>& names) {
+        std::string text = "  " + std::string(tr(heading)) + trcf("after a heading of --help", ": ", {});
+        std::size_t column = consoleColumns(text);
         for (std::size_t index = 0; index < names.size(); ++index) {
-            const std::string item = " " + names[index] + (index + 1 < names.size() ? "," : "");
-            if (column + item.size() > 96) {
-                text += "\n   ";
-                column = 3;
+            const std::string item = names[index] + (index + 1 < names.size() ? mark : "");
+            const std::string before = index == 0 ? "" : gap;
+            if (column + before.size() + consoleColumns(item) > 96) {
+                text += "\n    ";
+                column = 4;
+            } else {
+                text += before;
+                column += before.size();
             }
             text += item;
-            column += item.size();
+            column += consoleColumns(item);
         }
         return text + "\n";
     };
-    return paragraph("as the code page of that name above", codePages) +
-           paragraph("as the charset of that name below, as gettext reads it", ownReadings) +
-           paragraph("not read by quillfold-check", unread);
+    return paragraph(N_("as the code page of that name above"), codePages) +
+           paragraph(N_("as the charset of that name below, as gettext reads it"), ownReadings) +
+           paragraph(N_("not read by quillfold-check"), unread);
 }
 
 std::string poCharsetNames() {
@@ -539,7 +605,7 @@ std::string poCharsetNames() {
             names += aliases[index];
         }
         if (!aliases.empty()) names += trcf("the list of a code page's other names in --help", ")", {});
-        if (charset.note != nullptr) names += std::string(": ") + tr(charset.note);
+        if (charset.note != nullptr) names += trcf("before a code page's note in --help", ": ", {}) + tr(charset.note);
         names += "\n";
     }
     for (const GettextReading& reading : gettextReadings) {

@@ -70,6 +70,18 @@ constexpr Override overrides[] = {
     {"koi8-u", 0xAE, 0x255D}, {"koi8-u", 0xBE, 0x256C},
 };
 
+// The user-defined characters (gaiji) that iconv, and with it gettext, reads as the Private Use
+// Area, where Windows reads them too: a PO file may hold them, msgfmt takes them and msgconv
+// keeps them.
+struct UserDefinedRun {
+    const char* page;
+    PairRun pairs;
+};
+constexpr UserDefinedRun userDefinedRuns[] = {
+    {"shift_jis", {0xF040, 0xF9FC, {{{0x40, 0x7E}, {0x80, 0xFC}}}, 0xE000}},
+    {"big5", {0xC6A1, 0xC8FE, {{{0x40, 0x7E}, {0xA1, 0xFE}}}, 0xF6B1}},
+};
+
 // Characters that iconv, and with it gettext's msgconv, also converts into a code page though
 // no form of the code page reads back as them: code page 932 holds these in Microsoft's forms
 // (U+FF5E for the wave dash U+301C, U+2225 for U+2016, ...), and turns the yen sign and the
@@ -308,6 +320,9 @@ std::unique_ptr<TextEncoding> TextEncoding::named(std::string_view name) {
             table->single[override.byte] = override.codePoint == 0 ? none : override.codePoint;
         }
     }
+    for (const UserDefinedRun& run : userDefinedRuns) {
+        if (std::string_view(run.page) == page->name) table->setRun(run.pairs);
+    }
     return fromTable(page->name, std::move(*table));
 }
 
@@ -449,6 +464,19 @@ std::string TextEncoding::toUtf8(std::string_view text) const {
     }
     std::string out;
     for (const ShownCharacter& character : characters(text)) out += character.utf8;
+    return out;
+}
+
+std::string TextEncoding::toUtf8Text(std::string_view text) const {
+    std::string out;
+    for (const ShownCharacter& character : characters(text)) {
+        const auto byte = static_cast<unsigned char>(text[character.offset]);
+        if (isControlByte(byte)) {
+            out += static_cast<char>(byte);
+        } else {
+            out += character.utf8;
+        }
+    }
     return out;
 }
 

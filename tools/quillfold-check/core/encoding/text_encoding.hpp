@@ -84,6 +84,9 @@ public:
     // shown as \xNN.
     [[nodiscard]] std::vector<ShownCharacter> characters(std::string_view text) const;
     [[nodiscard]] std::string toUtf8(std::string_view text) const;
+    // The same, its control bytes (a PO string's line feeds) kept as they are: text to be read
+    // back and edited, not printed.
+    [[nodiscard]] std::string toUtf8Text(std::string_view text) const;
     // The text in this code page, or nothing when a character has no form in it.
     [[nodiscard]] std::optional<std::string> fromUtf8(std::string_view utf8) const;
 

@@ -24,7 +24,7 @@ void FindingOutput::report(const InputFile& file, SourcePosition position, const
     const std::string_view severity = label;
     if (severity == "error") ++errors_;
     if (severity == "warning") ++warnings_;
-    if (json_) {
+    if (gather_) {
         nlohmann::json record = {{"file", file.name},
                                  {"line", position.line},
                                  {"column", characterColumn(file, position)},
@@ -36,7 +36,7 @@ void FindingOutput::report(const InputFile& file, SourcePosition position, const
         if (kind) record["name"] = findingKind(*kind).name;
         if (!escape.empty()) record["escape"] = escape;
         findings_.push_back(std::move(record));
-        return;
+        if (json_) return;
     }
     out_ << place(file, position) << ": " << label << ": " << message;
     if (kind) out_ << " [" << findingKind(*kind).name << "]";

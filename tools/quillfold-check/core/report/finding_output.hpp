@@ -17,7 +17,9 @@ namespace quillfold::check {
 // the JSON gives the byte column too. It counts the errors and warnings.
 class FindingOutput {
 public:
-    FindingOutput(std::ostream& out, bool json) : out_(out), json_(json) {}
+    // `json`: the findings gathered, and written as the JSON array at the end, not as text;
+    // `gather`: gathered beside the text as well.
+    FindingOutput(std::ostream& out, bool json, bool gather = false) : out_(out), json_(json), gather_(json || gather) {}
 
     [[nodiscard]] bool json() const { return json_; }
     [[nodiscard]] std::size_t errorCount() const { return errors_; }
@@ -49,6 +51,7 @@ private:
 
     std::ostream& out_;
     bool json_;
+    bool gather_;
     nlohmann::json findings_ = nlohmann::json::array();
     std::size_t errors_ = 0;
     std::size_t warnings_ = 0;

@@ -8,7 +8,7 @@ import pathlib
 import sys
 
 # The page's scripts, each using those before it.
-SCRIPTS = ("text_encoder.js", "messages_adapter.js", "messages_view.js", "page.js")
+SCRIPTS = ("text_encoder.js", "po_text.js", "messages_view.js", "page.js")
 
 
 def inline_script(text: str) -> str:

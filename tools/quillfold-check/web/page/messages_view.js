@@ -61,7 +61,10 @@ const quillfoldMessagesView = (function () {
   function drawWindow(message) {
     const box = make('div', 'window');
     const widest = Math.max(0, ...message.window.map((row) => row.columns));
-    box.style.setProperty('--width', message.width !== null ? message.width : Math.max(widest, 1));
+    // A message the game fails on is not measured: its box holds all of its lines, which past
+    // the width would be white on the page.
+    const columns = message.width === null ? Math.max(widest, 1) : message.failed ? Math.max(widest, message.width) : message.width;
+    box.style.setProperty('--width', columns);
     if (message.lines !== null) box.style.setProperty('--lines', message.lines);
     message.window.forEach((row, index) => box.append(drawRow(row, index, message)));
     return box;

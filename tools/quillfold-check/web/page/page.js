@@ -147,7 +147,6 @@
   // A message typed into is checked again by itself, with what of its file it needs (a PO
   // file's header and its entry), and its card redrawn; the file's bytes take the change at
   // once, so that it can be saved, and the whole run follows when the typing stops.
-  const summaryOf = (out) => { const lines = out.trimEnd().split('\n'); return lines[lines.length - 1]; };
   const decodedLines = new Map();
   const fileNamed = (name) => checkedFiles().find((each) => each.name === name);
   const isPo = (name) => /\.pot?$/i.test(name);
@@ -170,9 +169,9 @@
 
   // The label a file's text is in: a PO file's header charset, else the game's code page.
   function labelOf(name, bytes) {
-    const game = quillfoldMessages.decoderLabel(model.options.encoding);
+    const game = quillfoldPoText.decoderLabel(model.options.encoding);
     if (!isPo(name)) return name === model.pasted.name ? 'utf-8' : game;
-    return quillfoldMessages.poCharset(quillfoldMessages.fileLines(bytes.subarray(0, 4000), 'utf-8')) || game;
+    return quillfoldPoText.poCharset(quillfoldPoText.fileLines(bytes.subarray(0, 4000), 'utf-8')) || game;
   }
 
   function linesOf(name) {
@@ -180,13 +179,33 @@
       const file = fileNamed(name);
       let lines = [];
       if (file) {
-        try { lines = quillfoldMessages.fileLines(file.bytes, labelOf(name, file.bytes)); } catch (error) {
-          lines = quillfoldMessages.fileLines(file.bytes, 'utf-8');
+        try { lines = quillfoldPoText.fileLines(file.bytes, labelOf(name, file.bytes)); } catch (error) {
+          lines = quillfoldPoText.fileLines(file.bytes, 'utf-8');
         }
       }
       decodedLines.set(name, lines);
     }
     return decodedLines.get(name);
+  }
+
+  // Where a message's text lies in its file now, from the line the checker gave: its last line,
+  // and in a PO file its keyword and its entry's lines (its comments to its last string).
+  function placeInFile(message) {
+    if (message.kind !== 'po') return Object.assign({}, message, { lastLine: message.line });
+    // Only the lines between the blank ones around it are read: a keystroke in a file of
+    // thousands of entries.
+    const lines = linesOf(message.file);
+    const blank = (at) => lines[at].trim() === '';
+    let first = Math.min(message.line - 1, lines.length);
+    while (first > 0 && !blank(first - 1)) --first;
+    let end = message.line;
+    while (end < lines.length && !blank(end)) ++end;
+    const found = quillfoldPoText.poStringsByLine(quillfoldPoText.poEntries(lines.slice(first, end))).get(message.line - first);
+    if (!found) return Object.assign({}, message, { lastLine: message.line });
+    return Object.assign({}, message, {
+      lastLine: found.part.lastLine + first, keyword: found.part.keyword,
+      entryLines: [found.entry.firstLine + first, found.entry.lastLine + first],
+    });
   }
 
   // The message's new lines in its file: a text file's one line, or a PO string (split after
@@ -232,33 +251,32 @@
     const lines = byteLines(bytes);
     if (message.kind !== 'po' || !message.entryLines) return { lines: lines.slice(message.line - 1, message.lastLine), from: message.line };
     // the header is the file's first entry, within its first few kilobytes
-    const entries = quillfoldMessages.poEntries(quillfoldMessages.fileLines(bytes.subarray(0, 16384), 'latin1'));
+    const entries = quillfoldPoText.poEntries(quillfoldPoText.fileLines(bytes.subarray(0, 16384), 'latin1'));
     const header = entries[0] && entries[0].msgid && entries[0].msgid.text === '' && !entries[0].msgctxt ? entries[0] : null;
     const headerLines = header ? lines.slice(0, header.lastLine).concat([new Uint8Array([0x0A])]) : [];
     const [from, to] = message.entryLines;
     return { lines: headerLines.concat(lines.slice(from - 1, to)), from: from - headerLines.length };
   }
 
-  const moved = (record, by) => Object.assign(record, { line: record.line + by, lastLine: (record.lastLine || record.line) + by },
-    record.entryLines ? { entryLines: record.entryLines.map((line) => line + by) } : {});
+  const moved = (record, by) => Object.assign(record, { line: record.line + by });
 
   async function recheckMessage(index, typed) {
     const checker = await checkerReady;
     const started = performance.now();
-    const old = view.messages()[index];
+    const old = placeInFile(view.messages()[index]);
     const splice = spliceMessage(old, typed);
     const edited = Object.assign({}, old, { lastLine: old.line + splice.count - 1 },
       old.entryLines ? { entryLines: [old.entryLines[0], old.entryLines[1] + splice.grown] } : {});
     const excerpt = excerptOf(edited, splice.bytes);
     const shift = excerpt.from - 1;
-    const checked = quillfoldMessages(checker, [{ name: old.file, bytes: joined(excerpt.lines) }], checkOptions());
+    const checked = checker.messages([{ name: old.file, bytes: joined(excerpt.lines) }], checkOptions());
     const again = checked.messages.find((each) => each.line + shift === old.line && (each.form === old.form || old.form === undefined)) ||
       checked.messages.find((each) => each.line + shift >= old.line);
     for (const finding of checked.findings) finding.line += shift;
     if (splice.grown) {
       view.messages().forEach((each) => { if (each.file === old.file && each.line > old.line) moved(each, splice.grown); });
     }
-    const message = again ? moved(again, shift) : Object.assign(edited, { findings: [] });
+    const message = again ? moved(again, shift) : Object.assign(view.messages()[index], { findings: [] });
     view.replace(index, message, checked.findings, linesOf);
     document.body.dataset.edits = String(++edits);
     document.body.dataset.lastEditMilliseconds = (performance.now() - started).toFixed(1);
@@ -281,11 +299,10 @@
       const checker = await checkerReady;
       const files = checkedFiles();
       try {
-        const options = checkOptions();
-        const console = checker.checkConsole(files, options);
-        element('summary').textContent = summaryOf(console.out);
-        element('console-output').textContent = console.out;
-        listFindings(files, () => checker.check(files, options));
+        const checked = checker.messages(files, checkOptions());
+        element('summary').textContent = checked.summary;
+        element('console-output').textContent = checked.console;
+        listFindings(files, checked.findings);
       } catch (error) { /* the cards hold the message's own check */ }
       document.body.dataset.checks = String(++checks);
     }, 700);
@@ -354,12 +371,10 @@
     } else {
       try {
         const options = checkOptions();
-        const checked = quillfoldMessages(checker, files, options);
+        const checked = checker.messages(files, options);
         decodedLines.clear();
-        // the console's own text, unless the module's messages come without it
-        const consoleText = typeof checked.console === 'string' ? checked.console : checker.checkConsole(files, options).out;
-        element('summary').textContent = summaryOf(consoleText);
-        element('console-output').textContent = consoleText;
+        element('summary').textContent = checked.summary;
+        element('console-output').textContent = checked.console;
         listFindings(files, checked.findings);
         element('messages').dataset.codePage = options.encoding || '';
         view.show(checked, linesOf);

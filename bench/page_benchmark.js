@@ -1,9 +1,10 @@
 'use strict';
 // quillfold-check.html in headless Chromium on a generated Japanese PO file (CP932, as Japanese
 // translators' files are, with the findings of bench/check_benchmark.sh's file): the time from
-// opening the file in the page to its first drawn window, to all messages listed, and per
-// keystroke in one message (its own check and redraw, and the whole run that follows when the
-// typing stops). It prints a table ready for docs/performance.md.
+// opening the file in the page to its first drawn window, the longest time the page's main
+// thread is held up meanwhile (the longest task, and the longest gap between two frames), and
+// per keystroke in one message (its own check and redraw, and the whole run that follows when
+// the typing stops). It prints a table ready for docs/performance.md.
 //   node bench/page_benchmark.js PAGE.html [ENTRIES=5000] [RUNS=3]
 // (playwright-core from tests/web; Chromium from QUILLFOLD_CHROMIUM or the PATH)
 const { spawnSync } = require('node:child_process');
@@ -50,7 +51,18 @@ async function measureOnce(browser, file) {
   await page.dispatchEvent('#width', 'change');
   const opened = await page.evaluate(() => {
     // from the file's choice to the first window on the screen, and to the check's end
-    window.benchmark = { started: performance.now() };
+    // Every task of 50 ms or more, and the gaps between frames, until the check is drawn.
+    window.benchmark = { started: performance.now(), longestTask: 0, longestFrameGap: 0, measuring: true };
+    new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) window.benchmark.longestTask = Math.max(window.benchmark.longestTask, task.duration);
+    }).observe({ type: 'longtask' });
+    let lastFrame = performance.now();
+    const frame = (now) => {
+      window.benchmark.longestFrameGap = Math.max(window.benchmark.longestFrameGap, now - lastFrame);
+      lastFrame = now;
+      if (window.benchmark.measuring) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
     new MutationObserver((changes, observer) => {
       if (document.querySelector('.message-card .window')) {
         window.benchmark.firstWindow = performance.now() - window.benchmark.started;
@@ -62,6 +74,12 @@ async function measureOnce(browser, file) {
   await page.setInputFiles('#file-input', file);
   await page.waitForFunction((count) => Number(document.body.dataset.checks) > count && window.benchmark.firstWindow, opened);
   const first = await page.evaluate(() => window.benchmark.firstWindow);
+  // the cards on the screen filled after the first: a few frames more
+  await page.waitForTimeout(300);
+  const { longestTask, longestFrameGap, checker } = await page.evaluate(() => {
+    window.benchmark.measuring = false;
+    return Object.assign({ checker: document.body.dataset.checker }, window.benchmark);
+  });
   const cards = await page.$$eval('.message-card', (all) => all.length);
   // keystrokes into the 11th message, each waited for
   const editor = '.message-card[data-index="10"] textarea.edit';
@@ -80,7 +98,7 @@ async function measureOnce(browser, file) {
   await page.waitForFunction((count) => Number(document.body.dataset.checks) > count, checks);
   const fullAfterTyping = Date.now() - fullStarted;
   await context.close();
-  return { first, cards, keystroke: Math.min(...keystrokes.map((each) => each.own)), fullAfterTyping };
+  return { first, longestTask, longestFrameGap, checker, cards, keystroke: Math.min(...keystrokes.map((each) => each.own)), fullAfterTyping };
 }
 
 (async () => {
@@ -95,9 +113,12 @@ async function measureOnce(browser, file) {
   await browser.close();
   fs.rmSync(folder, { recursive: true });
   const fastest = (key) => Math.min(...results.map((each) => each[key]));
-  console.log(`${entries} entries, ${results[0].cards} messages, their cards filled as they come near the screen; fastest of ${runs}:`);
+  console.log(`${entries} entries, ${results[0].cards} messages, their cards filled as they come near the screen, ` +
+              `the checker on the ${results[0].checker || 'main thread'}; fastest of ${runs}:`);
   console.log('| Step | Time |\n|---|---|');
   console.log(`| the file opened to its first drawn window (checked, its cards made, those on the screen filled) | ${fastest('first').toFixed(0)} ms |`);
+  console.log(`| the longest task on the page's main thread meanwhile (0: none of 50 ms or more) | ${fastest('longestTask').toFixed(0)} ms |`);
+  console.log(`| the longest gap between two drawn frames meanwhile | ${fastest('longestFrameGap').toFixed(0)} ms |`);
   console.log(`| a keystroke in one message: its own check and redraw | ${fastest('keystroke').toFixed(1)} ms |`);
   console.log(`| from the last keystroke to the whole run's summary (700 ms of it the pause that waits for the typing to stop) | ${fastest('fullAfterTyping')} ms |`);
 })().catch((error) => { console.error(error); process.exit(1); });

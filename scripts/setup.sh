@@ -18,8 +18,8 @@ packages=(
   cmark-gfm  # the manuals' HTML pages in the release zip (cmake/write_manual_html.py)
   gettext  # msgfmt, msgcat and msgunfmt: quillfold-check's PO reading is tested against them
   # quillfold-check.html: the checker compiled to WebAssembly, tested under node and in headless
-  # Chromium (driven by npm's playwright-core), with a Japanese font for its screenshots
-  emscripten nodejs chromium fonts-ipafont-gothic
+  # Chromium (driven by npm's playwright-core) and Firefox (by puppeteer-core), with a Japanese font for its screenshots
+  emscripten nodejs chromium firefox-esr fonts-ipafont-gothic
 )
 
 # The expansion's locale test (tests/expansion/locale_test.cpp) runs under a German locale,

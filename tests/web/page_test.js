@@ -38,6 +38,10 @@ after(async () => {
   if (browser) await browser.close();
 });
 
+// The requests for anything but the page itself and the checker's worker, a blob: URL of the
+// page's own text in memory.
+const outsideRequests = () => requests.filter((url) => url !== pageUrl && !url.startsWith('blob:'));
+
 // A page opened from file://, every request it makes recorded.
 async function openPage(locale = 'en-US') {
   const context = await browser.newContext({ locale });
@@ -115,10 +119,29 @@ async function typeInto(page, file, line, text) {
 
 test('the page works from file:// without a request to anything but itself', async () => {
   const page = await openPage();
-  assert.deepEqual(requests.filter((url) => url !== pageUrl), []);
+  assert.deepEqual(outsideRequests(), []);
   assert.match(await page.textContent('#summary'), /Open, drop or paste/);
   assert.deepEqual(page.pageErrors, []);
   await page.context().close();
+});
+
+test('the checker runs in a worker, and on the main thread where the browser refuses one', async () => {
+  const page = await openPage();
+  assert.equal(await page.evaluate(() => document.body.dataset.checker), 'worker');
+  await page.context().close();
+  // a browser that refuses a worker made from a blob: URL
+  const context = await browser.newContext({ locale: 'en-US' });
+  await context.addInitScript(() => { window.Worker = function () { throw new DOMException('refused', 'SecurityError'); }; });
+  const refused = await context.newPage();
+  await refused.goto(pageUrl);
+  await refused.waitForFunction(() => document.body.dataset.checks !== undefined);
+  assert.equal(await refused.evaluate(() => document.body.dataset.checker), 'main thread');
+  const found = await refused.evaluate((bytes) => window.quillfoldCheck([{ name: 'messages.txt', bytes: new Uint8Array(bytes) }], {}),
+                                       Array.from(fs.readFileSync(demo('messages.txt'))));
+  assert.deepEqual(found, nativeFindings(['messages.txt']));
+  await afterCheck(refused, () => refused.setInputFiles('#file-input', demo('messages.txt')));
+  assert.match(await refused.textContent('#summary'), /^1 file, 7 messages/);
+  await context.close();
 });
 
 test('the code page is at first that of a Windows in the browser\'s language', async () => {
@@ -157,7 +180,7 @@ for (const demoCase of demos) {
     if (process.env.QUILLFOLD_SCREENSHOTS) {
       await page.screenshot({ path: path.join(process.env.QUILLFOLD_SCREENSHOTS, demoCase.shot), fullPage: true });
     }
-    assert.deepEqual(requests.filter((url) => url !== pageUrl), []);
+    assert.deepEqual(outsideRequests(), []);
     await page.context().close();
   });
 }
@@ -286,7 +309,7 @@ test('typing into a message checks it again: a finding appears and goes, an over
   const saved = fs.readFileSync(await download.path(), 'utf8');
   const original = fs.readFileSync(demo('de.po'), 'utf8');
   assert.equal(saved, original.replace('Du trägst \\\\V[13]', 'Du trägst \\\\V[12]'));
-  assert.deepEqual(requests.filter((url) => url !== pageUrl), []);
+  assert.deepEqual(outsideRequests(), []);
   await page.context().close();
 });
 

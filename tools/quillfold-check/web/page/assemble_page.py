@@ -8,7 +8,7 @@ import pathlib
 import sys
 
 # The page's scripts, each using those before it.
-SCRIPTS = ("text_encoder.js", "po_text.js", "messages_view.js", "page.js")
+SCRIPTS = ("checker_worker.js", "text_encoder.js", "po_text.js", "messages_view.js", "page.js")
 
 
 def inline_script(text: str) -> str:
@@ -23,7 +23,7 @@ def main() -> None:
     page = read(folder / "page.html")
     parts = {
         "<!-- quillfold:style -->": "<style>\n" + read(folder / "page.css").replace("</style", "<\\/style") + "</style>",
-        "<!-- quillfold:module -->": "<script>\n" + inline_script(read(module)) + "\n</script>",
+        "<!-- quillfold:module -->": "<script id=\"quillfold-module\">\n" + inline_script(read(module)) + "\n</script>",
         "<!-- quillfold:script -->": "<script>\n" + inline_script(
             "\n".join(read(path) for path in [strings] + [folder / name for name in SCRIPTS])) + "</script>",
         "@VERSION@": version,

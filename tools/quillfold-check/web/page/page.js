@@ -1,7 +1,7 @@
 'use strict';
 // The page of quillfold-check: the texts the user opens, drops or pastes, checked by the
-// checker's own run (the module above, check_api.js) on every change, and its findings listed
-// as the console prints them.
+// checker's own run (the module above, check_api.js, in a worker: checker_worker.js) on every
+// change, and its findings listed as the console prints them.
 //
 // The page keeps one model (the texts and the game's options) and draws everything from the
 // last check of it: controls change the model, the model is checked, the results are drawn.
@@ -22,7 +22,7 @@
     return (found || msgid).replace(/%s/g, () => String(values[next++]));
   };
 
-  const checkerReady = createQuillfoldCheck();
+  const checkerReady = quillfoldStartChecker();
 
   // The documented function for other tools and tests: the array that
   // `quillfold-check --format=json` prints for the same files and options.
@@ -40,8 +40,8 @@
   // == The checker's code pages, as its --help lists them ==
   // Each {name, aliases}; the browser's language picks the one a Windows of that language has
   // as its ANSI code page, named by the number the checker knows it by.
-  function codePagesOf(checker) {
-    const help = new TextDecoder().decode(checker.runArguments(['--help']).out);
+  async function codePagesOf(checker) {
+    const help = new TextDecoder().decode((await checker.runArguments(['--help'])).out);
     const section = help.split('\n\n').find((part) => part.startsWith('Code pages')) || '';
     return section.split('\n').slice(1).map((line) => {
       const match = /^ {2}(\S+)(?: \(also ([^)]*)\))?/.exec(line);
@@ -269,13 +269,13 @@
       old.entryLines ? { entryLines: [old.entryLines[0], old.entryLines[1] + splice.grown] } : {});
     const excerpt = excerptOf(edited, splice.bytes);
     const shift = excerpt.from - 1;
-    const checked = checker.messages([{ name: old.file, bytes: joined(excerpt.lines) }], checkOptions());
-    const again = checked.messages.find((each) => each.line + shift === old.line && (each.form === old.form || old.form === undefined)) ||
-      checked.messages.find((each) => each.line + shift >= old.line);
-    for (const finding of checked.findings) finding.line += shift;
     if (splice.grown) {
       view.messages().forEach((each) => { if (each.file === old.file && each.line > old.line) moved(each, splice.grown); });
     }
+    const checked = await checker.messages([{ name: old.file, bytes: joined(excerpt.lines) }], checkOptions());
+    const again = checked.messages.find((each) => each.line + shift === old.line && (each.form === old.form || old.form === undefined)) ||
+      checked.messages.find((each) => each.line + shift >= old.line);
+    for (const finding of checked.findings) finding.line += shift;
     const message = again ? moved(again, shift) : Object.assign(view.messages()[index], { findings: [] });
     view.replace(index, message, checked.findings, linesOf);
     document.body.dataset.edits = String(++edits);
@@ -299,7 +299,7 @@
       const checker = await checkerReady;
       const files = checkedFiles();
       try {
-        const checked = checker.messages(files, checkOptions());
+        const checked = await checker.messages(files, checkOptions());
         element('summary').textContent = checked.summary;
         element('console-output').textContent = checked.console;
         listFindings(files, checked.findings);
@@ -371,7 +371,7 @@
     } else {
       try {
         const options = checkOptions();
-        const checked = checker.messages(files, options);
+        const checked = await checker.messages(files, options);
         decodedLines.clear();
         element('summary').textContent = checked.summary;
         element('console-output').textContent = checked.console;
@@ -487,8 +487,10 @@
   connectLanguage();
   element('summary').textContent = t('Loading the checker…');
   connectControls();
-  checkerReady.then((checker) => {
-    fillCodePages(codePagesOf(checker));
+  checkerReady.then(async (checker) => {
+    // Tests see where the checker runs.
+    document.body.dataset.checker = checker.where;
+    fillCodePages(await codePagesOf(checker));
     check();
   });
 })();

@@ -324,7 +324,11 @@ struct PoReader::Lexer {
         ++at_;
         const std::size_t start = at_;
         const TextEncoding* const charset = reader_.cutIn_.get();
-        std::string bytes;
+        // Decoded straight into the string it belongs to: the decoded bytes are never more than
+        // the raw ones, so that one reservation serves the piece.
+        if (into == nullptr) dropped_.clear();
+        std::string& bytes = into != nullptr ? into->bytes : dropped_;
+        const std::size_t offset = bytes.size();
         std::size_t end = start;
         // Find the closing quote by characters of the charset, reporting what cannot be read.
         std::size_t at = 0;
@@ -334,12 +338,9 @@ struct PoReader::Lexer {
         // The CR of a CR LF belongs to the line break, not to a string left open before it.
         if (lineEnd != std::string_view::npos && rest.ends_with('\r')) rest.remove_suffix(1);
         bool closed = false;
+        bytes.reserve(offset + rest.size());
         while (at < rest.size()) {
-            // A run of plain ASCII bytes at once.
-            std::size_t run = at;
-            while (run < rest.size() && rest[run] != '"' && rest[run] != '\\' && static_cast<unsigned char>(rest[run]) < 0x80) {
-                ++run;
-            }
+            const std::size_t run = plainRunEnd(rest, at, charset);
             bytes.append(rest.substr(at, run - at));
             at = run;
             if (at >= rest.size()) break;
@@ -374,8 +375,25 @@ struct PoReader::Lexer {
             at_ = end + 1;
         }
         if (into == nullptr) return;
-        into->pieces.push_back({file_.substr(start, end - start), {line_, start - lineStart_}, into->bytes.size()});
-        into->bytes += bytes;
+        into->pieces.push_back({file_.substr(start, end - start), {line_, start - lineStart_}, offset});
+    }
+
+    // Where the run of characters from `at` that decode as they stand ends: at a quote, a
+    // backslash, a byte that is no character of the charset, or the end of `rest`. Read as
+    // decodeStep reads each of them, and appended at once.
+    static std::size_t plainRunEnd(std::string_view rest, std::size_t at, const TextEncoding* charset) {
+        while (at < rest.size()) {
+            const char byte = rest[at];
+            if (byte == '"' || byte == '\\') break;
+            if (charset == nullptr || static_cast<unsigned char>(byte) < 0x80) {
+                ++at;
+                continue;
+            }
+            const std::size_t length = charset->characterLength(rest.substr(at));
+            if (length == 0) break;
+            at += length;
+        }
+        return at;
     }
 
     static std::string hexText(char byte) {
@@ -414,6 +432,7 @@ struct PoReader::Lexer {
 
     PoString* startString(PoString& string, const Token& token) {
         string = PoString{};
+        string.pieces.reserve(2);  // most strings of a message are written in a line or two
         string.keyword = token.position;
         string.charset = reader_.cutIn_;
         needString_ = true;
@@ -790,6 +809,7 @@ struct PoReader::Lexer {
     }
 
     PoString scratch_;  // a domain's name, read and dropped
+    std::string dropped_;  // a string read for its problems alone
 };
 
 PoReader::PoReader(std::string_view file) : lexer_(std::make_unique<Lexer>(*this, file)) {}

@@ -51,6 +51,12 @@ public:
         std::fill_n(storage_.begin() + static_cast<std::ptrdiff_t>(backStart_), count, element);
     }
 
+    // Gives up the storage, whose room another buffer may take.
+    [[nodiscard]] std::vector<Element> release() && {
+        frontSize_ = backStart_ = 0;
+        return std::move(storage_);
+    }
+
 private:
     void moveGapTo(std::size_t position) {
         const auto data = storage_.begin();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <set>
 #include <span>
@@ -171,6 +172,27 @@ char otherCase(char letter) {
     return letter;
 }
 
+// The room of the last line's model, kept for the next line's: the lines of the messages are
+// checked one after another, most of a like size. A long line's is given back.
+template <typename Element>
+std::vector<Element>& spareRoom() {
+    thread_local std::vector<Element> spare;
+    return spare;
+}
+
+template <typename Element>
+std::vector<Element> roomOf() {
+    std::vector<Element> room = std::move(spareRoom<Element>());
+    room.clear();
+    return room;
+}
+
+template <typename Element>
+void keepRoom(std::vector<Element> room) {
+    constexpr std::size_t keptElements = 4096;
+    if (room.capacity() <= keptElements) spareRoom<Element>() = std::move(room);
+}
+
 // Follows the scan of expandLine on a copy of the line, splicing in the values it recorded, so
 // that each position the scan reports can be traced back to the line as written.
 class LineObserver final : public expansion::ScanObserver {
@@ -178,8 +200,13 @@ public:
     LineObserver(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding,
                  const ConvertedCharacters& converted, LineCheck& check)
         : line_(line), lookups_(lookups), encoding_(encoding), converted_(converted), check_(check),
-          model_(std::vector<char>(line.begin(), line.end())), origins_(columnsOf(line)),
+          model_(modelOf(line)), origins_(columnsOf(line)),
           trails_(backslashCharacters(line, encoding, converted)) {
+    }
+
+    ~LineObserver() {
+        keepRoom(std::move(model_).release());
+        keepRoom(std::move(origins_).release());
     }
 
     void escapeFound(std::size_t backslashAt, char /*codeLetter*/) override {
@@ -272,8 +299,15 @@ public:
     }
 
 private:
+    static std::vector<char> modelOf(std::string_view line) {
+        std::vector<char> model = roomOf<char>();
+        model.assign(line.begin(), line.end());
+        return model;
+    }
+
     static std::vector<Origin> columnsOf(std::string_view line) {
-        std::vector<Origin> origins(line.size());
+        std::vector<Origin> origins = roomOf<Origin>();
+        origins.resize(line.size());
         for (std::size_t column = 0; column < line.size(); ++column) origins[column].column = column;
         return origins;
     }
@@ -329,7 +363,7 @@ private:
     // ends: a value ends where the escape that brought it ends, a line break after its 'n'.
     std::size_t writtenEnd(std::size_t position) const {
         const Origin& origin = origins_[position];
-        if (origin.broughtBy != broughtByNone) return bringerEnds_[origin.broughtBy];
+        if (origin.broughtBy != broughtByNone) return bringers_[origin.broughtBy].end;
         return origin.column + (model_[position] == '\n' ? 2 : 1);
     }
 
@@ -356,7 +390,7 @@ private:
 
     void noteBringer(Diagnostic& diagnostic, const Origin& origin) const {
         if (origin.broughtBy != broughtByNone) {
-            diagnostic.notes.push_back(trf("the escape came in with the value of '%1$s'", {bringers_[origin.broughtBy]}));
+            diagnostic.notes.push_back(trf("the escape came in with the value of '%1$s'", {bringers_[origin.broughtBy].escape}));
         }
     }
 
@@ -454,7 +488,7 @@ private:
     // The escapes of the line as written, each once; a nested escape's number is kept as written.
     void noteWritten(std::size_t at, char codeLetter, std::uint32_t consumed, std::int32_t id) {
         const Origin origin = origins_[at];
-        if (origin.broughtBy != broughtByNone || !writtenColumns_.insert(origin.column).second) return;
+        if (origin.broughtBy != broughtByNone || !firstTimeWritten(origin.column)) return;
         const std::size_t end = at + 3 + consumed;
         const std::span<const Origin> escape = origins_.from(at).first(end - at);
         const bool asWritten = std::all_of(escape.begin(), escape.end(),
@@ -479,10 +513,25 @@ private:
         check_.escapes.push_back(std::move(written));
     }
 
+    // True the first time the escape at `column` of the line as written is noted. The scan runs
+    // backwards, so that the columns, kept in falling order, join at the end but for an escape
+    // evaluated again.
+    bool firstTimeWritten(std::size_t column) {
+        // room for the few escapes of a message line at once
+        constexpr std::size_t fewEscapes = 8;
+        if (writtenColumns_.empty()) writtenColumns_.reserve(fewEscapes);
+        const auto place = std::lower_bound(writtenColumns_.begin(), writtenColumns_.end(), column, std::greater<>());
+        if (place != writtenColumns_.end() && *place == column) return false;
+        writtenColumns_.insert(place, column);
+        return true;
+    }
+
     void splice(std::size_t at, std::size_t length, const std::string& value) {
         const Origin origin = origins_[at];
-        bringers_.push_back(written(at, at, length));
-        bringerEnds_.push_back(writtenEnd(at + length - 1));
+        // room for the few values of a message line at once
+        constexpr std::size_t fewValues = 4;
+        if (bringers_.empty()) bringers_.reserve(fewValues);
+        bringers_.push_back({written(at, at, length), writtenEnd(at + length - 1)});
         const Origin inserted{origin.column, bringers_.size() - 1};
         model_.replace(at, length, value.begin(), value.end());
         origins_.replace(at, length, value.size(), inserted);
@@ -496,12 +545,15 @@ private:
     GapBuffer<char> model_;  // the line as it stands in the scan
     GapBuffer<Origin> origins_;
     std::vector<TrailBackslash> trails_;  // by column
-    std::vector<std::string> bringers_;  // escapes whose value was spliced in, UTF-8
-    std::vector<std::size_t> bringerEnds_;  // where each ends in the line as written
+    struct Bringer {
+        std::string escape;  // UTF-8
+        std::size_t end;     // where it ends in the line as written
+    };
+    std::vector<Bringer> bringers_;  // escapes whose value was spliced in
     std::size_t found_ = 0;
     std::string escape_;  // the escape being explained, UTF-8
     std::set<std::tuple<std::size_t, std::size_t, Finding>> warned_;
-    std::set<std::size_t> writtenColumns_;
+    std::vector<std::size_t> writtenColumns_;  // of the escapes noted, falling
 };
 
 }  // namespace

@@ -25,13 +25,13 @@ std::optional<std::size_t> windowSize(std::string_view text) {
 
 
 // An option: its name and, for one that takes a value, what the value is and how --help writes it.
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     const char* placeholder = nullptr;  // as --help writes the value
     const char* value = nullptr;        // what the value is; none: a flag
 };
 
-constexpr OptionSpec optionSpecs[] = {
+constexpr KnownOption knownOptions[] = {
     {"--encoding", "NAME", N_("the code page's name, such as shift_jis or windows-1252")},
     {"--state", "FILE.json", N_("a game-state JSON file")},
     {"--format", "json", N_("json or text")},
@@ -48,9 +48,9 @@ constexpr OptionSpec optionSpecs[] = {
     {"--version"},
 };
 
-const OptionSpec* optionNamed(std::string_view name) {
-    for (const OptionSpec& spec : optionSpecs) {
-        if (name == spec.name) return &spec;
+const KnownOption* optionNamed(std::string_view name) {
+    for (const KnownOption& option : knownOptions) {
+        if (name == option.name) return &option;
     }
     return nullptr;
 }
@@ -88,14 +88,14 @@ std::string unknownOptionText(const std::string& argument) {
     const std::string rest = equals == std::string::npos ? "" : argument.substr(equals);
     std::string wanted = lowerCase(name);
     if (wanted.size() > 2 && wanted[0] == '-' && wanted[1] != '-') wanted.insert(0, "-");
-    const OptionSpec* best = nullptr;
+    const KnownOption* best = nullptr;
     std::size_t bestDistance = 3;
-    for (const OptionSpec& spec : optionSpecs) {
-        if (std::string_view(spec.name).size() <= 2) continue;
-        const std::size_t distance = editDistance(wanted, spec.name);
+    for (const KnownOption& option : knownOptions) {
+        if (std::string_view(option.name).size() <= 2) continue;
+        const std::size_t distance = editDistance(wanted, option.name);
         if (distance < bestDistance) {
             bestDistance = distance;
-            best = &spec;
+            best = &option;
         }
     }
     if (best == nullptr) return trf("unknown option '%1$s'", {argument});
@@ -103,8 +103,8 @@ std::string unknownOptionText(const std::string& argument) {
                {argument, std::string(best->name) + (best->value ? rest : "")});
 }
 
-std::string needsValueText(const OptionSpec& spec) {
-    return trf("%1$s needs a value, %2$s: write %1$s %3$s", {spec.name, tr(spec.value), spec.placeholder});
+std::string needsValueText(const KnownOption& option) {
+    return trf("%1$s needs a value, %2$s: write %1$s %3$s", {option.name, tr(option.value), option.placeholder});
 }
 
 // A value that names a file rather than a code page or a size.
@@ -128,19 +128,19 @@ bool setFlag(Options& options, const std::string& name) {
     return true;
 }
 
-// Sets the value of the option `spec`; what is wrong with the value, if anything.
-std::optional<std::string> setValue(Options& options, const OptionSpec& spec, const std::string& value) {
-    const std::string name = spec.name;
+// Sets the value of `option`; what is wrong with the value, if anything.
+std::optional<std::string> setValue(Options& options, const KnownOption& option, const std::string& value) {
+    const std::string name = option.name;
     if (name == "--encoding") {
         if (looksLikeFile(value) && !TextEncoding::canonicalName(value)) {
             return trf("--encoding takes %1$s, not a file such as '%2$s': write --encoding NAME before the files",
-                       {tr(spec.value), value});
+                       {tr(option.value), value});
         }
         options.encoding = value;
     } else if (name == "--state") {
         if (lowerCase(value).ends_with(".po") || lowerCase(value).ends_with(".pot")) {
             return trf("--state takes %1$s, and '%2$s' is a file to check: write --state FILE.json before the files",
-                       {tr(spec.value), value});
+                       {tr(option.value), value});
         }
         options.state = value;
     } else if (name == "--format") {
@@ -262,11 +262,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         const std::string name = argument.substr(0, equals);
         const std::optional<std::string> attached =
             equals == std::string::npos ? std::nullopt : std::optional<std::string>(argument.substr(equals + 1));
-        const OptionSpec* const spec = optionNamed(name);
-        if (spec == nullptr || (windowsHelp && attached)) {
+        const KnownOption* const option = optionNamed(name);
+        if (option == nullptr || (windowsHelp && attached)) {
             return usageError(unknownOptionText(argument));
         }
-        if (spec->value == nullptr) {
+        if (option->value == nullptr) {
             if (attached) return usageError(trf("%1$s takes no value: write %1$s alone", {name}));
             if (!setFlag(options, name)) return usageError(tr("--po and --text exclude each other: give one of them"));
             continue;
@@ -274,13 +274,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         std::string value;
         if (attached) {
             value = *attached;
-            if (value.empty()) return usageError(needsValueText(*spec));
+            if (value.empty()) return usageError(needsValueText(*option));
         } else {
-            if (!hasValue) return usageError(needsValueText(*spec));
+            if (!hasValue) return usageError(needsValueText(*option));
             value = arguments[++index];
             lastSeparateValue.emplace(name, value);
         }
-        if (const std::optional<std::string> wrong = setValue(options, *spec, value)) return usageError(*wrong);
+        if (const std::optional<std::string> wrong = setValue(options, *option, value)) return usageError(*wrong);
     }
     if (options.help || options.version) return options;
     if (options.compare && options.files.size() != 2) {

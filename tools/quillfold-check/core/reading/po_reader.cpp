@@ -324,8 +324,8 @@ struct PoReader::Lexer {
         ++at_;
         const std::size_t start = at_;
         const TextEncoding* const charset = reader_.cutIn_.get();
-        // Decoded straight into the string it belongs to: the decoded bytes are never more than
-        // the raw ones, so that one reservation serves the piece.
+        // Decoded straight into the string it belongs to. (Reserving the raw piece's size for it
+        // raised the peak memory of the .exe under Wine, whose heap then fragments.)
         if (into == nullptr) dropped_.clear();
         std::string& bytes = into != nullptr ? into->bytes : dropped_;
         const std::size_t offset = bytes.size();
@@ -338,7 +338,6 @@ struct PoReader::Lexer {
         // The CR of a CR LF belongs to the line break, not to a string left open before it.
         if (lineEnd != std::string_view::npos && rest.ends_with('\r')) rest.remove_suffix(1);
         bool closed = false;
-        bytes.reserve(offset + rest.size());
         while (at < rest.size()) {
             const std::size_t run = plainRunEnd(rest, at, charset);
             bytes.append(rest.substr(at, run - at));

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "tools/quillfold-check/console/console_run.hpp"
 #include "tools/quillfold-check/core/encoding/po_charsets.hpp"
 #include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"

@@ -8,8 +8,6 @@
 
 namespace quillfold::check {
 
-inline constexpr const char* programName = "quillfold-check";
-
 enum class Format { automatic, po, text };
 
 // The command line of one run.

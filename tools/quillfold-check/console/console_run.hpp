@@ -10,6 +10,9 @@ namespace quillfold::check {
 
 struct Catalogue;
 
+// The name the program's own messages begin with, on the console and in the page.
+inline constexpr const char* programName = "quillfold-check";
+
 // Exit statuses of quillfold-check.
 inline constexpr int exitClean = 0;
 inline constexpr int exitFindings = 1;  // errors, or warnings under --werror

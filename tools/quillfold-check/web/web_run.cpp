@@ -46,9 +46,6 @@ std::vector<std::string> argumentsOf(const char* joined, std::size_t size) {
 using nlohmann::json;
 using namespace quillfold::check;
 
-// The words a usage error begins with, as the console program's do.
-constexpr const char* usagePrefix = "quillfold-check: ";
-
 // A window's size as the request gives it (a number, or digits as typed): none, or a whole
 // number of at least 1; else the console's usage error for its option.
 std::optional<std::size_t> windowSizeOf(const json& request, const std::string& key) {
@@ -109,9 +106,9 @@ EMSCRIPTEN_KEEPALIVE int quillfold_check_request(const char* request, std::size_
     try {
         return checkRequest(std::string_view(request, requestSize), data, dataSize, result);
     } catch (const CheckUsageError& error) {
-        result.errors = usagePrefix + std::string(error.what());
+        result.errors = std::string(programName) + ": " + error.what();
     } catch (const std::exception& error) {
-        result.errors = usagePrefix + std::string(error.what()) + "\n";
+        result.errors = std::string(programName) + ": " + error.what() + "\n";
     }
     return exitUsage;
 }

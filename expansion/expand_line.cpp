@@ -49,4 +49,13 @@ void expandLine(std::string& text, GameLookups& lookups, ScanObserver& observer)
     scanLine(text, evaluate, observer);
 }
 
+// Not yet read whole: the double-byte forms scan byte by byte for now.
+void expandLine(std::string& text, GameLookups& lookups, const LeadBytes& /*leadBytes*/) {
+    expandLine(text, lookups);
+}
+
+void expandLine(std::string& text, GameLookups& lookups, ScanObserver& observer, const LeadBytes& /*leadBytes*/) {
+    expandLine(text, lookups, observer);
+}
+
 }  // namespace quillfold::expansion

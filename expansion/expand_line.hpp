@@ -3,6 +3,7 @@
 #include <string>
 
 #include "expansion/game_lookups.hpp"
+#include "expansion/lead_bytes.hpp"
 #include "expansion/scan_observer.hpp"
 
 namespace quillfold::expansion {
@@ -18,5 +19,11 @@ void expandLine(std::string& text, GameLookups& lookups);
 
 // The same expansion, telling `observer` each step; an EscapeError still passes out unchanged.
 void expandLine(std::string& text, GameLookups& lookups, ScanObserver& observer);
+
+// The same expansions in the code page whose lead bytes `leadBytes` holds: a double-byte
+// character is read whole, so its second byte is never a backslash nor a closing ']'.
+// With no lead bytes they are the byte-wise expansions above.
+void expandLine(std::string& text, GameLookups& lookups, const LeadBytes& leadBytes);
+void expandLine(std::string& text, GameLookups& lookups, ScanObserver& observer, const LeadBytes& leadBytes);
 
 }  // namespace quillfold::expansion

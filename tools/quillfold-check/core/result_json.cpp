@@ -69,6 +69,31 @@ void appendWindow(std::string& out, const std::vector<WindowRow>& rows) {
     out += ']';
 }
 
+// The string a translator mends, or null where it cannot be mended in place.
+void appendSource(std::string& out, const FileString& source) {
+    if (source.firstLine == 0) {
+        out += "null";
+        return;
+    }
+    out += "{\"text\":";
+    appendString(out, source.text);
+    out += ",\"keyword\":";
+    appendString(out, source.keyword);
+    out += ",\"lines\":[" + std::to_string(source.firstLine) + ',' + std::to_string(source.lastLine) + "]}";
+}
+
+void appendFiles(std::string& out, const std::vector<FileRecord>& files) {
+    out += '[';
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        out += index > 0 ? ",{\"name\":" : "{\"name\":";
+        appendString(out, files[index].name);
+        out += ",\"charset\":";
+        appendText(out, files[index].charset);
+        out += '}';
+    }
+    out += ']';
+}
+
 void appendMessage(std::string& out, const MessageRecord& record, const MessageWindow& window) {
     out += "{\"file\":";
     appendString(out, record.file);
@@ -79,7 +104,17 @@ void appendMessage(std::string& out, const MessageRecord& record, const MessageW
     appendText(out, record.originalPlural);
     out += ",\"form\":";
     appendNumber(out, record.form);
-    out += std::string(",\"fuzzy\":") + (record.fuzzy ? "true" : "false") + ",\"written\":";
+    out += std::string(",\"fuzzy\":") + (record.fuzzy ? "true" : "false") + ",\"context\":";
+    appendText(out, record.context);
+    out += ",\"entryLines\":";
+    if (record.entryFirstLine > 0) {
+        out += '[' + std::to_string(record.entryFirstLine) + ',' + std::to_string(record.entryLastLine) + ']';
+    } else {
+        out += "null";
+    }
+    out += ",\"source\":";
+    appendSource(out, record.source);
+    out += ",\"written\":";
     appendStrings(out, record.written);
     out += std::string(",\"failed\":") + (record.failed ? "true" : "false") + ",\"dialog\":";
     if (record.failed) {
@@ -110,6 +145,8 @@ std::string resultJson(const CheckResult& result, const MessageWindow& window, c
         out += ",\"console\":";
         appendString(out, *console);
     }
+    out += ",\"files\":";
+    appendFiles(out, result.files);
     out += ",\"messages\":[";
     for (std::size_t index = 0; index < result.messages.size(); ++index) {
         if (index > 0) out += ',';

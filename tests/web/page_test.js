@@ -305,11 +305,123 @@ test('typing into a message checks it again: a finding appears and goes, an over
   // the whole run follows: the mended file, saved, is what the console program finds clean there
   await page.waitForFunction(() => document.querySelector('#all-findings').open = true);
   await page.waitForFunction(() => document.querySelector('.file-findings .finding') && !document.querySelector('.finding[data-line="15"]'));
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#file-list li:nth-child(2) .save')]);
-  const saved = fs.readFileSync(await download.path(), 'utf8');
-  const original = fs.readFileSync(demo('de.po'), 'utf8');
-  assert.equal(saved, original.replace('Du trägst \\\\V[13]', 'Du trägst \\\\V[12]'));
+  const saved = await saveThroughReview(page, 'de.po', 2);
+  const original = fs.readFileSync(demo('de.po'));
+  assert.ok(saved.bytes.equals(Buffer.from(original.toString().replace('Du trägst \\\\V[13]', 'Du trägst \\\\V[12]'))));
+  assert.deepEqual(saved.changes, [{ place: 'Line 14', was: 'Du trägst \\V[13] Gold bei dir.\nDein Freund: \\N[\\V[3]], der \\d[2].',
+                                     now: 'Du trägst \\V[12] Gold bei dir.\nDein Freund: \\N[\\V[3]], der \\d[2].' }]);
   assert.deepEqual(outsideRequests(), []);
+  await page.context().close();
+});
+
+// Saves a mended file as the translator does: its button, the review of what changes, Save.
+async function saveThroughReview(page, name, item) {
+  await page.click(`#file-list li:nth-child(${item}) .save`);
+  await page.waitForSelector('#save-dialog[open]');
+  const changes = await page.$$eval('#save-changes li', (items) => items.map((each) => ({
+    place: each.querySelector('.change-place').textContent, was: each.querySelector('.change-was').textContent,
+    now: each.querySelector('.change-now').textContent })));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-confirm')]);
+  assert.equal(download.suggestedFilename(), name);
+  return { bytes: fs.readFileSync(await download.path()), changes };
+}
+
+async function chooseCodePage(page, name) {
+  if (await page.inputValue('#encoding') !== name) await afterCheck(page, () => page.selectOption('#encoding', name));
+}
+
+// A file opened with its bytes, as from the disk.
+async function openBytes(page, name, bytes) {
+  await afterCheck(page, () => page.setInputFiles('#file-input', { name, mimeType: 'text/plain', buffer: bytes }));
+}
+
+const iconv = (text, to) => {
+  const run = spawnSync('iconv', ['-f', 'UTF-8', '-t', to], { input: Buffer.from(text) });
+  assert.equal(run.status, 0, String(run.stderr));
+  return run.stdout;
+};
+
+test('a file is mended in its own text and charset, whatever the game\'s code page, and saved without another change', async () => {
+  const ja = fs.readFileSync(demo('ja.po'));
+  const cases = [
+    // the translator's Japanese PO file in an English browser: the edit box holds its Japanese
+    { encoding: 'windows-1252', name: 'ja.po', bytes: ja, line: 9, from: 'ようこそ、\\D[1]の\\N[1]！', to: 'ようこそ、\\D[1]の\\N[1]！!' },
+    { encoding: 'shift_jis', name: 'ja.po', bytes: ja, line: 9, from: 'ようこそ、\\D[1]の\\N[1]！', to: 'ようこそ、\\D[1]の\\N[1]〜—é' },
+    { encoding: 'shift_jis', name: 'ja-cp932.po', bytes: iconv(ja.toString().replace('charset=UTF-8', 'charset=CP932'), 'CP932'), line: 9,
+      from: 'ようこそ、\\D[1]の\\N[1]！', to: 'ようこそ、\\D[1]の\\N[1]！！', charset: 'CP932' },
+    { encoding: 'shift_jis', name: 'messages-ja-utf8.txt', bytes: fs.readFileSync(demo('messages-ja-utf8.txt')), line: 1, lineOnly: true },
+  ];
+  for (const each of cases) {
+    const page = await openPage();
+    await chooseCodePage(page, each.encoding);
+    await openBytes(page, each.name, each.bytes);
+    const selector = `.message-card[data-file="${each.name}"][data-line="${each.line}"]`;
+    await page.locator(selector).scrollIntoViewIfNeeded();
+    await page.waitForSelector(selector + '[data-filled]');
+    const shownText = await page.inputValue(selector + ' textarea.edit');
+    const from = each.from || shownText;
+    const to = each.to || shownText + '、ね';
+    assert.equal(shownText, from, each.name);
+    await typeInto(page, each.name, each.line, to);
+    const saved = await saveThroughReview(page, each.name, 1);
+    const charset = each.charset || 'UTF-8';
+    const decoded = spawnSync('iconv', ['-f', charset, '-t', 'UTF-8'], { input: each.bytes }).stdout.toString();
+    // in a PO file the text's backslashes are written doubled
+    const written = (text) => (each.name.endsWith('.po') ? text.replace(/\\/g, '\\\\') : text);
+    assert.ok(saved.bytes.equals(iconv(decoded.replace(written(from), written(to)), charset)), `${each.name} in ${each.encoding}: saved as\n${saved.bytes}`);
+    assert.deepEqual(saved.changes.map((change) => [change.was, change.now]), [[from, to]]);
+    assert.deepEqual(page.pageErrors, []);
+    await page.context().close();
+  }
+});
+
+test('a character the file\'s charset lacks is said at once, and the file is not saved with it', async () => {
+  const page = await openPage();
+  await chooseCodePage(page, 'shift_jis');
+  const bytes = iconv(fs.readFileSync(demo('ja.po')).toString().replace('charset=UTF-8', 'charset=CP932'), 'CP932');
+  await openBytes(page, 'ja.po', bytes);
+  await typeInto(page, 'ja.po', 9, 'ようこそ、\\D[1]の\\N[1]！ é ¥');
+  assert.match(await page.textContent('.message-card[data-line="9"] .lacking'), /‘é’ ‘¥’/);
+  await page.click('#file-list li:nth-child(1) .save');
+  await page.waitForSelector('#save-dialog[open]');
+  assert.equal(await page.isDisabled('#save-confirm'), true);
+  assert.match(await page.textContent('#save-refused'), /shift_jis/);
+  await page.click('#save-cancel');
+  // typed away again: nothing left to save
+  await typeInto(page, 'ja.po', 9, 'ようこそ、\\D[1]の\\N[1]！');
+  assert.equal(await page.$('#file-list .save'), null);
+  await page.context().close();
+});
+
+test('closing a tab with a mended file that is not saved asks first', async () => {
+  const page = await openPage();
+  // the browser asks when the page's beforeunload is cancelled
+  const asks = () => page.evaluate(() => {
+    const event = new Event('beforeunload', { cancelable: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  await openDemo(page, { files: ['messages.txt'] });
+  assert.equal(await asks(), false);
+  await typeInto(page, 'messages.txt', 1, 'Hello');
+  assert.equal(await asks(), true);
+  await saveThroughReview(page, 'messages.txt', 1);
+  assert.equal(await asks(), false);
+  await page.context().close();
+});
+
+test('a file\'s own findings are in a banner over its messages, each with its line as the file holds it', async () => {
+  const page = await openPage();
+  // ja.po in a windows-1252 game: the characters it lacks; an entry without a msgstr
+  await openDemo(page, { files: ['ja.po'] });
+  const banner = await page.$$eval('.file-banner[data-file="ja.po"] .message-finding', (items) => items.map((item) => item.dataset.name));
+  assert.deepEqual(banner, ['no-form']);
+  await openBytes(page, 'missing.po', Buffer.from('msgid "One"\n\nmsgid "Two"\nmsgstr "Zwei \\\\V[1"\n'));
+  const missing = await page.$$eval('.file-banner[data-file="missing.po"] .message-finding', (items) => items.map((item) =>
+    [item.dataset.line, item.querySelector('.at-place').textContent]));
+  assert.deepEqual(missing, [['1', 'msgid "One"']]);
+  const two = await card(page, 'missing.po', 4);
+  assert.deepEqual(two.findings.map((each) => each.line), [4]);
   await page.context().close();
 });
 

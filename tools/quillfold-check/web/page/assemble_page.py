@@ -8,7 +8,7 @@ import pathlib
 import sys
 
 # The page's scripts, each using those before it.
-SCRIPTS = ("checker_worker.js", "text_encoder.js", "po_text.js", "messages_view.js", "page.js")
+SCRIPTS = ("checker_worker.js", "text_encoder.js", "file_edits.js", "po_text.js", "messages_view.js", "page.js")
 
 
 def inline_script(text: str) -> str:

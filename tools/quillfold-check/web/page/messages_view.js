@@ -72,7 +72,8 @@ const quillfoldMessagesView = (function () {
 
   function drawDialog(message, t) {
     const dialog = make('div', 'dialog');
-    dialog.setAttribute('role', 'img');
+    // Its text is read as text: a group named for what it is.
+    dialog.setAttribute('role', 'group');
     dialog.setAttribute('aria-label', t('The game shows this dialog'));
     for (const line of message.dialog) dialog.append(make('div', 'dialog-line', line));
     const buttons = make('div', 'dialog-buttons');
@@ -101,7 +102,7 @@ const quillfoldMessagesView = (function () {
     return item;
   }
 
-  return function createView(hooks) {
+  function createView(hooks) {
     const { t, container, strip, counts, onEdit } = hooks;
     let result = { findings: [], messages: [] };
     let kinds = [];
@@ -145,16 +146,34 @@ const quillfoldMessagesView = (function () {
       const shown = make('div', 'shown');
       if (message.failed) shown.append(drawDialog(message, t));
       shown.append(drawWindow(message));
+      // The file's own text of the message (a PO entry's msgstr, a text file's line), not the
+      // game's: it is written back into the file as typed.
       const editor = make('textarea', 'edit');
-      editor.value = message.written.join('\n');
-      editor.rows = Math.min(Math.max(message.written.length, 1), 6);
+      const text = message.source ? message.source.text : message.written.join('\n');
+      editor.value = text;
+      editor.rows = Math.min(Math.max(text.split('\n').length, 1), 6);
       editor.spellcheck = false;
-      editor.setAttribute('aria-label', t('Edit this message'));
+      editor.setAttribute('aria-label', t('Translation at %s', message.file + ':' + message.line));
       if (message.kind === 'text') {
         editor.addEventListener('keydown', (event) => { if (event.key === 'Enter') event.preventDefault(); });
       }
-      editor.addEventListener('input', () => onEdit(index, editor.value));
+      if (message.mendable) {
+        editor.addEventListener('input', () => onEdit(index, editor.value));
+      } else {
+        editor.readOnly = true;
+        const why = make('p', 'read-only', message.source ? t('This file cannot be mended in the page.')
+          : t('This message cannot be mended here: its file holds bytes that are no characters of its charset, or no msgstr.'));
+        why.id = 'read-only-' + index;
+        editor.setAttribute('aria-describedby', why.id);
+        shown.append(why);
+      }
       shown.append(editor);
+      if (message.lacking && message.lacking.length) {
+        const lacking = make('p', 'lacking', t('The file\'s charset, %s, has no form for %s: the file is not saved until these characters are changed.',
+                                                 message.charset, message.lacking.map((each) => '‘' + each + '’').join(' ')));
+        lacking.setAttribute('role', 'status');
+        shown.append(lacking);
+      }
       body.append(shown);
       const list = make('ul', 'message-findings');
       const lines = sourceLines(message.file);
@@ -202,6 +221,7 @@ const quillfoldMessagesView = (function () {
       const mark = make('a', 'mark ' + (kind.errors ? 'error' : kind.notFitting ? 'not-fitting' : 'with-findings'));
       mark.style.left = (100 * positions.get(index) / Math.max(positions.size, 1)) + '%';
       mark.href = '#';
+      mark.tabIndex = -1;
       mark.title = result.messages[index].file + ':' + result.messages[index].line;
       mark.addEventListener('click', (event) => {
         event.preventDefault();
@@ -282,5 +302,7 @@ const quillfoldMessagesView = (function () {
       messages: () => result.messages,
       findings: () => result.findings,
     };
-  };
+  }
+  createView.drawFinding = drawFinding;
+  return createView;
 })();

@@ -11,6 +11,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { chromium } = require('playwright-core');
+const { default: AxeBuilder } = require('@axe-core/playwright');
 
 const pageFile = process.env.QUILLFOLD_PAGE;
 const nativeCheck = process.env.QUILLFOLD_NATIVE_CHECK;
@@ -431,7 +432,7 @@ test('the counts filter the messages: all, with findings, not fitting, errors', 
   const shown = () => page.$$eval('.message-card', (cards) => cards.map((each) => Number(each.dataset.line)));
   const counts = async () => Object.fromEntries(await page.$$eval('#counts .filter', (buttons) =>
     buttons.map((button) => [button.dataset.filter, Number(button.textContent.split(' ').pop())])));
-  assert.deepEqual(await counts(), { all: 7, findings: 4, 'not-fitting': 3, errors: 1 });
+  assert.deepEqual(await counts(), { all: 7, findings: 4, 'not-fitting': 3, errors: 1, untranslated: 0, fuzzy: 0 });
   assert.deepEqual(await shown(), [1, 2, 3, 4, 5, 6, 7]);
   for (const [filter, lines] of [['findings', [3, 4, 5, 7]], ['not-fitting', [3, 4, 5]], ['errors', [7]], ['all', [1, 2, 3, 4, 5, 6, 7]]]) {
     await page.click(`#counts .filter[data-filter="${filter}"]`);
@@ -472,4 +473,107 @@ test('the screenshot of the demo that the manuals show', { skip: !process.env.QU
     await page.screenshot({ path: path.join(process.env.QUILLFOLD_SCREENSHOTS, name) });
     await context.close();
   }
+});
+
+test('axe-core finds no fault of accessibility in the page, with the demo open in both languages', async () => {
+  for (const [locale, state, files] of [['en-US', 'state.json', ['messages.txt', 'de.po']], ['ja-JP', 'state-ja.json', ['messages-ja.txt', 'ja.po']]]) {
+    const page = await openPage(locale);
+    await openDemo(page, { width: 30, lines: 2, state, files });
+    // every card drawn: the windows with their colours and the cells past the width, the dialogs
+    await page.evaluate(() => document.querySelectorAll('.message-card').forEach((each) => each.scrollIntoView()));
+    await page.waitForFunction(() => Array.from(document.querySelectorAll('.message-card')).every((each) => each.dataset.filled));
+    await page.$eval('#all-findings', (list) => { list.open = true; });
+    const results = await new AxeBuilder({ page }).withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']).analyze();
+    assert.deepEqual(results.violations.map((each) => `${each.id}: ${each.nodes.map((node) => node.target.join(' ')).slice(0, 3).join(', ')}`), [], locale);
+    await page.context().close();
+  }
+});
+
+test('every control is reached from the keyboard alone, the strip\'s marks are no tab stops, and a message is mended by keys', async () => {
+  const page = await openPage();
+  await openDemo(page, { state: 'state.json', files: ['messages.txt'] });
+  const reached = [];
+  for (let press = 0; press < 40; ++press) {
+    await page.keyboard.press('Tab');
+    reached.push(await page.evaluate(() => {
+      const focused = document.activeElement;
+      const name = focused.id || focused.dataset.filter || (focused.matches('textarea.edit') ? 'edit' : focused.className || focused.tagName);
+      return { name, visible: getComputedStyle(focused.closest('label') || focused).outlineStyle !== 'none' || focused.matches(':focus-visible') };
+    }));
+  }
+  const names = reached.map((each) => each.name);
+  for (const wanted of ['language', 'file-input', 'encoding', 'width', 'lines', 'state-input', 'all', 'findings', 'edit']) {
+    assert.ok(names.includes(wanted), `${wanted} is not reached by Tab: ${names.join(' ')}`);
+  }
+  assert.ok(!names.some((name) => /mark/.test(name)), names.join(' '));
+  // (past the last control the focus leaves the page, and comes back)
+  assert.ok(reached.every((each) => each.visible || each.name === 'BODY'), JSON.stringify(reached.filter((each) => !each.visible)));
+  // a message mended with keys alone
+  while (await page.evaluate(() => !document.activeElement.matches('textarea.edit'))) await page.keyboard.press('Tab');
+  const before = await page.evaluate(() => Number(document.body.dataset.edits || 0));
+  await page.keyboard.press('End');
+  await page.keyboard.type(' \\B[1]');
+  await page.waitForFunction((count) => Number(document.body.dataset.edits || 0) > count, before);
+  assert.ok(await page.evaluate(() => document.activeElement.matches('textarea.edit')), 'the focus stays in the edit box');
+  const names_ = await page.evaluate(() => Array.from(document.querySelectorAll('textarea.edit'), (each) => each.getAttribute('aria-label')));
+  assert.equal(new Set(names_).size, names_.length, 'each edit box has a name of its own');
+  await page.context().close();
+});
+
+test('a file too large for the page, and an option\'s error, are said in the page\'s language', async () => {
+  const page = await openPage('ja-JP');
+  await afterCheck(page, () => page.setInputFiles('#file-input', { name: 'huge.txt', mimeType: 'text/plain', buffer: Buffer.alloc(33 * 1024 * 1024, 0x61) }));
+  assert.match(await page.textContent('#run-error'), /quillfold-check\.exe/);
+  assert.doesNotMatch(await page.textContent('#run-error'), /too large/);
+  await page.click('#file-list button[title]');
+  await page.waitForFunction(() => !document.querySelector('#file-list li'));
+  await openDemo(page, { files: ['messages-ja.txt'] });
+  await afterCheck(page, async () => { await page.fill('#width', '0'); await page.dispatchEvent('#width', 'change'); });
+  const native = spawnSync(nativeCheck, ['--language=ja', '--width=0', 'messages-ja.txt'], { cwd: demoTexts, encoding: 'utf8' }).stderr;
+  assert.equal(await page.textContent('#run-error'), native.split('\n')[0]);
+  await page.context().close();
+});
+
+test('the editor shows each entry\'s context, finds, filters, offers the original\'s escapes and goes from finding to finding', async () => {
+  const page = await openPage();
+  const po = ['msgid ""', 'msgstr "Content-Type: text/plain; charset=UTF-8\\n"', '',
+              '# the shopkeeper greets', '#: Map001/EV003', 'msgctxt "shop"', 'msgid "Hello, \\\\N[1]!"', 'msgstr "Hallo!"', '',
+              '#, fuzzy', 'msgid "Bye"', 'msgstr "Tschüss"', '',
+              'msgid "Gold: \\\\V[3]"', 'msgstr ""', ''].join('\n');
+  await openBytes(page, 'de.po', Buffer.from(po));
+  const hello = '.message-card[data-line="8"]';
+  await page.waitForSelector(hello + '[data-filled]');
+  assert.deepEqual(await page.$$eval(hello + ' .context-line', (lines) => lines.map((each) => each.textContent)),
+                   ['# the shopkeeper greets', '#: Map001/EV003', 'msgctxt "shop"']);
+  const counts = async () => Object.fromEntries(await page.$$eval('#counts .filter', (buttons) =>
+    buttons.map((button) => [button.dataset.filter, Number(button.textContent.split(' ').pop())])));
+  assert.deepEqual(await counts(), { all: 3, findings: 1, 'not-fitting': 0, errors: 1, untranslated: 1, fuzzy: 1 });
+  const shown = () => page.$$eval('.message-card', (cards) => cards.map((each) => Number(each.dataset.line)));
+  await page.click('#counts .filter[data-filter="untranslated"]');
+  assert.deepEqual(await shown(), [14]);
+  await page.click('#counts .filter[data-filter="fuzzy"]');
+  assert.deepEqual(await shown(), [12]);
+  await page.click('#counts .filter[data-filter="all"]');
+  // search in originals and translations, in any case
+  for (const [text, lines] of [['tschü', [12]], ['GOLD', [14]], ['', [8, 12, 14]]]) {
+    await page.fill('#search', text);
+    await page.waitForFunction((wanted) => Array.from(document.querySelectorAll('.message-card'), (each) => each.dataset.line).join() === wanted,
+                               lines.join());
+  }
+  // the original's escape the translation lacks, offered and inserted where the caret is
+  assert.deepEqual(await page.$$eval(hello + ' .escape', (buttons) => buttons.map((each) => [each.textContent, each.classList.contains('missing')])),
+                   [['\\N[1]', true]]);
+  await page.focus(hello + ' textarea.edit');
+  await page.$eval(hello + ' textarea.edit', (editor) => editor.setSelectionRange(5, 5));
+  const before = await page.evaluate(() => Number(document.body.dataset.edits || 0));
+  await page.click(hello + ' .escape');
+  await page.waitForFunction((count) => Number(document.body.dataset.edits || 0) > count, before);
+  assert.equal(await page.inputValue(hello + ' textarea.edit'), 'Hallo\\N[1]!');
+  assert.deepEqual((await card(page, 'de.po', 8)).findings, []);
+  // F8: the next message with findings, its edit box in focus
+  await typeInto(page, 'de.po', 8, 'Hallo \\V[1!');
+  await page.focus('.message-card[data-line="14"] textarea.edit');
+  await page.keyboard.press('F8');
+  await page.waitForFunction(() => document.activeElement.closest('.message-card') && document.activeElement.closest('.message-card').dataset.line === '8');
+  await page.context().close();
 });

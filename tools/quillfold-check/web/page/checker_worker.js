@@ -60,7 +60,8 @@ function quillfoldStartChecker() {
         if (answer.failed) { worker.terminate(); reject(new Error(answer.failed)); return; }
         const { done, failed } = waiting.get(answer.id);
         waiting.delete(answer.id);
-        if (answer.error) failed(new (answer.error.name === 'TypeError' ? TypeError : Error)(answer.error.message));
+        const kinds = { TypeError, RangeError };
+        if (answer.error) failed(new (kinds[answer.error.name] || Error)(answer.error.message));
         else done(answer.result);
       };
     });

@@ -11,6 +11,22 @@ const quillfoldMessagesView = (function () {
   const palette = ['#ffffff', '#20a0d6', '#ff784c', '#66cc40', '#99ccff', '#ccc0ff', '#ffffa0', '#808080',
                    '#c0c0c0', '#2080cc', '#ff3810', '#00a010', '#3e9ade', '#a098ff', '#ffcc20', '#000000',
                    '#84aaff', '#ffff40', '#ff2020', '#202040'];
+  // A colour too dark (or too light) to read on the window's blue is drawn on black or white, the
+  // one it stands out on more: every text of the page has a contrast of 4.5:1 at least.
+  const luminance = (hex) => {
+    const channel = (at) => {
+      const value = parseInt(hex.slice(at, at + 2), 16) / 255;
+      return value <= 0.03928 ? value / 12.92 : Math.pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+  };
+  const contrast = (one, other) => (Math.max(one, other) + 0.05) / (Math.min(one, other) + 0.05);
+  const windowBlue = luminance('#1b2a4a');
+  const underlays = palette.map((colour) => {
+    const own = luminance(colour);
+    if (contrast(own, windowBlue) >= 4.5) return null;
+    return contrast(own, 0) >= contrast(own, 1) ? 'on-black' : 'on-white';
+  });
   const make = (tag, className, text) => {
     const made = document.createElement(tag);
     if (className) made.className = className;
@@ -30,6 +46,11 @@ const quillfoldMessagesView = (function () {
       errors: message.failed || found.some((each) => each.severity === 'error'),
       notFitting: overflows(message) || found.some(isWindowFinding),
       hasFindings: found.length > 0,
+      untranslated: message.kind === 'po' && Boolean(message.source) && message.source.text === '',
+      fuzzy: Boolean(message.fuzzy),
+      // what a search looks in: the original and the translation
+      searched: [message.original, message.originalPlural, message.source ? message.source.text : message.written.join('\n')]
+        .filter((each) => typeof each === 'string').join('\n').toLowerCase(),
     };
   }
   const filters = {
@@ -37,7 +58,13 @@ const quillfoldMessagesView = (function () {
     findings: (kind) => kind.hasFindings,
     'not-fitting': (kind) => kind.notFitting,
     errors: (kind) => kind.errors,
+    untranslated: (kind) => kind.untranslated,
+    fuzzy: (kind) => kind.fuzzy,
   };
+
+  // The escapes of a text, each once, in their order: what the original has, offered to insert.
+  const escapePattern = /\\[A-Za-z]+\[(?:[^[\]]|\[[^\]]*\])*\]|\\[A-Za-z{}$.|!<>^]/g;
+  const escapesOf = (text) => Array.from(new Set(String(text || '').match(escapePattern) || []));
 
   // == One window line, cell by cell ==
   function drawRow(row, rowIndex, message) {
@@ -49,7 +76,11 @@ const quillfoldMessagesView = (function () {
     for (const cell of row.cells) {
       const span = make('span', 'cell', cell.text);
       if (cell.columns !== 1) span.style.setProperty('--columns', cell.columns);
-      if (cell.colour !== null && cell.colour !== undefined) span.style.color = palette[cell.colour % palette.length];
+      if (cell.colour !== null && cell.colour !== undefined) {
+        span.style.color = palette[cell.colour % palette.length];
+        const underlay = underlays[cell.colour % palette.length];
+        if (underlay) span.classList.add(underlay);
+      }
       if (measured && message.width !== null && column + cell.columns > message.width) span.classList.add('past-width');
       column += cell.columns;
       drawn.append(span);
@@ -103,10 +134,11 @@ const quillfoldMessagesView = (function () {
   }
 
   function createView(hooks) {
-    const { t, container, strip, counts, onEdit } = hooks;
+    const { t, container, strip, counts, onEdit, lineOf } = hooks;
     let result = { findings: [], messages: [] };
     let kinds = [];
     let filter = 'all';
+    let search = '';
     let sourceLines = () => [];
     const observer = new IntersectionObserver((entries) => {
       for (const entry of entries) {
@@ -141,6 +173,13 @@ const quillfoldMessagesView = (function () {
         const original = make('div', 'original');
         original.append(make('div', 'label', t('Original')), make('pre', 'original-text', message.original));
         if (message.originalPlural !== null) original.append(make('pre', 'original-text plural', message.originalPlural));
+        const context = contextOf(message);
+        if (context.length) {
+          const notes = make('div', 'context');
+          notes.append(make('div', 'label', t('Context')));
+          for (const line of context) notes.append(make('code', 'context-line', line));
+          original.append(notes);
+        }
         body.append(original);
       }
       const shown = make('div', 'shown');
@@ -168,6 +207,25 @@ const quillfoldMessagesView = (function () {
         shown.append(why);
       }
       shown.append(editor);
+      const escapes = escapesOf([message.original, message.originalPlural].filter(Boolean).join('\n'));
+      if (message.mendable && escapes.length) {
+        const offered = make('div', 'escapes');
+        offered.setAttribute('role', 'group');
+        offered.setAttribute('aria-label', t('The original\'s escapes, to insert'));
+        const typed = new Set(escapesOf(editor.value));
+        for (const escape of escapes) {
+          const button = make('button', 'escape' + (typed.has(escape) ? '' : ' missing'), escape);
+          button.type = 'button';
+          button.title = typed.has(escape) ? t('Insert %s', escape) : t('Insert %s, which the translation lacks', escape);
+          button.addEventListener('click', () => {
+            editor.setRangeText(escape, editor.selectionStart, editor.selectionEnd, 'end');
+            editor.focus();
+            editor.dispatchEvent(new Event('input'));
+          });
+          offered.append(button);
+        }
+        shown.append(offered);
+      }
       if (message.lacking && message.lacking.length) {
         const lacking = make('p', 'lacking', t('The file\'s charset, %s, has no form for %s: the file is not saved until these characters are changed.',
                                                  message.charset, message.lacking.map((each) => '‘' + each + '’').join(' ')));
@@ -191,10 +249,24 @@ const quillfoldMessagesView = (function () {
       return card;
     }
 
+    // A PO entry's msgctxt and the comments above it (#: its places, #. the programmer's notes, #
+    // the translator's), as the file holds them.
+    function contextOf(message) {
+      const context = [];
+      if (message.entryLines && lineOf) {
+        let line = message.entryLines[0] - 1;
+        while (line >= 1 && /^#/.test(lineOf(message.file, line) || '')) --line;
+        for (let each = line + 1; each < message.entryLines[0]; ++each) context.push(lineOf(message.file, each));
+      }
+      if (message.context !== null && message.context !== undefined) context.push('msgctxt ' + JSON.stringify(message.context));
+      return context;
+    }
+
+    const passes = (index) => filters[filter](kinds[index]) && (search === '' || kinds[index].searched.includes(search));
     function drawList() {
       observer.disconnect();
       container.replaceChildren();
-      const shown = result.messages.map((message, index) => index).filter((index) => filters[filter](kinds[index]));
+      const shown = result.messages.map((message, index) => index).filter(passes);
       const cards = document.createDocumentFragment();
       for (const index of shown) cards.append(placeholder(index));
       container.append(cards);
@@ -244,8 +316,9 @@ const quillfoldMessagesView = (function () {
     // (a field left) must not take the button from under it.
     function drawCounts() {
       const count = (name) => kinds.filter(filters[name]).length;
-      const labels = { all: t('All'), findings: t('With findings'), 'not-fitting': t('Not fitting'), errors: t('Errors') };
-      if (!counts.children.length) {
+      const labels = { all: t('All'), findings: t('With findings'), 'not-fitting': t('Not fitting'), errors: t('Errors'),
+                       untranslated: t('Untranslated'), fuzzy: t('Fuzzy') };
+      if (!counts.querySelector('.filter')) {
         for (const name of Object.keys(filters)) {
           const button = make('button', 'filter');
           button.type = 'button';
@@ -258,7 +331,7 @@ const quillfoldMessagesView = (function () {
           counts.append(button);
         }
       }
-      for (const button of counts.children) {
+      for (const button of counts.querySelectorAll('.filter')) {
         button.textContent = labels[button.dataset.filter] + ' ' + count(button.dataset.filter);
         button.setAttribute('aria-pressed', String(button.dataset.filter === filter));
       }
@@ -301,6 +374,27 @@ const quillfoldMessagesView = (function () {
       },
       messages: () => result.messages,
       findings: () => result.findings,
+      // The messages whose original or translation holds `text`, in any case.
+      search(text) {
+        search = text.toLowerCase();
+        drawList();
+      },
+      // The next (by -1, the one before) message with findings after the one in focus, its
+      // edit box in focus.
+      goToFinding(by) {
+        const shownCards = Array.from(container.querySelectorAll('.message-card'));
+        const withFindings = shownCards.filter((card) => kinds[Number(card.dataset.index)].hasFindings || kinds[Number(card.dataset.index)].errors);
+        if (!withFindings.length) return;
+        const current = document.activeElement && document.activeElement.closest && document.activeElement.closest('.message-card');
+        const at = current ? shownCards.indexOf(current) : -1;
+        const positions = withFindings.map((card) => shownCards.indexOf(card));
+        let next = by > 0 ? positions.findIndex((position) => position > at) : positions.map((position) => position < at).lastIndexOf(true);
+        if (next < 0) next = by > 0 ? 0 : withFindings.length - 1;
+        const card = withFindings[next];
+        goTo(Number(card.dataset.index));
+        const editor = card.querySelector('textarea.edit');
+        if (editor) editor.focus({ preventScroll: true });
+      },
     };
   }
   createView.drawFinding = drawFinding;

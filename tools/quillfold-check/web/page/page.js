@@ -63,15 +63,39 @@
     return page ? page.name : 'windows-1252';
   }
 
+  // Each code page by the name people know it by and the languages it is for, in the page's.
+  const codePageWords = () => ({
+    'utf-8': t('Unicode'), 'windows-1250': t('Central European'), 'windows-1251': t('Cyrillic'),
+    'windows-1252': t('Western European'), 'windows-1253': t('Greek'), 'windows-1254': t('Turkish'), 'windows-1255': t('Hebrew'),
+    'windows-1256': t('Arabic'), 'windows-1257': t('Baltic'), 'windows-1258': t('Vietnamese'), 'windows-874': t('Thai'),
+    'shift_jis': t('Japanese'), 'gbk': t('Chinese, simplified'), 'big5': t('Chinese, traditional'), 'euc-kr': t('Korean'),
+    'koi8-r': t('Russian'), 'koi8-u': t('Ukrainian'),
+  });
+  const knownNames = { 'shift_jis': 'Shift_JIS', 'big5': 'Big5' };
+  const shownName = (name) => knownNames[name] || name.toUpperCase().replace(/^WINDOWS/, 'Windows');
+  let codePageList = [];
   function fillCodePages(codePages) {
+    codePageList = codePages;
+    nameCodePages();
+    const remembered = codePages.find((each) => each.name === settings.encoding);
+    element('encoding').value = model.options.encoding = remembered ? remembered.name : browserCodePage(codePages);
+  }
+  function nameCodePages() {
+    const words = codePageWords();
     const select = element('encoding');
-    for (const page of codePages) {
-      const option = document.createElement('option');
-      option.value = page.name;
-      option.textContent = page.aliases.length ? page.name + ' (' + page.aliases.join(', ') + ')' : page.name;
-      select.append(option);
-    }
-    select.value = model.options.encoding = browserCodePage(codePages);
+    const chosen = select.value;
+    select.replaceChildren(...codePageList.map((page) => new Option(
+      words[page.name] ? shownName(page.name) + ' — ' + words[page.name] : shownName(page.name), page.name)));
+    if (chosen) select.value = chosen;
+  }
+
+  // == The settings of the last visit: the game's code page and window ==
+  const settingsKey = 'quillfold-check settings';
+  const settings = (() => {
+    try { return JSON.parse(localStorage.getItem(settingsKey)) || {}; } catch (unavailable) { return {}; }
+  })();
+  function rememberSettings() {
+    try { localStorage.setItem(settingsKey, JSON.stringify(model.options)); } catch (unavailable) { /* not kept */ }
   }
 
   // == The model, as the checker is given it ==
@@ -380,6 +404,7 @@
 
   const view = quillfoldMessagesView({
     t, container: element('messages'), strip: element('strip'), counts: element('counts'), onEdit: editMessage,
+    lineOf: (name, line) => linesOf(name)[line - 1],
   });
 
   function drawFileList() {
@@ -412,6 +437,10 @@
     });
   }
 
+  // The most the page checks at once: the cards of a larger file would not fit a browser's
+  // memory, and the console program checks it.
+  const largestChecked = 32 * 1024 * 1024;
+
   let checks = 0;
   async function check() {
     const checker = await checkerReady;
@@ -426,6 +455,7 @@
     } else {
       try {
         const options = checkOptions();
+        if (files.reduce((size, file) => size + file.bytes.length, 0) > largestChecked) throw new RangeError('too large');
         const checked = await checker.messages(files, options);
         decodedLines.clear();
         charsets.clear();
@@ -442,7 +472,10 @@
         element('findings').replaceChildren();
         view.show({ findings: [], messages: [] }, linesOf);
         element('console-output').textContent = '';
-        runError.textContent = error.message;
+        element('banners').replaceChildren();
+        runError.textContent = error instanceof RangeError
+          ? t('These files are too large for the page to check: check them with quillfold-check.exe, the console program beside this page.')
+          : error.message;
         runError.hidden = false;
       }
     }
@@ -476,6 +509,14 @@
   }
 
   function connectControls() {
+    element('search').addEventListener('input', debounce(() => view.search(element('search').value.trim()), 200));
+    element('next-finding').addEventListener('click', () => view.goToFinding(1));
+    element('previous-finding').addEventListener('click', () => view.goToFinding(-1));
+    document.addEventListener('keydown', (event) => {
+      if (event.key !== 'F8' || event.altKey || event.ctrlKey || event.metaKey) return;
+      event.preventDefault();
+      view.goToFinding(event.shiftKey ? -1 : 1);
+    });
     element('save-cancel').addEventListener('click', () => element('save-dialog').close());
     element('all-findings').addEventListener('toggle', () => { if (element('all-findings').open) drawListed(); });
     element('file-input').addEventListener('change', (event) => {
@@ -501,10 +542,14 @@
       model.pasted.name = event.target.value.trim();
       checkSoon();
     });
+    for (const key of ['width', 'lines']) {
+      if (settings[key]) element(key).value = model.options[key] = String(settings[key]);
+    }
     for (const key of ['encoding', 'width', 'lines']) {
       element(key).addEventListener('change', (event) => {
         if (model.options[key] === event.target.value.trim()) return;
         model.options[key] = event.target.value.trim();
+        rememberSettings();
         check();
       });
     }
@@ -535,6 +580,7 @@
     }
     element('width').placeholder = element('lines').placeholder = t('off');
     view.redrawWords();
+    if (codePageList.length) nameCodePages();
     drawFileList();
   }
   function connectLanguage() {

@@ -33,6 +33,8 @@ after(async () => {
 
 async function openPage() {
   const page = await browser.newPage();
+  // Every wait is for what the page says, never for a fixed time; on a busy machine it may be long.
+  page.setDefaultTimeout(150000);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(pageUrl);

@@ -28,6 +28,15 @@ function nativeFindings(args) {
 let browser;
 let requests;
 
+// Every wait is for what the page says (its counts of checks and edits, its texts), never for a
+// fixed time; on a busy machine the page may take long to say it.
+const patience = 150000;
+async function newContext(options) {
+  const context = await browser.newContext(options);
+  context.setDefaultTimeout(patience);
+  return context;
+}
+
 before(async () => {
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
   // Chromium's sandbox refuses to run as root.
@@ -45,7 +54,7 @@ const outsideRequests = () => requests.filter((url) => url !== pageUrl && !url.s
 
 // A page opened from file://, every request it makes recorded.
 async function openPage(locale = 'en-US') {
-  const context = await browser.newContext({ locale });
+  const context = await newContext({ locale });
   const page = await context.newPage();
   requests = [];
   page.on('request', (request) => requests.push(request.url()));
@@ -131,7 +140,7 @@ test('the checker runs in a worker, and on the main thread where the browser ref
   assert.equal(await page.evaluate(() => document.body.dataset.checker), 'worker');
   await page.context().close();
   // a browser that refuses a worker made from a blob: URL
-  const context = await browser.newContext({ locale: 'en-US' });
+  const context = await newContext({ locale: 'en-US' });
   await context.addInitScript(() => { window.Worker = function () { throw new DOMException('refused', 'SecurityError'); }; });
   const refused = await context.newPage();
   await refused.goto(pageUrl);
@@ -177,6 +186,8 @@ for (const demoCase of demos) {
     assert.deepEqual(await listedFindings(page), wanted);
     const nativeText = spawnSync(nativeCheck, args, { cwd: demoTexts, encoding: 'utf8' }).stdout;
     assert.equal(await page.textContent('#summary'), nativeText.trimEnd().split('\n').pop());
+    await page.$eval('#console', (shown) => { shown.open = true; });
+    await page.waitForFunction(() => document.querySelector('#console-output').textContent !== '');
     assert.equal(await page.textContent('#console-output'), nativeText);
     if (process.env.QUILLFOLD_SCREENSHOTS) {
       await page.screenshot({ path: path.join(process.env.QUILLFOLD_SCREENSHOTS, demoCase.shot), fullPage: true });
@@ -439,8 +450,9 @@ test('the counts filter the messages: all, with findings, not fitting, errors', 
     assert.deepEqual(await shown(), lines, filter);
   }
   // the strip marks each message with findings; a mark goes to its message
-  assert.equal(await page.$$eval('#strip .mark', (marks) => marks.length), 4);
-  await page.click('#strip .mark.error');
+  assert.equal(await page.getAttribute('#strip', 'data-marks'), '4');
+  const strip = await page.locator('#strip').boundingBox();
+  await page.mouse.click(strip.x + strip.width * 6 / 7 + 1, strip.y + strip.height / 2);
   await page.waitForSelector('.message-card[data-line="7"].flash');
   await page.context().close();
 });
@@ -463,7 +475,7 @@ test('the page speaks the browser\'s language, from the checker\'s PO file, and 
 test('the screenshot of the demo that the manuals show', { skip: !process.env.QUILLFOLD_SCREENSHOTS }, async () => {
   for (const [locale, state, files, name] of [['en-US', 'state.json', ['messages.txt', 'de.po'], 'page.png'],
                                               ['ja-JP', 'state-ja.json', ['messages-ja.txt', 'ja.po'], 'page-ja.png']]) {
-    const context = await browser.newContext({ locale, viewport: { width: 1000, height: 1300 }, deviceScaleFactor: 1 });
+    const context = await newContext({ locale, viewport: { width: 1000, height: 1300 }, deviceScaleFactor: 1 });
     const page = await context.newPage();
     await page.goto(pageUrl);
     await page.waitForFunction(() => document.body.dataset.checks !== undefined);

@@ -4,14 +4,43 @@
 // leaves the page drawing and answering. The page stays one file that works from file://, with
 // nothing to fetch: the worker's script is a Blob of text the page already holds.
 //
-// quillfoldStartChecker() gives a Promise of {check, messages, runArguments}, each returning a
-// Promise of what the module's function of that name returns. Where the browser refuses the
-// worker (a strict policy for file:// or for blob: URLs), the module runs on the main thread
-// behind the same calls.
+// quillfoldStartChecker() gives a Promise of {check, messages, messagesOverview, windows,
+// runArguments}, each returning a Promise of what the call of that name returns (checkerCalls).
+// Where the browser refuses the worker (a strict policy for file:// or for blob: URLs), the
+// module runs on the main thread behind the same calls.
 function quillfoldStartChecker() {
-  // The worker's side: the module's calls, answered in the order they come.
-  function workerMain() {
-    const ready = createQuillfoldCheck();
+  // The calls over the module, where it runs. The cells of a whole run's windows, most of what
+  // it gives (one object a character), stay here: the page takes those of the cards it draws
+  // (windows), so that the result it takes at once is small.
+  function checkerCalls(module) {
+    let kept = [];  // the last overview's windows, by message
+    let keptConsole = '';
+    return {
+      check: (...args) => module.check(...args),
+      messages: (...args) => module.messages(...args),
+      runArguments: (...args) => module.runArguments(...args),
+      // The run's messages, each window's rows without their cells ({columns}), and its
+      // findings; its console text, which may be long, by `console` on asking.
+      messagesOverview(files, options) {
+        const result = module.messages(files, options);
+        kept = result.messages.map((message) => message.window);
+        for (const message of result.messages) {
+          message.window = message.window.map((row) => ({ columns: row.columns }));
+          message.cellsKept = true;
+        }
+        keptConsole = result.console;
+        result.console = null;
+        return result;
+      },
+      windows: (indices) => indices.map((index) => kept[index] || []),
+      console: () => keptConsole,
+    };
+  }
+  const calls = ['check', 'messages', 'messagesOverview', 'windows', 'console', 'runArguments'];
+
+  // The worker's side: the calls, answered in the order they come.
+  function workerMain(makeCalls) {
+    const ready = createQuillfoldCheck().then(makeCalls);
     ready.then(() => self.postMessage({ ready: true }),
                (error) => self.postMessage({ failed: String(error && error.message || error) }));
     self.onmessage = (event) => {
@@ -26,17 +55,16 @@ function quillfoldStartChecker() {
     };
   }
 
-  const calls = ['check', 'messages', 'runArguments'];
-
   function onMainThread() {
-    return createQuillfoldCheck().then((module) => Object.fromEntries(calls.map((call) =>
-      [call, (...args) => new Promise((resolve) => resolve(module[call](...args)))])));
+    return createQuillfoldCheck().then(checkerCalls).then((checker) => Object.fromEntries(calls.map((call) =>
+      [call, (...args) => new Promise((resolve) => resolve(checker[call](...args)))])));
   }
 
   function inWorker() {
     return new Promise((resolve, reject) => {
       const moduleText = document.getElementById('quillfold-module').textContent;
-      const url = URL.createObjectURL(new Blob([moduleText, '\n;(', workerMain.toString(), ')();\n'],
+      const url = URL.createObjectURL(new Blob([moduleText, '\n;(', workerMain.toString(), ')(',
+                                                checkerCalls.toString(), ');\n'],
                                                { type: 'text/javascript' }));
       const worker = new Worker(url);
       const waiting = new Map();

@@ -146,12 +146,36 @@ const quillfoldMessagesView = (function () {
       }
     }, { rootMargin: '800px 0px' });
 
+    // A card's window cells may still be with the checker (hooks.windows): those of the cards
+    // coming near the screen are asked for together, and the cards drawn when they come.
+    const waitingCards = new Set();
+    let asking = null;
     function fill(card) {
       if (card.dataset.filled) return;
+      if (result.messages[Number(card.dataset.index)].cellsKept) {
+        waitingCards.add(card);
+        if (!asking) asking = Promise.resolve().then(askForCells);
+        return;
+      }
       card.dataset.filled = 'true';
       observer.unobserve(card);
       card.style.minHeight = '';
       drawCard(card, Number(card.dataset.index));
+    }
+
+    async function askForCells() {
+      const cards = Array.from(waitingCards);
+      waitingCards.clear();
+      asking = null;
+      const asked = result;
+      const indices = cards.map((card) => Number(card.dataset.index));
+      const windows = await hooks.windows(indices);
+      if (result !== asked) return;  // a newer check has drawn the list anew
+      indices.forEach((index, at) => {
+        const message = result.messages[index];
+        if (message.cellsKept) Object.assign(message, { window: windows[at], cellsKept: false });
+      });
+      for (const card of cards) if (card.isConnected) fill(card);
     }
 
     function drawCard(card, index) {
@@ -274,34 +298,50 @@ const quillfoldMessagesView = (function () {
       drawStrip(shown);
     }
 
-    // The strip: one mark per message with findings, where it lies among those shown; a click
-    // goes to the nearest.
-    let marks = new Map();     // of the messages shown: index → its mark on the strip
+    // The strip: a mark per message with findings, where it lies among those shown, drawn on one
+    // canvas (thousands of marks would be as many elements); a click goes to the nearest.
+    let marked = [];    // of the messages shown, those marked: [position, index, kind]
     let positions = new Map(); // index → its place among those shown
+    const markColours = { error: '#b3261e', 'not-fitting': '#8a5a00', 'with-findings': '#4a5a6a' };
+    const markOf = (kind) => (kind.errors ? 'error' : kind.notFitting ? 'not-fitting' : kind.hasFindings ? 'with-findings' : null);
     function drawStrip(shown) {
-      strip.replaceChildren();
-      marks = new Map();
       positions = new Map(shown.map((index, position) => [index, position]));
-      for (const index of shown) drawMark(index);
+      marked = [];
+      for (const index of shown) {
+        const mark = markOf(kinds[index]);
+        if (mark) marked.push([positions.get(index), index, mark]);
+      }
+      paintStrip();
+    }
+    function paintStrip() {
+      const canvas = strip.querySelector('canvas') || strip.appendChild(document.createElement('canvas'));
+      const width = Math.max(strip.clientWidth, 1);
+      canvas.width = width;
+      canvas.height = 14;
+      const context = canvas.getContext('2d');
+      context.clearRect(0, 0, width, 14);
+      for (const [position, , mark] of marked) {
+        context.fillStyle = markColours[mark];
+        context.fillRect(Math.floor(width * position / Math.max(positions.size, 1)), 0, 3, 14);
+      }
+      strip.dataset.marks = marked.length;
     }
     function drawMark(index) {
-      const kind = kinds[index];
-      const old = marks.get(index);
-      if (old) old.remove();
-      marks.delete(index);
-      if (!positions.has(index) || (!kind.hasFindings && !kind.notFitting && !kind.errors)) return;
-      const mark = make('a', 'mark ' + (kind.errors ? 'error' : kind.notFitting ? 'not-fitting' : 'with-findings'));
-      mark.style.left = (100 * positions.get(index) / Math.max(positions.size, 1)) + '%';
-      mark.href = '#';
-      mark.tabIndex = -1;
-      mark.title = result.messages[index].file + ':' + result.messages[index].line;
-      mark.addEventListener('click', (event) => {
-        event.preventDefault();
-        goTo(index);
-      });
-      strip.append(mark);
-      marks.set(index, mark);
+      marked = marked.filter(([, each]) => each !== index);
+      const mark = positions.has(index) && markOf(kinds[index]);
+      if (mark) {
+        marked.push([positions.get(index), index, mark]);
+        marked.sort((one, other) => one[0] - other[0]);
+      }
+      paintStrip();
     }
+    strip.addEventListener('click', (event) => {
+      if (!marked.length) return;
+      const position = (event.offsetX / Math.max(strip.clientWidth, 1)) * positions.size;
+      const nearest = marked.reduce((best, each) => (Math.abs(each[0] - position) < Math.abs(best[0] - position) ? each : best));
+      goTo(nearest[1]);
+    });
+    window.addEventListener('resize', () => paintStrip());
 
     function goTo(index) {
       const card = container.querySelector('.message-card[data-index="' + index + '"]');

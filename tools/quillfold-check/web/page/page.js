@@ -307,12 +307,12 @@
     redrawn.lacking = edit ? edit.lacking : [];
     redrawn.charset = charsets.get(message.file);
     view.replace(index, redrawn, checked.findings, linesOf);
-    document.body.dataset.edits = String(++edits_);
+    document.body.dataset.edits = String(++editCount);
     document.body.dataset.lastEditMilliseconds = (performance.now() - started).toFixed(1);
     checkAllSoon();
   }
 
-  let edits_ = 0;
+  let editCount = 0;
   const pendingEdits = new Map();
   function editMessage(index, typed) {
     clearTimeout(pendingEdits.get(index));
@@ -326,12 +326,15 @@
     clearTimeout(allTimer);
     allTimer = setTimeout(async () => {
       const checker = await checkerReady;
+      const started = editCount;
       const files = checkedFiles();
       decodedLines.clear();
       try {
-        const checked = await checker.messages(files, checkOptions());
+        const checked = await checker.messagesOverview(files, checkOptions());
+        // A newer edit makes this run old: its own run follows.
+        if (started !== editCount) return;
         element('summary').textContent = checked.summary;
-        element('console-output').textContent = checked.console;
+        showConsole();
         listFindings(files, checked.findings);
         drawBanners(checked);
       } catch (error) { /* the cards hold the message's own check */ }
@@ -405,7 +408,18 @@
   const view = quillfoldMessagesView({
     t, container: element('messages'), strip: element('strip'), counts: element('counts'), onEdit: editMessage,
     lineOf: (name, line) => linesOf(name)[line - 1],
+    windows: (indices) => checkerReady.then((checker) => checker.windows(indices)),
   });
+
+  // The console's text of the last whole run, asked for when it is shown: for thousands of
+  // findings it is long.
+  async function showConsole() {
+    const output = element('console-output');
+    output.textContent = '';
+    if (!element('console').open) return;
+    const checker = await checkerReady;
+    output.textContent = await checker.console();
+  }
 
   function drawFileList() {
     const list = element('file-list');
@@ -456,13 +470,13 @@
       try {
         const options = checkOptions();
         if (files.reduce((size, file) => size + file.bytes.length, 0) > largestChecked) throw new RangeError('too large');
-        const checked = await checker.messages(files, options);
+        const checked = await checker.messagesOverview(files, options);
         decodedLines.clear();
         charsets.clear();
         for (const file of checked.files) charsets.set(file.name, file.charset);
         checked.messages.forEach((message) => { message.mendable = canMend(message); });
         element('summary').textContent = checked.summary;
-        element('console-output').textContent = checked.console;
+        showConsole();
         listFindings(files, checked.findings);
         element('messages').dataset.codePage = options.encoding || '';
         view.show(checked, linesOf);
@@ -519,6 +533,7 @@
     });
     element('save-cancel').addEventListener('click', () => element('save-dialog').close());
     element('all-findings').addEventListener('toggle', () => { if (element('all-findings').open) drawListed(); });
+    element('console').addEventListener('toggle', showConsole);
     element('file-input').addEventListener('change', (event) => {
       addFiles(event.target.files);
       event.target.value = '';

@@ -589,3 +589,29 @@ test('the editor shows each entry\'s context, finds, filters, offers the origina
   await page.waitForFunction(() => document.activeElement.closest('.message-card') && document.activeElement.closest('.message-card').dataset.line === '8');
   await page.context().close();
 });
+
+test('of thousands of messages only those on and near the screen are in the page, and any is reached', async () => {
+  const page = await openPage();
+  const entries = ['msgid ""', 'msgstr "Content-Type: text/plain; charset=UTF-8\\n"', ''];
+  for (let n = 1; n <= 3000; ++n) entries.push(`msgid "Gold \\\\V[${n}]"`, n === 2990 ? 'msgstr "Gold \\\\V[1"' : `msgstr "Geld \\\\V[${n}]"`, '');
+  await openBytes(page, 'many.po', Buffer.from(entries.join('\n')));
+  assert.equal(await page.getAttribute('#messages', 'data-shown'), '3000');
+  const inPage = () => page.$$eval('.message-card', (cards) => cards.length);
+  assert.ok(await inPage() < 100, `${await inPage()} cards in the page`);
+  // the last one, scrolled to
+  await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+  await page.waitForSelector('.message-card[data-line="9002"][data-filled]');
+  assert.ok(await inPage() < 100);
+  // the error near the end, from the top by the strip and by F8
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.waitForSelector('.message-card[data-line="5"]');
+  assert.equal(await page.getAttribute('#strip', 'data-marks'), '1');
+  const strip = await page.locator('#strip').boundingBox();
+  await page.mouse.click(strip.x + strip.width * 2989 / 3000 + 1, strip.y + strip.height / 2);
+  await page.waitForSelector('.message-card[data-line="8972"].flash');
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.focus('.message-card[data-line="5"] textarea.edit');
+  await page.keyboard.press('F8');
+  await page.waitForFunction(() => document.activeElement.closest('.message-card') && document.activeElement.closest('.message-card').dataset.line === '8972');
+  await page.context().close();
+});

@@ -131,6 +131,9 @@ test('a multi-line msgstr is written as gettext writes it, with its escapes', ()
   const moved = again.messages.find((each) => each.source && each.source.text === later.source.text);
   assert.equal(moved.source.lines[0], later.source.lines[0] + grown);
   assert.equal(edits.openedLine(moved.source.lines[0]), later.source.lines[0]);
+  // each line of the file now, as the lines under the findings are read
+  const now = Buffer.from(edits.bytes()).toString().split('\n');
+  now.forEach((line, index) => assert.equal(Buffer.from(edits.lineBytes(index + 1)).toString(), line, `line ${index + 1}`));
 });
 
 test('an untranslated entry is mended in its msgstr, not its msgid', () => {

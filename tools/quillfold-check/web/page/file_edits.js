@@ -136,6 +136,16 @@ const quillfoldFileEdits = (function () {
         while (first > 1 && original[lines.starts[first - 2]] === 0x23) --first;
         return first;
       },
+      // A line of the file now, without its line end (empty past the end).
+      lineBytes(line) {
+        const opened = openedLine(line);
+        const edit = edits.get(opened);
+        if (edit && line >= currentLine(edit.first) && line < currentLine(edit.first) + edit.written.length) {
+          return encoder.encode(edit.written[line - currentLine(edit.first)]).bytes;
+        }
+        if (opened < 1 || opened > lines.count) return new Uint8Array();
+        return original.subarray(lines.starts[opened - 1], lines.ends[opened - 1]);
+      },
       // The whole file now.
       bytes: () => (edits.size ? bytesOf(1, lines.count) : original),
       // Lines first..last of the opened file, now; its first lines (a PO file's header) too.

@@ -139,7 +139,6 @@ const quillfoldMessagesView = (function () {
     let kinds = [];
     let filter = 'all';
     let search = '';
-    let sourceLines = () => [];
     const observer = new IntersectionObserver((entries) => {
       for (const entry of entries) {
         if (entry.isIntersecting) fill(entry.target);
@@ -161,6 +160,7 @@ const quillfoldMessagesView = (function () {
       observer.unobserve(card);
       card.style.minHeight = '';
       drawCard(card, Number(card.dataset.index));
+      measured(card);
     }
 
     async function askForCells() {
@@ -258,26 +258,106 @@ const quillfoldMessagesView = (function () {
       }
       body.append(shown);
       const list = make('ul', 'message-findings');
-      const lines = sourceLines(message.file);
-      for (const finding of kind.found) list.append(drawFinding(finding, lines[finding.line - 1]));
+      for (const finding of kind.found) list.append(drawFinding(finding, lineOf(message.file, finding.line)));
       card.append(heading, body, list);
     }
 
-    function placeholder(index) {
+    function placeholder(index, position) {
       const card = make('article', 'message-card');
       card.dataset.index = index;
+      card.dataset.position = position;
       const message = result.messages[index];
       Object.assign(card.dataset, { file: message.file, line: message.line });
-      card.style.minHeight = (90 + 24 * message.window.length) + 'px';
+      card.style.minHeight = estimatedHeight(message) + 'px';
       observer.observe(card);
       return card;
+    }
+    const estimatedHeight = (message) => 90 + 24 * message.window.length;
+
+    // == Only the cards on and near the screen are in the page ==
+    // The list of those shown is as tall as all their cards (spacers above and below the ones in
+    // the page), each card's height as drawn or as guessed until it is; a scroll moves the cards
+    // in the page. A short list is in the page whole.
+    const wholeList = 300;
+    const nearScreen = 1500;  // pixels above and below the screen
+    let shownIndices = [];
+    let heights = new Float64Array(0);
+    let offsets = new Float64Array(1);
+    const rendered = new Map();  // position → card
+    const topSpacer = make('div', 'spacer');
+    const bottomSpacer = make('div', 'spacer');
+    const cardGap = () => parseFloat(getComputedStyle(container).getPropertyValue('--card-gap')) || 10;
+
+    function measure() {
+      offsets = new Float64Array(heights.length + 1);
+      for (let position = 0; position < heights.length; ++position) offsets[position + 1] = offsets[position] + heights[position];
+    }
+    const positionAt = (y) => {
+      let low = 0;
+      let high = heights.length - 1;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (offsets[middle + 1] <= y) low = middle + 1;
+        else high = middle;
+      }
+      return low;
+    };
+
+    function renderRange() {
+      const count = shownIndices.length;
+      if (!count) return;
+      measure();
+      let first = 0;
+      let last = count - 1;
+      if (count > wholeList) {
+        const top = -container.getBoundingClientRect().top;
+        first = positionAt(top - nearScreen);
+        last = positionAt(top + window.innerHeight + nearScreen);
+      }
+      for (const [position, card] of rendered) {
+        if (position >= first && position <= last) continue;
+        if (card.contains(document.activeElement)) continue;  // the card being typed into stays
+        observer.unobserve(card);
+        card.remove();
+        rendered.delete(position);
+      }
+      let previous = topSpacer;
+      for (let position = first; position <= last; ++position) {
+        let card = rendered.get(position);
+        if (!card) {
+          card = placeholder(shownIndices[position], position);
+          rendered.set(position, card);
+          previous.after(card);
+        }
+        previous = card;
+      }
+      const firstKept = Math.min(first, ...rendered.keys());
+      const lastKept = Math.max(last, ...rendered.keys());
+      topSpacer.style.height = offsets[firstKept] + 'px';
+      bottomSpacer.style.height = (offsets[count] - offsets[lastKept + 1]) + 'px';
+    }
+    let rendering = null;
+    function renderSoon() {
+      if (!rendering) rendering = requestAnimationFrame(() => { rendering = null; renderRange(); });
+    }
+    window.addEventListener('scroll', renderSoon, { passive: true });
+    window.addEventListener('resize', renderSoon);
+
+    // A drawn card's height is known: the list's length follows.
+    function measured(card) {
+      const position = Number(card.dataset.position);
+      const height = card.offsetHeight + cardGap();
+      if (position < heights.length && Math.abs(heights[position] - height) > 1) {
+        heights[position] = height;
+        renderSoon();
+      }
     }
 
     // A PO entry's msgctxt and the comments above it (#: its places, #. the programmer's notes, #
     // the translator's), as the file holds them.
     function contextOf(message) {
       const context = [];
-      if (message.entryLines && lineOf) {
+      if (message.entryLines) {
         let line = message.entryLines[0] - 1;
         while (line >= 1 && /^#/.test(lineOf(message.file, line) || '')) --line;
         for (let each = line + 1; each < message.entryLines[0]; ++each) context.push(lineOf(message.file, each));
@@ -289,13 +369,15 @@ const quillfoldMessagesView = (function () {
     const passes = (index) => filters[filter](kinds[index]) && (search === '' || kinds[index].searched.includes(search));
     function drawList() {
       observer.disconnect();
-      container.replaceChildren();
-      const shown = result.messages.map((message, index) => index).filter(passes);
-      const cards = document.createDocumentFragment();
-      for (const index of shown) cards.append(placeholder(index));
-      container.append(cards);
+      rendered.clear();
+      container.replaceChildren(topSpacer, bottomSpacer);
+      shownIndices = result.messages.map((message, index) => index).filter(passes);
+      const gap = cardGap();
+      heights = Float64Array.from(shownIndices, (index) => estimatedHeight(result.messages[index]) + gap);
       container.dataset.filter = filter;
-      drawStrip(shown);
+      container.dataset.shown = shownIndices.length;
+      renderRange();
+      drawStrip(shownIndices);
     }
 
     // The strip: a mark per message with findings, where it lies among those shown, drawn on one
@@ -343,8 +425,20 @@ const quillfoldMessagesView = (function () {
     });
     window.addEventListener('resize', () => paintStrip());
 
+    // The card of a message shown, put in the page (its place scrolled to) if it is not.
+    function cardOf(index) {
+      const position = positions.get(index);
+      if (position === undefined) return null;
+      if (!rendered.has(position)) {
+        const top = container.getBoundingClientRect().top + window.scrollY;
+        window.scrollTo(0, top + offsets[position] - window.innerHeight / 2);
+        renderRange();
+      }
+      return rendered.get(position) || null;
+    }
+
     function goTo(index) {
-      const card = container.querySelector('.message-card[data-index="' + index + '"]');
+      const card = cardOf(index);
       if (!card) return;
       fill(card);
       card.scrollIntoView({ block: 'center' });
@@ -379,20 +473,18 @@ const quillfoldMessagesView = (function () {
 
     return {
       // A whole check's messages, drawn anew.
-      show(next, linesOf) {
+      show(next) {
         result = next;
-        sourceLines = linesOf;
         kinds = result.messages.map((message) => classify(message, result.findings));
         drawCounts();
         drawList();
       },
       // One message checked again: its card redrawn where it is, the counts and the strip.
-      replace(index, message, findings, linesOf) {
-        sourceLines = linesOf;
+      replace(index, message, findings) {
         result.messages[index] = message;
         kinds[index] = classify(message, findings);
-        const card = container.querySelector('.message-card[data-index="' + index + '"]');
-        if (card) {
+        const card = rendered.get(positions.get(index));
+        if (card && card.dataset.filled) {
           const editor = card.querySelector('textarea.edit');
           const focused = editor && document.activeElement === editor;
           const caret = focused ? [editor.selectionStart, editor.selectionEnd] : null;
@@ -404,6 +496,7 @@ const quillfoldMessagesView = (function () {
             again.focus();
             again.setSelectionRange(caret[0], caret[1]);
           }
+          measured(card);
         }
         drawCounts();
         drawMark(index);
@@ -422,17 +515,16 @@ const quillfoldMessagesView = (function () {
       // The next (by -1, the one before) message with findings after the one in focus, its
       // edit box in focus.
       goToFinding(by) {
-        const shownCards = Array.from(container.querySelectorAll('.message-card'));
-        const withFindings = shownCards.filter((card) => kinds[Number(card.dataset.index)].hasFindings || kinds[Number(card.dataset.index)].errors);
+        const withFindings = shownIndices.map((index, position) => position)
+          .filter((position) => kinds[shownIndices[position]].hasFindings || kinds[shownIndices[position]].errors);
         if (!withFindings.length) return;
         const current = document.activeElement && document.activeElement.closest && document.activeElement.closest('.message-card');
-        const at = current ? shownCards.indexOf(current) : -1;
-        const positions = withFindings.map((card) => shownCards.indexOf(card));
-        let next = by > 0 ? positions.findIndex((position) => position > at) : positions.map((position) => position < at).lastIndexOf(true);
-        if (next < 0) next = by > 0 ? 0 : withFindings.length - 1;
-        const card = withFindings[next];
-        goTo(Number(card.dataset.index));
-        const editor = card.querySelector('textarea.edit');
+        const at = current ? Number(current.dataset.position) : -1;
+        let next = by > 0 ? withFindings.find((position) => position > at) : withFindings.filter((position) => position < at).pop();
+        if (next === undefined) next = by > 0 ? withFindings[0] : withFindings[withFindings.length - 1];
+        goTo(shownIndices[next]);
+        const card = rendered.get(next);
+        const editor = card && card.querySelector('textarea.edit');
         if (editor) editor.focus({ preventScroll: true });
       },
     };

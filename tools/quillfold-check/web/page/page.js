@@ -187,8 +187,7 @@
       const heading = document.createElement('h3');
       heading.textContent = file.name;
       const list = document.createElement('ul');
-      const lines = linesOf(file.name);
-      for (const finding of found) list.append(quillfoldMessagesView.drawFinding(finding, lines[finding.line - 1]));
+      for (const finding of found) list.append(quillfoldMessagesView.drawFinding(finding, lineOf(file.name, finding.line)));
       if (unwritable) {
         const item = document.createElement('li');
         item.className = 'unwritable';
@@ -227,17 +226,15 @@
   }
   const canMend = (message) => Boolean(message.source && editsOf(message.file) && editsOf(message.file).editable);
 
-  // A file's lines as it holds them now, in its own charset: the lines under its findings.
-  const decodedLines = new Map();
-  function linesOf(name) {
-    if (!decodedLines.has(name)) {
-      const file = fileNamed(name);
-      const label = quillfoldTextEncoder.decoderLabel(charsets.get(name));
-      let lines = [];
-      if (file) lines = quillfoldPoText.fileLines(file.bytes, label || 'utf-8', !isPo(name));
-      decodedLines.set(name, lines);
-    }
-    return decodedLines.get(name);
+  // A line of a file as it holds it now, in its own charset: the line under a finding. An opened
+  // file's line is decoded alone (a keystroke in a large file decodes no more); a pasted text is
+  // short.
+  function lineOf(name, line) {
+    const label = quillfoldTextEncoder.decoderLabel(charsets.get(name)) || 'utf-8';
+    const edits = editsOf(name);
+    if (edits) return new TextDecoder(label).decode(edits.lineBytes(line));
+    const file = fileNamed(name);
+    return file ? quillfoldPoText.fileLines(file.bytes, label, !isPo(name))[line - 1] : undefined;
   }
 
   // The records and findings of a file from its line `after` on moved by `by` lines.
@@ -306,7 +303,7 @@
     redrawn.mendable = true;
     redrawn.lacking = edit ? edit.lacking : [];
     redrawn.charset = charsets.get(message.file);
-    view.replace(index, redrawn, checked.findings, linesOf);
+    view.replace(index, redrawn, checked.findings);
     document.body.dataset.edits = String(++editCount);
     document.body.dataset.lastEditMilliseconds = (performance.now() - started).toFixed(1);
     checkAllSoon();
@@ -328,7 +325,6 @@
       const checker = await checkerReady;
       const started = editCount;
       const files = checkedFiles();
-      decodedLines.clear();
       try {
         const checked = await checker.messagesOverview(files, checkOptions());
         // A newer edit makes this run old: its own run follows.
@@ -349,7 +345,6 @@
     const edits = editsOf(name);
     if (edits && edits.changed()) unsaved.add(name);
     else unsaved.delete(name);
-    decodedLines.delete(name);
     drawFileList();
   }
   window.addEventListener('beforeunload', (event) => {
@@ -407,7 +402,7 @@
 
   const view = quillfoldMessagesView({
     t, container: element('messages'), strip: element('strip'), counts: element('counts'), onEdit: editMessage,
-    lineOf: (name, line) => linesOf(name)[line - 1],
+    lineOf,
     windows: (indices) => checkerReady.then((checker) => checker.windows(indices)),
   });
 
@@ -465,26 +460,25 @@
       element('summary').textContent = t('Open, drop or paste a text to check it.');
       element('findings').replaceChildren();
       element('console-output').textContent = '';
-      view.show({ findings: [], messages: [] }, linesOf);
+      view.show({ findings: [], messages: [] });
     } else {
       try {
         const options = checkOptions();
         if (files.reduce((size, file) => size + file.bytes.length, 0) > largestChecked) throw new RangeError('too large');
         const checked = await checker.messagesOverview(files, options);
-        decodedLines.clear();
-        charsets.clear();
+          charsets.clear();
         for (const file of checked.files) charsets.set(file.name, file.charset);
         checked.messages.forEach((message) => { message.mendable = canMend(message); });
         element('summary').textContent = checked.summary;
         showConsole();
         listFindings(files, checked.findings);
         element('messages').dataset.codePage = options.encoding || '';
-        view.show(checked, linesOf);
+        view.show(checked);
         drawBanners(checked);
       } catch (error) {
         element('summary').textContent = '';
         element('findings').replaceChildren();
-        view.show({ findings: [], messages: [] }, linesOf);
+        view.show({ findings: [], messages: [] });
         element('console-output').textContent = '';
         element('banners').replaceChildren();
         runError.textContent = error instanceof RangeError

@@ -47,7 +47,14 @@ function quillfoldStartChecker() {
       const { id, call, args } = event.data;
       ready.then((checker) => {
         try {
-          self.postMessage({ id, result: checker[call](...args) });
+          const result = checker[call](...args);
+          // A long list of messages comes in parts, each taken in by the page in a short task.
+          if (result && Array.isArray(result.messages) && result.messages.length > 2000) {
+            const messages = result.messages;
+            for (let at = 0; at < messages.length; at += 2000) self.postMessage({ id, part: messages.slice(at, at + 2000) });
+            result.messages = null;
+          }
+          self.postMessage({ id, result });
         } catch (error) {
           self.postMessage({ id, error: { name: error.name, message: error.message } });
         }
@@ -86,8 +93,14 @@ function quillfoldStartChecker() {
           return;
         }
         if (answer.failed) { worker.terminate(); reject(new Error(answer.failed)); return; }
-        const { done, failed } = waiting.get(answer.id);
+        const call = waiting.get(answer.id);
+        if (answer.part) {
+          call.parts = (call.parts || []).concat([answer.part]);
+          return;
+        }
+        const { done, failed } = call;
         waiting.delete(answer.id);
+        if (call.parts) answer.result.messages = [].concat(...call.parts);
         const kinds = { TypeError, RangeError };
         if (answer.error) failed(new (kinds[answer.error.name] || Error)(answer.error.message));
         else done(answer.result);

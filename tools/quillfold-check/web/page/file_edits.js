@@ -43,7 +43,9 @@ const quillfoldFileEdits = (function () {
   // where the page cannot write it.
   return function fileEdits(file, encoder) {
     const original = file.bytes;
-    const lines = lineTable(original, file.po);
+    // The opened file's lines, found when first asked for: opening a large file waits for none.
+    let table = null;
+    const lines = () => table || (table = lineTable(original, file.po));
     const edits = new Map();  // the first line in the opened file → {first, last, keyword, text, written, lacking}
     const marked = file.charset === 'utf-8' && byteOrderMark.every((byte, index) => original[index] === byte);
 
@@ -71,8 +73,8 @@ const quillfoldFileEdits = (function () {
       return line + grown;
     }
 
-    const lineEndAt = (index) => original.subarray(lines.ends[index], lines.nexts[index]);
-    const openedBytes = (from, to) => original.subarray(lines.starts[from - 1], lines.nexts[to - 1]);
+    const lineEndAt = (index) => original.subarray(lines().ends[index], lines().nexts[index]);
+    const openedBytes = (from, to) => original.subarray(lines().starts[from - 1], lines().nexts[to - 1]);
 
     function encodedLines(edit) {
       const end = lineEndAt(edit.last - 1);
@@ -133,7 +135,7 @@ const quillfoldFileEdits = (function () {
       // The first line of the comments right above an opened line (a PO entry's), or the line.
       commentsAbove(line) {
         let first = line;
-        while (first > 1 && original[lines.starts[first - 2]] === 0x23) --first;
+        while (first > 1 && original[lines().starts[first - 2]] === 0x23) --first;
         return first;
       },
       // A line of the file now, without its line end (empty past the end).
@@ -143,15 +145,14 @@ const quillfoldFileEdits = (function () {
         if (edit && line >= currentLine(edit.first) && line < currentLine(edit.first) + edit.written.length) {
           return encoder.encode(edit.written[line - currentLine(edit.first)]).bytes;
         }
-        if (opened < 1 || opened > lines.count) return new Uint8Array();
-        return original.subarray(lines.starts[opened - 1], lines.ends[opened - 1]);
+        if (opened < 1 || opened > lines().count) return new Uint8Array();
+        return original.subarray(lines().starts[opened - 1], lines().ends[opened - 1]);
       },
       // The whole file now.
-      bytes: () => (edits.size ? bytesOf(1, lines.count) : original),
+      bytes: () => (edits.size ? bytesOf(1, lines().count) : original),
       // Lines first..last of the opened file, now; its first lines (a PO file's header) too.
       excerpt: bytesOf,
       openedText: (first, last) => openedBytes(first, last),
-      lineCount: lines.count,
     };
   };
 

@@ -58,9 +58,10 @@ const quillfoldTextEncoder = (function () {
     if (label === null) return null;
     if (label === 'utf-8') return utf8;
     if (!made.has(name)) {
-      const table = tableOf(name, label);
+      let table = null;  // made on the first text encoded
       made.set(name, {
         encode(text) {
+          if (!table) table = tableOf(name, label);
           const bytes = [];
           const lacking = [];
           for (const character of text) {

@@ -315,12 +315,24 @@ TEST(ResultJson, HasThePagesShape) {
         "fuzzy": false, "context": null, "entryLines": null,
         "source": {"text": "\\C[1]wide", "keyword": "", "lines": [1, 1]},
         "written": ["\\C[1]wide"], "failed": false, "dialog": null, "exact": true,
-        "window": [{"cells": [{"text": "w", "columns": 1, "colour": 1}, {"text": "i", "columns": 1, "colour": 1},
-                              {"text": "d", "columns": 1, "colour": 1}, {"text": "e", "columns": 1, "colour": 1}],
-                    "columns": 4}],
+        "window": [{"text": "wide", "lengths": [1, 1, 1, 1], "columns": [1, 1, 1, 1], "colours": [[0, 1]], "width": 4}],
         "width": 3, "lines": 1, "findings": [0]})"_json;
     EXPECT_EQ(page["messages"][0], expected);
     EXPECT_EQ(page["files"], R"([{"name": "texts.txt", "charset": "windows-1252"}])"_json);
+}
+
+// Cells of double width, colours that change and come back, and a character beyond U+FFFF,
+// which JavaScript counts as two code units.
+TEST(ResultJson, GivesEachRowsCellsAsLengthsColumnsAndColourChanges) {
+    CheckOptions options;
+    options.encoding = "utf-8";
+    const CheckResult result = records({{"texts.txt", "a\\C[2]\xE5\xAD\x97\xF0\x9F\x98\x80\\C[0]b\n", false}}, options);
+    const nlohmann::json page = nlohmann::json::parse(resultJson(result, {}));
+    const nlohmann::json& row = page["messages"][0]["window"][0];
+    EXPECT_EQ(row["text"], "a\xE5\xAD\x97\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(row["lengths"], R"([1, 1, 2, 1])"_json);
+    EXPECT_EQ(row["colours"], R"([[0, null], [1, 2], [3, 0]])"_json);
+    EXPECT_EQ(row["width"], result.messages[0].window[0].columns);
 }
 
 TEST(ResultJson, EscapesItsTextsAsJson) {
@@ -329,9 +341,9 @@ TEST(ResultJson, EscapesItsTextsAsJson) {
     const nlohmann::json page = nlohmann::json::parse(resultJson(result, {}));
     EXPECT_EQ(page["messages"][0]["file"], "a \"b\".txt");
     EXPECT_EQ(page["messages"][0]["written"][0], std::string("q\"\t\xC3\xA9/"));
-    std::string cells;
-    for (const nlohmann::json& cell : page["messages"][0]["window"][0]["cells"]) cells += cell["text"].get<std::string>();
-    EXPECT_EQ(cells, "q\"\t\xC3\xA9/");
+    const nlohmann::json& row = page["messages"][0]["window"][0];
+    EXPECT_EQ(row["text"], "q\"\t\xC3\xA9/");
+    EXPECT_EQ(row["lengths"], R"([1, 1, 1, 1, 1])"_json);
 }
 
 }  // namespace

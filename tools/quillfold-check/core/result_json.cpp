@@ -35,6 +35,16 @@ void appendNumber(std::string& out, const std::optional<std::size_t>& number) {
     out += number ? std::to_string(*number) : "null";
 }
 
+// The length of UTF-8 `text` in UTF-16 code units: two for a character beyond U+FFFF.
+std::size_t utf16Length(std::string_view text) {
+    std::size_t length = 0;
+    for (const char byte : text) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if ((unit & 0xC0) != 0x80) length += unit >= 0xF0 ? 2 : 1;
+    }
+    return length;
+}
+
 void appendText(std::string& out, const std::optional<std::string>& text) {
     if (text) {
         appendString(out, *text);
@@ -52,19 +62,35 @@ void appendStrings(std::string& out, const std::vector<std::string>& texts) {
     out += ']';
 }
 
+// The window's rows, each as its cells' texts joined, with each cell's length in UTF-16 code
+// units (as JavaScript counts a string) and columns, and the colour codes where they change:
+// {text, lengths, columns, colours: [[cell, colour], ...], width}. A row of many cells is then
+// a few strings and numbers, not an object a character.
 void appendWindow(std::string& out, const std::vector<WindowRow>& rows) {
     out += '[';
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        out += row > 0 ? ",{\"cells\":[" : "{\"cells\":[";
         const std::vector<WindowRow::Cell>& cells = rows[row].cells;
+        std::string text;
+        std::string lengths;
+        std::string columns;
+        std::string colours;
+        std::optional<std::size_t> colour;
         for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-            out += cell > 0 ? ",{\"text\":" : "{\"text\":";
-            appendString(out, cells[cell].text);
-            out += ",\"columns\":" + std::to_string(cells[cell].columns) + ",\"colour\":";
-            appendNumber(out, cells[cell].colour);
-            out += '}';
+            text += cells[cell].text;
+            const char* separator = cell > 0 ? "," : "";
+            lengths += separator + std::to_string(utf16Length(cells[cell].text));
+            columns += separator + std::to_string(cells[cell].columns);
+            if (cell == 0 || cells[cell].colour != colour) {
+                colours += (colours.empty() ? "[" : ",[") + std::to_string(cell) + ',';
+                appendNumber(colours, cells[cell].colour);
+                colours += ']';
+            }
+            colour = cells[cell].colour;
         }
-        out += "],\"columns\":" + std::to_string(rows[row].columns) + '}';
+        out += row > 0 ? ",{\"text\":" : "{\"text\":";
+        appendString(out, text);
+        out += ",\"lengths\":[" + lengths + "],\"columns\":[" + columns + "],\"colours\":[" + colours +
+               "],\"width\":" + std::to_string(rows[row].columns) + '}';
     }
     out += ']';
 }

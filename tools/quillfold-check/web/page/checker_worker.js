@@ -19,13 +19,13 @@ function quillfoldStartChecker() {
       check: (...args) => module.check(...args),
       messages: (...args) => module.messages(...args),
       runArguments: (...args) => module.runArguments(...args),
-      // The run's messages, each window's rows without their cells ({columns}), and its
+      // The run's messages, each window's rows without their cells ({width}), and its
       // findings; its console text, which may be long, by `console` on asking.
       messagesOverview(files, options) {
         const result = module.messages(files, options);
         kept = result.messages.map((message) => message.window);
         for (const message of result.messages) {
-          message.window = message.window.map((row) => ({ columns: row.columns }));
+          message.window = message.window.map((row) => ({ width: row.width }));
           message.cellsKept = true;
         }
         keptConsole = result.console;

@@ -36,7 +36,7 @@ const quillfoldMessagesView = (function () {
 
   // == What each message is, for its badges and the filters ==
   const overflows = (message) => !message.failed && message.window.some((row, index) =>
-    (message.width !== null && row.columns > message.width) || (message.lines !== null && index >= message.lines));
+    (message.width !== null && row.width > message.width) || (message.lines !== null && index >= message.lines));
   const isWindowFinding = (finding) => /^window-/.test(finding.name || '') ||
     /message window's \d+ \(--(width|lines)\)/.test(finding.message);
   function classify(message, findings) {
@@ -67,13 +67,28 @@ const quillfoldMessagesView = (function () {
   const escapesOf = (text) => Array.from(new Set(String(text || '').match(escapePattern) || []));
 
   // == One window line, cell by cell ==
+  // A row as the checker gives it (its cells' texts joined, their lengths and columns, the colour
+  // codes where they change), cell by cell.
+  function cellsOf(row) {
+    const cells = [];
+    let at = 0;
+    let change = 0;
+    let colour = null;
+    row.lengths.forEach((length, index) => {
+      if (change < row.colours.length && row.colours[change][0] === index) colour = row.colours[change++][1];
+      cells.push({ text: row.text.slice(at, at + length), columns: row.columns[index], colour });
+      at += length;
+    });
+    return cells;
+  }
+
   function drawRow(row, rowIndex, message) {
     const drawn = make('div', 'row');
     // A message the game fails on is not measured: its error comes first.
     const measured = !message.failed;
     if (measured && message.lines !== null && rowIndex >= message.lines) drawn.classList.add('past-lines');
     let column = 0;
-    for (const cell of row.cells) {
+    for (const cell of cellsOf(row)) {
       const span = make('span', 'cell', cell.text);
       if (cell.columns !== 1) span.style.setProperty('--columns', cell.columns);
       if (cell.colour !== null && cell.colour !== undefined) {
@@ -85,13 +100,13 @@ const quillfoldMessagesView = (function () {
       column += cell.columns;
       drawn.append(span);
     }
-    drawn.dataset.columns = row.columns;
+    drawn.dataset.columns = row.width;
     return drawn;
   }
 
   function drawWindow(message) {
     const box = make('div', 'window');
-    const widest = Math.max(0, ...message.window.map((row) => row.columns));
+    const widest = Math.max(0, ...message.window.map((row) => row.width));
     // A message the game fails on is not measured: its box holds all of its lines, which past
     // the width would be white on the page.
     const columns = message.width === null ? Math.max(widest, 1) : message.failed ? Math.max(widest, message.width) : message.width;

@@ -358,7 +358,9 @@ test('a file is mended in its own text and charset, whatever the game\'s code pa
   const cases = [
     // the translator's Japanese PO file in an English browser: the edit box holds its Japanese
     { encoding: 'windows-1252', name: 'ja.po', bytes: ja, line: 9, from: 'ようこそ、\\D[1]の\\N[1]！', to: 'ようこそ、\\D[1]の\\N[1]！!' },
-    { encoding: 'shift_jis', name: 'ja.po', bytes: ja, line: 9, from: 'ようこそ、\\D[1]の\\N[1]！', to: 'ようこそ、\\D[1]の\\N[1]〜—é' },
+    // a character the game's code page lacks: the checker's finding as it is typed
+    { encoding: 'shift_jis', name: 'ja.po', bytes: ja, line: 9, from: 'ようこそ、\\D[1]の\\N[1]！', to: 'ようこそ、\\D[1]の\\N[1]〜—é',
+      finding: 'no-form' },
     { encoding: 'shift_jis', name: 'ja-cp932.po', bytes: iconv(ja.toString().replace('charset=UTF-8', 'charset=CP932'), 'CP932'), line: 9,
       from: 'ようこそ、\\D[1]の\\N[1]！', to: 'ようこそ、\\D[1]の\\N[1]！！', charset: 'CP932' },
     { encoding: 'shift_jis', name: 'messages-ja-utf8.txt', bytes: fs.readFileSync(demo('messages-ja-utf8.txt')), line: 1, lineOnly: true },
@@ -375,6 +377,7 @@ test('a file is mended in its own text and charset, whatever the game\'s code pa
     const to = each.to || shownText + '、ね';
     assert.equal(shownText, from, each.name);
     await typeInto(page, each.name, each.line, to);
+    if (each.finding) assert.ok((await card(page, each.name, each.line)).findings.some((finding) => finding.name === each.finding));
     const saved = await saveThroughReview(page, each.name, 1);
     const charset = each.charset || 'UTF-8';
     const decoded = spawnSync('iconv', ['-f', charset, '-t', 'UTF-8'], { input: each.bytes }).stdout.toString();

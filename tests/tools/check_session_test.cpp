@@ -335,6 +335,26 @@ TEST(ResultJson, GivesEachRowsCellsAsLengthsColumnsAndColourChanges) {
     EXPECT_EQ(row["width"], result.messages[0].window[0].columns);
 }
 
+// Records handed over one by one as they are closed make the same JSON as those kept.
+TEST(ResultJson, IsTheSameOfRecordsHandedOverAsTheyCome) {
+    const std::vector<CheckFile> files = {
+        {"texts.txt", "a \\V[1\nwide wide wide\n", false},
+        {"de.po", "msgid \"One\"\n\nmsgid \"a\"\nmsgstr \"\"\n\nmsgid \"x\"\nmsgid_plural \"xs\"\nmsgstr[0] \"y\"\nmsgstr[1] \"\\\\B[1]\"\n", true}};
+    CheckOptions options;
+    options.window = {6, 1};
+    const std::string kept = resultJson(records(files, options), options.window);
+    std::string handed;
+    std::size_t count = 0;
+    options.onRecord = [&](MessageRecord&& record) {
+        if (count++ > 0) handed += ',';
+        appendMessageJson(handed, record, options.window);
+    };
+    const CheckResult result = records(files, options);
+    EXPECT_TRUE(result.messages.empty());
+    EXPECT_EQ(count, 5u);
+    EXPECT_EQ(nlohmann::json::parse(resultJson(result, options.window, nullptr, &handed)), nlohmann::json::parse(kept));
+}
+
 TEST(ResultJson, EscapesItsTextsAsJson) {
     const std::string text = "q\"\t\xE9/";  // a quote, a tab, windows-1252's e acute
     const CheckResult result = records({{"a \"b\".txt", text + "\n", false}}, {});

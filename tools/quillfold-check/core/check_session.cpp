@@ -85,11 +85,12 @@ SourcePosition placeOf(std::string_view bytes, std::size_t offset) {
 
 class Session {
 public:
-    Session(std::ostream& out, const TextEncoding& game, const GameState* state, ReportForm form)
+    Session(std::ostream& out, const TextEncoding& game, const GameState* state, ReportForm form,
+            std::function<void(MessageRecord&&)> onRecord)
         : out_(out), game_(game), lookups_(state), preview_(state != nullptr),
           findings_(out, form == ReportForm::json || form == ReportForm::records, form == ReportForm::textAndRecords),
           keepRecords_(form == ReportForm::records || form == ReportForm::textAndRecords),
-          writesSummary_(form != ReportForm::records) {}
+          writesSummary_(form != ReportForm::records), onRecord_(std::move(onRecord)) {}
 
     [[nodiscard]] std::size_t errorCount() const { return findings_.errorCount(); }
     [[nodiscard]] std::size_t warningCount() const { return findings_.warningCount(); }
@@ -305,7 +306,7 @@ private:
     void checkPoEntry(const InputFile& file, const PoEntry& entry, const TextEncoding* charset,
                       const PluralForms& pluralForms, UnrepresentableCharacters& unrepresentable) {
         if (entry.fuzzy) ++fuzzy_;
-        const std::size_t recordsBefore = records_.size();
+        const std::size_t recordsBefore = recordsMade_;
         // msgfmt leaves out fuzzy entries and those whose msgstr (msgstr[0]) is empty: for them
         // the game shows the original. The original of any other entry is not shown, and its
         // findings and characters count for nothing; it is read for the translation check alone.
@@ -345,7 +346,7 @@ private:
             closeRecord();
         }
         // An entry the game shows untranslated: its originals are what the player sees.
-        if (keepRecords_ && showsOriginal && records_.size() == recordsBefore) {
+        if (keepRecords_ && showsOriginal && recordsMade_ == recordsBefore) {
             keepRecord(file, original);
             describeEntry(entry, charset, std::nullopt, 0);
             if (originalPlural) {
@@ -454,6 +455,11 @@ private:
         }
         recordsClosed_ = records_.size();
         recordOpen_ = false;
+        if (onRecord_) {
+            for (MessageRecord& record : records_) onRecord_(std::move(record));
+            records_.clear();
+            recordsClosed_ = 0;
+        }
         messageStart_ = findings_.gathered();
     }
 
@@ -523,6 +529,7 @@ private:
         record.firstFinding = messageStart_;
         record.endFinding = findings_.gathered();
         records_.push_back(std::move(record));
+        ++recordsMade_;
         recordOpen_ = true;
     }
 
@@ -706,6 +713,8 @@ private:
     // is no text of its code page.
     std::vector<std::optional<std::string>> ownLines_;
     std::size_t recordsClosed_ = 0;  // the records before it have all their findings
+    std::size_t recordsMade_ = 0;
+    std::function<void(MessageRecord&&)> onRecord_;  // takes each record once it is closed
     bool recordOpen_ = false;
     std::size_t messageStart_ = 0;  // the first finding of the message being checked
 };
@@ -735,7 +744,7 @@ public:
                 throw CheckUsageError(options.state->name + ": " + error.what() + "\n");
             }
         }
-        session_.emplace(report, *encoding_, state_ ? &*state_ : nullptr, options.form);
+        session_.emplace(report, *encoding_, state_ ? &*state_ : nullptr, options.form, options.onRecord);
         session_->measureAgainst(options.window);
         if (state_) {
             stateFile_ = InputFile{options.state->name, options.state->bytes, utf8_.get(), {}, {}};

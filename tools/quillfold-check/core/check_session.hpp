@@ -6,6 +6,7 @@
 // reports as text, as the JSON array of --format=json, or as records (checkFiles).
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -32,11 +33,16 @@ struct CheckFile {
 // text written and the records kept, both of the one run (the page shows both).
 enum class ReportForm { text, json, records, textAndRecords };
 
+struct MessageRecord;
+
 struct CheckOptions {
     std::string encoding = fallbackCodePage;  // the game's code page, by any name the table knows
     std::optional<CheckFile> state;           // the game's state file, JSON
     MessageWindow window;                     // --width and --lines
     ReportForm form = ReportForm::text;
+    // In the records forms: each message's record handed over as soon as it has all its
+    // findings, not kept in the result, so that a run of thousands of messages holds one.
+    std::function<void(MessageRecord&&)> onRecord;
     // The language of the messages, as --language names it ("ja", "en"); none: the one in
     // force (LanguageScope). Taken by checkFiles.
     std::optional<std::string> language;

@@ -164,7 +164,12 @@ void appendMessage(std::string& out, const MessageRecord& record, const MessageW
 
 }  // namespace
 
-std::string resultJson(const CheckResult& result, const MessageWindow& window, const std::string* console) {
+void appendMessageJson(std::string& out, const MessageRecord& record, const MessageWindow& window) {
+    appendMessage(out, record, window);
+}
+
+std::string resultJson(const CheckResult& result, const MessageWindow& window, const std::string* console,
+                       const std::string* messages) {
     std::string out = "{\"findings\":" + result.findings.dump() + ",\"summary\":";
     appendString(out, result.summary.line);
     if (console != nullptr) {
@@ -174,6 +179,7 @@ std::string resultJson(const CheckResult& result, const MessageWindow& window, c
     out += ",\"files\":";
     appendFiles(out, result.files);
     out += ",\"messages\":[";
+    if (messages != nullptr) out += *messages;
     for (std::size_t index = 0; index < result.messages.size(); ++index) {
         if (index > 0) out += ',';
         appendMessage(out, result.messages[index], window);

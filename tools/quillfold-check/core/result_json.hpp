@@ -12,6 +12,12 @@ namespace quillfold::check {
 // size measured; `console`, the text of the same run (ReportForm::textAndRecords), is given
 // as "console" when there is one. Written straight into the text: a file of thousands of messages has hundreds
 // of thousands of cells.
-std::string resultJson(const CheckResult& result, const MessageWindow& window, const std::string* console = nullptr);
+// `messages`, when given, is the text of the messages' records, joined by commas (messageJson,
+// of records handed over by CheckOptions::onRecord), in place of the result's.
+std::string resultJson(const CheckResult& result, const MessageWindow& window, const std::string* console = nullptr,
+                       const std::string* messages = nullptr);
+
+// One message's record, as resultJson writes it, appended to `out`.
+void appendMessageJson(std::string& out, const MessageRecord& record, const MessageWindow& window);
 
 }  // namespace quillfold::check

@@ -91,10 +91,19 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
     const bool findingsAlone = asked.value("form", "messages") == "findings";
     options.form = findingsAlone ? ReportForm::records : ReportForm::textAndRecords;
     options.language = language;
+    // Each record written as it comes, and let go: the cells of thousands of messages are not
+    // held at once.
+    std::string messages;
+    if (!findingsAlone) {
+        options.onRecord = [&messages, &options](MessageRecord&& record) {
+            if (!messages.empty()) messages += ',';
+            appendMessageJson(messages, record, options.window);
+        };
+    }
     std::ostringstream console;
     const CheckResult checked = checkFiles(std::move(files), options, false, console);
     const std::string consoleText = console.str();
-    result.out = findingsAlone ? checked.findings.dump(2) : resultJson(checked, options.window, &consoleText);
+    result.out = findingsAlone ? checked.findings.dump(2) : resultJson(checked, options.window, &consoleText, &messages);
     return exitClean;
 }
 

@@ -300,6 +300,12 @@
     const redrawn = again ? Object.assign(again, {
       line: again.line + excerpt.shift, source: message.source, entryLines: message.entryLines,
     }) : Object.assign(message, { findings: [] });
+    // The file's own findings on the message's lines are about what was typed (a character the
+    // game's code page lacks): the card shows them at once.
+    const inMessages = new Set(checked.messages.flatMap((each) => each.findings));
+    checked.findings.forEach((finding, at) => {
+      if (!inMessages.has(at) && finding.line >= message.source.lines[0] && finding.line <= message.source.lines[1]) redrawn.findings.push(at);
+    });
     redrawn.mendable = true;
     redrawn.lacking = edit ? edit.lacking : [];
     redrawn.charset = charsets.get(message.file);

@@ -343,7 +343,7 @@ TEST(ResultJson, IsTheSameOfRecordsHandedOverAsTheyCome) {
     CheckOptions options;
     options.window = {6, 1};
     const std::string kept = resultJson(records(files, options), options.window);
-    std::string handed;
+    std::string handed(resultJsonHead);
     std::size_t count = 0;
     options.onRecord = [&](MessageRecord&& record) {
         if (count++ > 0) handed += ',';
@@ -352,7 +352,8 @@ TEST(ResultJson, IsTheSameOfRecordsHandedOverAsTheyCome) {
     const CheckResult result = records(files, options);
     EXPECT_TRUE(result.messages.empty());
     EXPECT_EQ(count, 5u);
-    EXPECT_EQ(nlohmann::json::parse(resultJson(result, options.window, nullptr, &handed)), nlohmann::json::parse(kept));
+    appendResultTail(handed, result);
+    EXPECT_EQ(nlohmann::json::parse(handed), nlohmann::json::parse(kept));
 }
 
 TEST(ResultJson, EscapesItsTextsAsJson) {

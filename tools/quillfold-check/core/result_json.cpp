@@ -168,9 +168,8 @@ void appendMessageJson(std::string& out, const MessageRecord& record, const Mess
     appendMessage(out, record, window);
 }
 
-std::string resultJson(const CheckResult& result, const MessageWindow& window, const std::string* console,
-                       const std::string* messages) {
-    std::string out = "{\"findings\":" + result.findings.dump() + ",\"summary\":";
+void appendResultTail(std::string& out, const CheckResult& result, const std::string* console) {
+    out += "],\"findings\":" + result.findings.dump() + ",\"summary\":";
     appendString(out, result.summary.line);
     if (console != nullptr) {
         out += ",\"console\":";
@@ -178,13 +177,17 @@ std::string resultJson(const CheckResult& result, const MessageWindow& window, c
     }
     out += ",\"files\":";
     appendFiles(out, result.files);
-    out += ",\"messages\":[";
-    if (messages != nullptr) out += *messages;
+    out += '}';
+}
+
+std::string resultJson(const CheckResult& result, const MessageWindow& window, const std::string* console) {
+    std::string out(resultJsonHead);
     for (std::size_t index = 0; index < result.messages.size(); ++index) {
         if (index > 0) out += ',';
         appendMessage(out, result.messages[index], window);
     }
-    return out + "]}";
+    appendResultTail(out, result, console);
+    return out;
 }
 
 }  // namespace quillfold::check

@@ -89,21 +89,28 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
     options.window = {windowSizeOf(asked, "width"), windowSizeOf(asked, "lines")};
     // The page's messages come with the console's text of the same run, which it shows too.
     const bool findingsAlone = asked.value("form", "messages") == "findings";
-    options.form = findingsAlone ? ReportForm::records : ReportForm::textAndRecords;
+    options.form = findingsAlone ? ReportForm::json : ReportForm::textAndRecords;
     options.language = language;
+    std::ostringstream console;
+    if (findingsAlone) {
+        // As --format=json prints it (which prints nothing of no file), without the records
+        // that the page's run keeps.
+        checkFiles(std::move(files), options, false, console);
+        result.out = console.str().empty() ? "[]" : console.str();
+        return exitClean;
+    }
     // Each record written as it comes, and let go: the cells of thousands of messages are not
     // held at once.
-    std::string messages;
-    if (!findingsAlone) {
-        options.onRecord = [&messages, &options](MessageRecord&& record) {
-            if (!messages.empty()) messages += ',';
-            appendMessageJson(messages, record, options.window);
-        };
-    }
-    std::ostringstream console;
+    result.out = resultJsonHead;
+    bool first = true;
+    options.onRecord = [&result, &first, &options](MessageRecord&& record) {
+        if (!first) result.out += ',';
+        first = false;
+        appendMessageJson(result.out, record, options.window);
+    };
     const CheckResult checked = checkFiles(std::move(files), options, false, console);
     const std::string consoleText = console.str();
-    result.out = findingsAlone ? checked.findings.dump(2) : resultJson(checked, options.window, &consoleText, &messages);
+    appendResultTail(result.out, checked, &consoleText);
     return exitClean;
 }
 

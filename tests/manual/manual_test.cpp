@@ -365,9 +365,25 @@ TEST(Manual, LinksToAnotherDocumentFindTheirSection) {
     }
 }
 
+// The translations of a PO file: its msgstr strings, as written.
+std::string translationsOf(const std::string& po) {
+    std::string translations;
+    bool inTranslation = false;
+    std::istringstream lines(po);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("msgstr")) inTranslation = true;
+        else if (!line.starts_with("\"")) inTranslation = false;
+        if (inTranslation) translations += line + "\n";
+    }
+    return translations;
+}
+
 // docs/glossary.md: for each language, a table of the words its manuals write and those they do
-// not, in code spans; a word not to write stands nowhere in their text outside code.
+// not, in code spans; a word not to write stands nowhere in their text outside code, nor in the
+// checker's messages in that language, which the manuals show.
 TEST(Manual, EachThingHasOneWord) {
+    const std::map<const Language*, std::string> catalogues = {
+        {&japanese, translationsOf(contentsOf(sourceDir / "tools" / "quillfold-check" / "po" / "ja.po"))}};
     const Manual glossary = readManual("glossary.md", contentsOf(sourceDir / "docs" / "glossary.md"));
     const std::map<std::string, const Language*> headers = {{"Write", &english}, {"\xE6\x9B\xB8\xE3\x81\x8F\xE8\xAA\x9E", &japanese}};
     std::set<const Language*> covered;
@@ -388,6 +404,17 @@ TEST(Manual, EachThingHasOneWord) {
                         ADD_FAILURE() << file.path << " writes '" << word.text << "'; the glossary says '"
                                       << plainText(row.cells[0]) << "'";
                     }
+                }
+            }
+        }
+        const auto catalogue = catalogues.find(language);
+        if (catalogue == catalogues.end()) continue;
+        for (const TableRow& row : table.rows) {
+            if (row.cells.size() < 2) continue;
+            for (const Piece& word : row.cells[1].codeSpans) {
+                if (catalogue->second.find(word.text) != std::string::npos) {
+                    ADD_FAILURE() << "the checker's " << language->messages << " messages write '" << word.text
+                                  << "'; the glossary says '" << plainText(row.cells[0]) << "'";
                 }
             }
         }

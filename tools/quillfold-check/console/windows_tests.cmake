@@ -34,8 +34,8 @@ add_test(NAME windows.check.version
 # The message window measured in the game's Shift_JIS: a double-byte character takes two columns.
 add_test(NAME windows.check.message-window
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "message-window.txt:1:14: warning: the line is at least 18 columns wide, 1 more than the message window's 17 (--width): break it with \\n before '。' [window-width]"
-    "message-window.txt:2:7: warning: the message has 3 lines, 1 more than the message window's 2 (--lines): its line 3 begins here; make two messages of it [window-lines]"
+    "message-window.txt:1:13: warning: the line takes at least 18 columns, the message window 17 (--width): break it with \\n before 'は。' [window-width]"
+    "message-window.txt:2:7: warning: the message has 3 lines, the message window 2 (--lines): line 3 begins here; make two messages of it [window-lines]"
     -- ${check_program} --encoding shift_jis --width 17 --lines 2 message-window.txt)
 set_tests_properties(windows.check.message-window PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)

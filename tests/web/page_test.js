@@ -186,6 +186,10 @@ for (const demoCase of demos) {
     assert.deepEqual(await listedFindings(page), wanted);
     const nativeText = spawnSync(nativeCheck, args, { cwd: demoTexts, encoding: 'utf8' }).stdout;
     assert.equal(await page.textContent('#summary'), nativeText.trimEnd().split('\n').pop());
+    // one count of messages: the summary's, and the filters' (a plural entry is one message)
+    const summaryCount = /(\d+) messages|メッセージ (\d+) 件/.exec(await page.textContent('#summary'));
+    const allCount = await page.$eval('#counts .filter[data-filter="all"]', (button) => button.textContent.split(' ').pop());
+    assert.ok(summaryCount && (summaryCount[1] || summaryCount[2]) === allCount, `${await page.textContent('#summary')} beside All ${allCount}`);
     await page.$eval('#console', (shown) => { shown.open = true; });
     await page.waitForFunction(() => document.querySelector('#console-output').textContent !== '');
     assert.equal(await page.textContent('#console-output'), nativeText);

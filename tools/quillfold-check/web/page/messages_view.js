@@ -381,6 +381,7 @@ const quillfoldMessagesView = (function () {
       return context;
     }
 
+    const entryKey = (message) => message.file + '\n' + (message.entryLines ? message.entryLines[0] : message.line);
     const passes = (index) => filters[filter](kinds[index]) && (search === '' || kinds[index].searched.includes(search));
     function drawList() {
       observer.disconnect();
@@ -464,7 +465,9 @@ const quillfoldMessagesView = (function () {
     // The counts, one button each, made once and kept: a check that runs as a click begins
     // (a field left) must not take the button from under it.
     function drawCounts() {
-      const count = (name) => kinds.filter(filters[name]).length;
+      // Messages as the summary counts them: a PO entry's plural forms are one message.
+      const count = (name) => new Set(kinds.map((kind, index) => (filters[name](kind) ? entryKey(result.messages[index]) : null))
+        .filter((key) => key !== null)).size;
       const labels = { all: t('All'), findings: t('With findings'), 'not-fitting': t('Not fitting'), errors: t('Errors'),
                        untranslated: t('Untranslated'), fuzzy: t('Fuzzy') };
       if (!counts.querySelector('.filter')) {

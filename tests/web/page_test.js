@@ -622,3 +622,16 @@ test('of thousands of messages only those on and near the screen are in the page
   await page.waitForFunction(() => document.activeElement.closest('.message-card') && document.activeElement.closest('.message-card').dataset.line === '8972');
   await page.context().close();
 });
+
+test('the demo button opens the demo texts of the page\'s language, as the manual shows them', async () => {
+  for (const [locale, language, encoding, state, files] of [['en-US', 'en', 'windows-1252', 'state.json', ['messages.txt', 'de.po']],
+                                                            ['ja-JP', 'ja', 'shift_jis', 'state-ja.json', ['messages-ja.txt', 'ja.po']]]) {
+    const page = await openPage(locale);
+    await afterCheck(page, () => page.click('#demo'));
+    const native = spawnSync(nativeCheck, [`--language=${language}`, `--encoding=${encoding}`, '--width=40', '--lines=2', `--state=${state}`, ...files],
+                             { cwd: demoTexts, encoding: 'utf8' }).stdout;
+    assert.equal(await page.textContent('#summary'), native.trimEnd().split('\n').pop(), locale);
+    assert.deepEqual(await page.$$eval('#file-list li', (items) => items.map((item) => item.firstChild.textContent.trim())), files);
+    await page.context().close();
+  }
+});

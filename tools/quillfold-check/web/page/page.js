@@ -522,7 +522,28 @@
     };
   }
 
+  // The demo texts in the page's language, as the manual shows them: the game's code page, its
+  // state, a window of 40 columns and 2 lines where none is set, and the texts.
+  const demoSets = {
+    en: { encoding: 'windows-1252', state: 'state.json', files: ['messages.txt', 'de.po'] },
+    ja: { encoding: 'shift_jis', state: 'state-ja.json', files: ['messages-ja.txt', 'ja.po'] },
+  };
+  function openDemo() {
+    const texts = typeof QUILLFOLD_DEMO_TEXTS === 'object' ? QUILLFOLD_DEMO_TEXTS : {};
+    const bytesOf = (name) => Uint8Array.from(atob(texts[name]), (character) => character.charCodeAt(0));
+    const set = demoSets[language] || demoSets.en;
+    element('encoding').value = model.options.encoding = set.encoding;
+    for (const [key, value] of [['width', '40'], ['lines', '2']]) {
+      if (model.options[key] === '') element(key).value = model.options[key] = value;
+    }
+    model.state = { name: set.state, text: new TextDecoder().decode(bytesOf(set.state)) };
+    element('state-name').textContent = set.state;
+    element('state-clear').hidden = false;
+    addFiles(set.files.map((name) => ({ name, arrayBuffer: () => Promise.resolve(bytesOf(name).buffer) })));
+  }
+
   function connectControls() {
+    element('demo').addEventListener('click', openDemo);
     element('search').addEventListener('input', debounce(() => view.search(element('search').value.trim()), 200));
     element('next-finding').addEventListener('click', () => view.goToFinding(1));
     element('previous-finding').addEventListener('click', () => view.goToFinding(-1));

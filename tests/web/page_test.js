@@ -635,3 +635,32 @@ test('the demo button opens the demo texts of the page\'s language, as the manua
     await page.context().close();
   }
 });
+
+test('the fuzzy flag is set and cleared as gettext writes it, and the lines after it follow', async () => {
+  const page = await openPage();
+  const lines = ['msgid ""', 'msgstr "Content-Type: text/plain; charset=UTF-8\\n"', '',
+                 '#: Map001/EV003', 'msgctxt "shop"', 'msgid "Hello"', 'msgstr "Hallo"', '',
+                 '#, fuzzy, c-format', 'msgid "Bye"', 'msgstr "Tschüss"', '',
+                 '#, fuzzy', 'msgid "Gold \\\\V[1]"', 'msgstr "Geld \\\\V[1]"', ''];
+  await openBytes(page, 'de.po', Buffer.from(lines.join('\n')));
+  const toggle = async (line, before) => {
+    const edits = await page.evaluate(() => Number(document.body.dataset.edits || 0));
+    await page.click(`.message-card[data-line="${line}"] .fuzzy-toggle input`);
+    await page.waitForFunction((count) => Number(document.body.dataset.edits || 0) > count, edits);
+  };
+  await page.waitForSelector('.message-card[data-line="7"][data-filled]');
+  await toggle(7);                    // Hello: fuzzy, a flags line of its own before its msgctxt
+  await page.waitForSelector('.message-card[data-line="8"] .fuzzy-toggle input:checked');
+  await toggle(12);                   // Bye: its flags keep c-format (its lines moved by one)
+  await toggle(16);                   // Gold: its flags line goes
+  await page.waitForSelector('.message-card[data-line="15"][data-filled]');
+  const saved = await saveThroughReview(page, 'de.po', 1);
+  const expected = lines.slice();
+  expected.splice(12, 1);             // '#, fuzzy' of Gold
+  expected[8] = '#, c-format';
+  expected.splice(4, 0, '#, fuzzy');
+  assert.equal(saved.bytes.toString(), expected.join('\n'));
+  assert.deepEqual(saved.changes.map((change) => [change.was, change.now]),
+                   [['', '#, fuzzy'], ['#, fuzzy, c-format', '#, c-format'], ['#, fuzzy', '']]);
+  await page.context().close();
+});

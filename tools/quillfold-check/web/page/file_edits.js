@@ -76,11 +76,14 @@ const quillfoldFileEdits = (function () {
     const lineEndAt = (index) => original.subarray(lines().ends[index], lines().nexts[index]);
     const openedBytes = (from, to) => original.subarray(lines().starts[from - 1], lines().nexts[to - 1]);
 
+    // A written line: a text in the file's charset, or an opened line's bytes as they were.
+    const bytesOfLine = (line) => (line instanceof Uint8Array ? line : encoder.encode(line).bytes);
     function encodedLines(edit) {
       const end = lineEndAt(edit.last - 1);
       return edit.written.map((line, index) => {
-        const encoded = encoder.encode(line).bytes;
-        const bom = marked && edit.first === 1 && index === 0 ? byteOrderMark : new Uint8Array();
+        const encoded = bytesOfLine(line);
+        const kept = line instanceof Uint8Array;
+        const bom = !kept && marked && edit.first === 1 && index === 0 ? byteOrderMark : new Uint8Array();
         const lineEnd = index < edit.written.length - 1 && end.length === 0 ? Uint8Array.of(0x0A) : end;
         return joined([bom, encoded, lineEnd]);
       });
@@ -125,6 +128,38 @@ const quillfoldFileEdits = (function () {
         edits.set(first, edit);
         return edit;
       },
+      // A PO entry marked fuzzy or not, as gettext writes its flags: "fuzzy" first in its "#,"
+      // line, which is made before its "#|" lines and its keyword, and goes when it has no
+      // other flag. `entryLine`: its first keyword's line now. Returns how the lines after it
+      // move: {after, by}, the lines after `after` by `by`.
+      markFuzzy(entryLine, fuzzy) {
+        const keyword = openedLine(entryLine);
+        const top = this.commentsAbove(keyword);
+        const text = (line) => new TextDecoder('latin1').decode(original.subarray(lines().starts[line - 1], lines().ends[line - 1]));
+        let flagsLine = 0;
+        let previousLine = 0;
+        for (let line = top; line < keyword; ++line) {
+          if (/^#,/.test(text(line))) flagsLine = line;
+          if (/^#\|/.test(text(line)) && !previousLine) previousLine = line;
+        }
+        const flags = flagsLine ? text(flagsLine).slice(2).split(',').map((flag) => flag.trim()).filter(Boolean) : [];
+        const at = flagsLine || previousLine || keyword;
+        const known = edits.get(at);
+        const before = known ? known.written.length : 1;
+        const shownAt = currentLine(at);
+        if (flags.includes('fuzzy') === fuzzy) {
+          edits.delete(at);
+        } else {
+          const others = flags.filter((flag) => flag !== 'fuzzy');
+          const written = !fuzzy ? (others.length ? ['#, ' + others.join(', ')] : [])
+            : flagsLine ? ['#, ' + ['fuzzy'].concat(others).join(', ')]
+            : ['#, fuzzy', original.subarray(lines().starts[at - 1], lines().ends[at - 1])];
+          const opened = flagsLine ? text(flagsLine) : '';
+          edits.set(at, { first: at, last: at, opened, written, lacking: [], text: typeof written[0] === 'string' ? written[0] : '' });
+        }
+        const after = edits.has(at) ? edits.get(at).written.length : 1;
+        return { after: after > before ? shownAt - 1 : shownAt, by: after - before };
+      },
       // The mended string at a line of the file now, if any.
       editAt(line) { return edits.get(openedLine(line)) || null; },
       edits: ordered,
@@ -143,7 +178,7 @@ const quillfoldFileEdits = (function () {
         const opened = openedLine(line);
         const edit = edits.get(opened);
         if (edit && line >= currentLine(edit.first) && line < currentLine(edit.first) + edit.written.length) {
-          return encoder.encode(edit.written[line - currentLine(edit.first)]).bytes;
+          return bytesOfLine(edit.written[line - currentLine(edit.first)]);
         }
         if (opened < 1 || opened > lines().count) return new Uint8Array();
         return original.subarray(lines().starts[opened - 1], lines().ends[opened - 1]);

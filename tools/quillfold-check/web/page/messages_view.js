@@ -203,7 +203,18 @@ const quillfoldMessagesView = (function () {
       const heading = make('header', 'message-heading');
       heading.append(make('span', 'message-place', message.file + ':' + message.line));
       if (message.form !== null && message.form !== undefined) heading.append(make('span', 'badge', 'msgstr[' + message.form + ']'));
-      if (message.fuzzy) heading.append(make('span', 'badge fuzzy', t('fuzzy')));
+      if (message.kind === 'po' && message.mendable && message.entryLines && hooks.onFuzzy) {
+        // gettext's fuzzy flag, set and cleared here: the game shows a fuzzy entry's original
+        const toggle = make('label', 'fuzzy-toggle');
+        const box = make('input');
+        box.type = 'checkbox';
+        box.checked = Boolean(message.fuzzy);
+        box.addEventListener('change', () => hooks.onFuzzy(index, box.checked));
+        toggle.append(box, ' ' + t('fuzzy'));
+        heading.append(toggle);
+      } else if (message.fuzzy) {
+        heading.append(make('span', 'badge fuzzy', t('fuzzy')));
+      }
       if (message.failed) heading.append(make('span', 'badge error', t('the game stops')));
       else if (kind.notFitting) heading.append(make('span', 'badge warning', t('does not fit')));
       if (!message.exact) heading.append(make('span', 'badge inexact', t('without a state: values at their fewest columns')));
@@ -525,6 +536,18 @@ const quillfoldMessagesView = (function () {
       },
       messages: () => result.messages,
       findings: () => result.findings,
+      // The messages' lines moved (a line put in or taken out above them): the cards in the page
+      // name their new places.
+      placesMoved() {
+        for (const card of rendered.values()) {
+          const message = result.messages[Number(card.dataset.index)];
+          card.dataset.line = message.line;
+          const place = card.querySelector('.message-place');
+          if (place) place.textContent = message.file + ':' + message.line;
+          const editor = card.querySelector('textarea.edit');
+          if (editor) editor.setAttribute('aria-label', t('Translation at %s', message.file + ':' + message.line));
+        }
+      },
       // The messages whose original or translation holds `text`, in any case.
       search(text) {
         search = text.toLowerCase();

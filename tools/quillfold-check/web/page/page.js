@@ -248,6 +248,7 @@
       if (each.entryLines) each.entryLines = each.entryLines.map(move);
     }
     for (const finding of view.findings()) if (finding.file === name) finding.line = move(finding.line);
+    view.placesMoved();
   }
 
   // The message alone in a file of its own, at its own lines: a PO file's header, blank lines,
@@ -313,6 +314,18 @@
     document.body.dataset.edits = String(++editCount);
     document.body.dataset.lastEditMilliseconds = (performance.now() - started).toFixed(1);
     checkAllSoon();
+  }
+
+  // A PO entry marked fuzzy or not, in its flags as gettext writes them, and checked again.
+  function toggleFuzzy(index, fuzzy) {
+    const message = view.messages()[index];
+    const edits = editsOf(message.file);
+    if (!canMend(message) || !message.entryLines) return;
+    const moved = edits.markFuzzy(message.entryLines[0], fuzzy);
+    moveLines(message.file, moved.after, moved.by);
+    markEdited(message.file);
+    clearTimeout(pendingEdits.get(index));
+    recheckMessage(index, message.source.text);
   }
 
   let editCount = 0;
@@ -409,6 +422,7 @@
   const view = quillfoldMessagesView({
     t, container: element('messages'), strip: element('strip'), counts: element('counts'), onEdit: editMessage,
     lineOf,
+    onFuzzy: toggleFuzzy,
     windows: (indices) => checkerReady.then((checker) => checker.windows(indices)),
   });
 

@@ -314,6 +314,13 @@ test('typing into a message checks it again: a finding appears and goes, an over
   await typeInto(page, 'messages.txt', 1, 'Welcome to town, \\N[1]!');
   welcome = await card(page, 'messages.txt', 1);
   assert.deepEqual([welcome.rows, welcome.pastWidth, welcome.findings], [['Welcome to town, Alex!'], '', []]);
+  // a PO entry of two lines made four and typed back: the cards after it move and come back
+  const places = () => page.$$eval('.message-card[data-file="de.po"]', (cards) => cards.map((each) => Number(each.dataset.line)));
+  const before = await places();
+  await typeInto(page, 'de.po', 14, 'a\nb\nc\nd');
+  assert.deepEqual(await places(), before.map((line) => (line > 14 ? line + 2 : line)));
+  await typeInto(page, 'de.po', 14, 'Du trägst \\V[13] Gold bei dir.\nDein Freund: \\N[\\V[3]], der \\d[2].');
+  assert.deepEqual(await places(), before);
   // a PO entry mended: the translation's \V[13] becomes the original's \V[12], the error goes
   await typeInto(page, 'de.po', 14, 'Du trägst \\V[12] Gold bei dir.\nDein Freund: \\N[\\V[3]], der \\d[2].');
   const de = await card(page, 'de.po', 14);

@@ -282,8 +282,10 @@
     if (!canMend(message)) return;
     const edits = editsOf(message.file);
     const [first, last] = message.source.lines;
+    // the lines it took in the opened file, known before the edit changes them
+    const openedLines = edits.openedLine(last, true) - edits.openedLine(first) + 1;
     const edit = edits.mend(message.source, typed);
-    const lines = edit ? edit.written.length : edits.openedLine(last, true) - edits.openedLine(first) + 1;
+    const lines = edit ? edit.written.length : openedLines;
     moveLines(message.file, last, lines - (last - first + 1));
     message.source = Object.assign({}, message.source, { text: typed, lines: [first, first + lines - 1] });
     if (message.entryLines) message.entryLines = [message.entryLines[0], message.entryLines[1] + lines - (last - first + 1)];

@@ -448,6 +448,11 @@ test('a file\'s own findings are in a banner over its messages, each with its li
   assert.deepEqual(missing, [['1', 'msgid "One"']]);
   const two = await card(page, 'missing.po', 4);
   assert.deepEqual(two.findings.map((each) => each.line), [4]);
+  // a UTF-8 text file in a Shift_JIS game: the line under its finding as the file holds it
+  await chooseCodePage(page, 'shift_jis');
+  await afterCheck(page, () => page.setInputFiles('#file-input', demo('messages-ja-utf8.txt')));
+  const utf8 = await page.$$eval('.file-banner[data-file="messages-ja-utf8.txt"] .message-finding .at-place', (places) => places.map((each) => each.textContent));
+  assert.deepEqual(utf8, [fs.readFileSync(demo('messages-ja-utf8.txt'), 'utf8').split(/\r?\n/)[0]]);
   await page.context().close();
 });
 

@@ -20,9 +20,9 @@ void popEntriesAbove(std::vector<Entry>& stack, std::size_t limit) {
 
 }  // namespace
 
-SplitLine::SplitLine(std::string_view line)
+SplitLine::SplitLine(std::string_view line, const LeadBytes* leadBytes)
     : buffer_(new char[initialCapacity(line.size())]), capacity_(initialCapacity(line.size())),
-      frontSize_(line.size()) {
+      frontSize_(line.size()), leadBytes_(leadBytes != nullptr && leadBytes->isDoubleByte() ? leadBytes : nullptr) {
     if (!line.empty()) std::memcpy(buffer_.get(), line.data(), line.size());
 }
 
@@ -55,8 +55,7 @@ std::size_t SplitLine::splitAtLastBackslash(std::size_t position) {
     // down: the moves are mostly a few bytes, from one escape to the next. When there is no
     // backslash, the whole front moves; the scan ends then.
     while (frontSize_ > 0) {
-        const char byte = moveLastFrontByte();
-        if (byte == backslash && frontSize_ <= position) return frontSize_;
+        if (moveLastFrontByte() && frontSize_ <= position) return frontSize_;
     }
     return npos;
 }
@@ -65,19 +64,76 @@ void SplitLine::splitAtOrBefore(std::size_t position) {
     while (frontSize_ > position) moveLastFrontByte();
 }
 
-char SplitLine::moveLastFrontByte() {
+bool SplitLine::moveLastFrontByte() {
     // The back lies after the front, so this never overwrites a byte still to be moved.
     const char byte = buffer_[--frontSize_];
     ++backSize_;
     buffer_[capacity_ - backSize_] = byte;
+    if (byte != backslash && byte != closingBracket) return false;
+    if (leadBytes_ != nullptr && !startsCharacterInFront(frontSize_)) return false;
     noteBackByte(byte, backSize_);
-    return byte;
+    return byte == backslash;
+}
+
+bool SplitLine::startsCharacterInFront(std::size_t position) const noexcept {
+    return characters::startsCharacter(std::string_view(buffer_.get(), position), position, *leadBytes_);
 }
 
 void SplitLine::noteNewBackBytes(std::size_t count) {
+    if (leadBytes_ != nullptr) {
+        noteNewBackCharacters(count);
+        return;
+    }
     // From the last of them, which lies nearest to the end, so that the stacks stay sorted.
     const char* first = buffer_.get() + capacity_ - backSize_;
     for (std::size_t index = count; index-- > 0;) noteBackByte(first[index], backSize_ - index);
+}
+
+void SplitLine::noteNewBackCharacters(std::size_t count) {
+    // Read from the first byte, then turned round so that the stacks stay sorted.
+    const std::size_t backslashesBefore = backBackslashes_.size();
+    const std::size_t bracketsBefore = backBrackets_.size();
+    const char* first = buffer_.get() + capacity_ - backSize_;
+    for (std::size_t index = 0; index < count; index += leadBytes_->characterLength(first[index])) {
+        noteBackByte(first[index], backSize_ - index);
+    }
+    std::reverse(backBackslashes_.begin() + static_cast<std::ptrdiff_t>(backslashesBefore), backBackslashes_.end());
+    std::reverse(backBrackets_.begin() + static_cast<std::ptrdiff_t>(bracketsBefore), backBrackets_.end());
+}
+
+bool SplitLine::endsInsideCharacter(std::string_view value) const noexcept {
+    std::size_t index = 0;
+    while (index < value.size()) index += leadBytes_->characterLength(value[index]);
+    return index > value.size();
+}
+
+std::size_t SplitLine::endOfLeadRun(std::size_t distance) {
+    std::size_t at = distance;
+    const bool known = leadRunEnd_ < at && at <= leadRunStart_;
+    if (known) at = leadRunEnd_;
+    while (at > 0 && leadBytes_->isLead(buffer_[capacity_ - at])) --at;
+    if (!known) leadRunStart_ = distance;
+    leadRunEnd_ = at;
+    return at;
+}
+
+void SplitLine::rereadBackAfterOpenCharacter() {
+    // Before, the back's first byte started a character: the bytes replaced ended with a whole
+    // one. Now every reading up to its first other byte shifts by one byte, that one's too.
+    const std::size_t other = endOfLeadRun(backSize_);
+    if (other == 0) return;
+    const char byte = buffer_[capacity_ - other];
+    std::vector<Entry>* stack = byte == backslash ? &backBackslashes_ : byte == closingBracket ? &backBrackets_ : nullptr;
+    if (stack == nullptr) return;
+    // No back byte nearer the split is in a stack: it is the top when it is in one.
+    if (!stack->empty() && stack->back() == other) stack->pop_back();
+    else stack->push_back(static_cast<Entry>(other));
+}
+
+// The run last read stays known as far as it still lies in the back.
+void SplitLine::forgetLeadRunBeyondBack() {
+    leadRunStart_ = std::min(leadRunStart_, backSize_);
+    if (leadRunEnd_ >= leadRunStart_) leadRunStart_ = leadRunEnd_ = 0;
 }
 
 void SplitLine::noteBackByte(char byte, std::size_t distanceFromEnd) {
@@ -93,6 +149,7 @@ void SplitLine::moveSplitRight(std::size_t position) {
     popEntriesAbove(backBrackets_, size() - position);
     frontSize_ = position;
     backSize_ -= count;
+    forgetLeadRunBeyondBack();
 }
 
 std::string_view SplitLine::restFrom(std::size_t position) const noexcept {
@@ -120,6 +177,10 @@ void SplitLine::replace(std::size_t position, std::size_t length, std::string_vi
     popEntriesAbove(backBackslashes_, backSize_ - length);
     popEntriesAbove(backBrackets_, backSize_ - length);
     backSize_ -= length;
+    if (leadBytes_ != nullptr) {
+        forgetLeadRunBeyondBack();
+        if (endsInsideCharacter(value)) rereadBackAfterOpenCharacter();
+    }
 
     makeRoom(value.size());
     std::memcpy(buffer_.get() + capacity_ - backSize_ - value.size(), value.data(), value.size());

@@ -31,6 +31,7 @@ struct ReferenceOutcome {
 inline void readCharacterStarts(const std::string& line, const expansion::LeadBytes& leadBytes,
                                 std::vector<char>& starts, std::size_t from = 0) {
     starts.resize(line.size());
+    if (from >= line.size()) return;
     // Plain pointers: the corpus replays in unoptimised builds too.
     char* start = starts.data();
     const char* byte = line.data();

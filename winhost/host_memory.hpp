@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "standin/host_memory.hpp"
 #include "winhost/host_image.hpp"
@@ -41,6 +42,11 @@ private:
         std::uint32_t size;
     };
     std::map<HostAddress, Block> blocks_;
+    // Released blocks, kept until the host ends so that no later block takes one's address: a
+    // host string made anew where a released one stood would pass for it, as in the
+    // simulated host it never does, and the two hosts' transcripts would part on the layout
+    // of this process's heap.
+    std::vector<std::unique_ptr<std::uint8_t[]>> released_;
 };
 
 }  // namespace quillfold::winhost

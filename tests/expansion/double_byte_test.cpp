@@ -30,14 +30,7 @@ using test_support::FakeGame;
 using test_support::visible;
 using Kind = EscapeError::Kind;
 
-LeadBytes leadBytesOf(std::uint32_t codePage) {
-    const host::port::CodePageInfo info = standin::ansiCodePage(codePage).info;
-    LeadBytes leadBytes;
-    for (std::size_t at = 0; at + 1 < info.leadBytes.size() && info.leadBytes[at] != 0; at += 2) {
-        leadBytes.addRange(info.leadBytes[at], info.leadBytes[at + 1]);
-    }
-    return leadBytes;
-}
+LeadBytes leadBytesOf(std::uint32_t codePage) { return standin::leadBytesOf(standin::ansiCodePage(codePage)); }
 
 // Shift-JIS (932): ソ 83 5C, 表 95 5C, ゾ 83 5D, ー 81 5B, ド 83 68, ン 83 93, ビ 83 72, and
 // ぁ 82 9F, whose second byte is itself in a lead-byte range.

@@ -249,6 +249,7 @@ void buildEmptyGame(GameBuilder& game) {
 void run() {
     WindowsHost host;
     host.log.keepHistory(false);
+    host.memory.keepReleasedBlocks(false);
     GameBuilder& game = host.game;
     buildEmptyGame(game);
     addMessageGame(game);

@@ -32,6 +32,19 @@ char SplitLine::byteAt(std::size_t position) const noexcept {
     return '\0';
 }
 
+// Inlined into the front search, as the byte-wise move is.
+[[gnu::always_inline]] inline bool SplitLine::moveLastFrontCharacterByte() {
+    const char byte = buffer_[--frontSize_];
+    ++backSize_;
+    buffer_[capacity_ - backSize_] = byte;
+    if (byte != backslash && byte != closingBracket) return false;
+    // Mostly the byte before is no lead byte, and this one starts a character.
+    const bool afterLeadByte = frontSize_ > 0 && leadBytes_->isLead(buffer_[frontSize_ - 1]);
+    if (afterLeadByte && !startsCharacterInFront(frontSize_)) return false;
+    noteBackByte(byte, backSize_);
+    return byte == backslash;
+}
+
 std::size_t SplitLine::splitAtLastBackslash(std::size_t position) {
     // A back byte lies at or before `position` when it is at least this far from the end.
     const std::size_t atLeast = distanceFromEnd(position);
@@ -54,36 +67,42 @@ std::size_t SplitLine::splitAtLastBackslash(std::size_t position) {
     // Searched in the front while it is moved into the back, byte by byte from the split
     // down: the moves are mostly a few bytes, from one escape to the next. When there is no
     // backslash, the whole front moves; the scan ends then.
+    if (leadBytes_ != nullptr) {
+        while (frontSize_ > 0) {
+            if (moveLastFrontCharacterByte() && frontSize_ <= position) return frontSize_;
+        }
+        return npos;
+    }
     while (frontSize_ > 0) {
-        if (moveLastFrontByte() && frontSize_ <= position) return frontSize_;
+        const char byte = moveLastFrontByte();
+        if (byte == backslash && frontSize_ <= position) return frontSize_;
     }
     return npos;
 }
 
 void SplitLine::splitAtOrBefore(std::size_t position) {
+    if (leadBytes_ != nullptr) {
+        while (frontSize_ > position) moveLastFrontCharacterByte();
+        return;
+    }
     while (frontSize_ > position) moveLastFrontByte();
 }
 
-bool SplitLine::moveLastFrontByte() {
+char SplitLine::moveLastFrontByte() {
     // The back lies after the front, so this never overwrites a byte still to be moved.
     const char byte = buffer_[--frontSize_];
     ++backSize_;
     buffer_[capacity_ - backSize_] = byte;
-    if (byte != backslash && byte != closingBracket) return false;
-    if (leadBytes_ != nullptr && !startsCharacterInFront(frontSize_)) return false;
     noteBackByte(byte, backSize_);
-    return byte == backslash;
+    return byte;
 }
+
 
 bool SplitLine::startsCharacterInFront(std::size_t position) const noexcept {
     return characters::startsCharacter(std::string_view(buffer_.get(), position), position, *leadBytes_);
 }
 
 void SplitLine::noteNewBackBytes(std::size_t count) {
-    if (leadBytes_ != nullptr) {
-        noteNewBackCharacters(count);
-        return;
-    }
     // From the last of them, which lies nearest to the end, so that the stacks stay sorted.
     const char* first = buffer_.get() + capacity_ - backSize_;
     for (std::size_t index = count; index-- > 0;) noteBackByte(first[index], backSize_ - index);
@@ -178,14 +197,24 @@ void SplitLine::replace(std::size_t position, std::size_t length, std::string_vi
     popEntriesAbove(backBrackets_, backSize_ - length);
     backSize_ -= length;
     if (leadBytes_ != nullptr) {
-        forgetLeadRunBeyondBack();
-        if (endsInsideCharacter(value)) rereadBackAfterOpenCharacter();
+        insertCharacters(value);
+        return;
     }
 
     makeRoom(value.size());
     std::memcpy(buffer_.get() + capacity_ - backSize_ - value.size(), value.data(), value.size());
     backSize_ += value.size();
     noteNewBackBytes(value.size());
+}
+
+// Out of line, so that the byte-wise replacement stays as small as it was.
+void SplitLine::insertCharacters(std::string_view value) {
+    forgetLeadRunBeyondBack();
+    if (endsInsideCharacter(value)) rereadBackAfterOpenCharacter();
+    makeRoom(value.size());
+    std::memcpy(buffer_.get() + capacity_ - backSize_ - value.size(), value.data(), value.size());
+    backSize_ += value.size();
+    noteNewBackCharacters(value.size());
 }
 
 void SplitLine::makeRoom(std::size_t bytes) {

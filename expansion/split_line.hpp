@@ -71,8 +71,10 @@ private:
     // Notes the '\\' and ']' bytes of `count` bytes that have just become the back's first.
     void noteNewBackBytes(std::size_t count);
     void noteBackByte(char byte, std::size_t distanceFromEnd);
-    // Whether the byte moved was a backslash that starts a character.
-    bool moveLastFrontByte();
+    char moveLastFrontByte();
+    // The same in a double-byte code page: whether the byte moved was a backslash that starts
+    // a character.
+    bool moveLastFrontCharacterByte();
     [[nodiscard]] bool startsCharacterInFront(std::size_t position) const noexcept;
 
     // Double-byte code pages only: the value about to be put before the back ends with a lead
@@ -84,6 +86,7 @@ private:
     // the one at `distance`; 0 when every byte to the end is one.
     [[nodiscard]] std::size_t endOfLeadRun(std::size_t distance);
     void noteNewBackCharacters(std::size_t count);
+    void insertCharacters(std::string_view value);
     void forgetLeadRunBeyondBack();
 
     std::unique_ptr<char[]> buffer_;  // front at the start, back at the end, the gap between

@@ -19,7 +19,7 @@ HostAddress ProcessMemory::allocateFilled(std::uint32_t size, std::uint8_t fill)
 void ProcessMemory::release(HostAddress block) {
     const auto found = blocks_.find(block);
     if (found == blocks_.end()) fail("a block was released that the host never handed out: " + std::to_string(block));
-    released_.push_back(std::move(found->second.bytes));
+    if (keepReleased_) released_.push_back(std::move(found->second.bytes));
     blocks_.erase(found);
 }
 

@@ -10,7 +10,8 @@
 // - a ScanObserver is told the reference scan's steps, with their positions;
 // - behind a long prefix without backslashes (which changes nothing but the positions, and
 //   makes even a short input a long line) the expansion gives the same;
-// - all of it byte by byte, as in a single-byte code page, and in Shift-JIS's characters.
+// - all of it byte by byte, as in a single-byte code page, and for inputs of up to 4 KiB in
+//   Shift-JIS's characters.
 
 #include <cstddef>
 #include <cstdint>
@@ -143,6 +144,8 @@ void checkExpansion(const std::string& line, const LeadBytes& leadBytes) {
     if (prefixedGame.calls != referenceGame.calls) fail("behind a plain prefix, the lookups differ");
 }
 
+constexpr std::size_t longestLineReadInCharacters = 4096;
+
 // Shift-JIS's lead bytes, as Windows reports them for code page 932; those of 936, 949 and 950
 // are one range, 0x81 to 0xFE.
 LeadBytes shiftJisLeadBytes() {
@@ -158,6 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line(reinterpret_cast<const char*>(data), size);
     static const LeadBytes shiftJis = shiftJisLeadBytes();
     checkExpansion(line, LeadBytes{});
-    checkExpansion(line, shiftJis);
+    // The reference reads the line's characters again after every change: the corpus's long
+    // lines would take it minutes, and the fuzzer's own inputs stay within this length.
+    if (line.size() <= longestLineReadInCharacters) checkExpansion(line, shiftJis);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -11,6 +12,8 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
+#include "tools/quillfold-check/core/encoding/east_asian_width.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 #include "tools/quillfold-check/core/language/finding_names.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 
@@ -168,12 +171,15 @@ TEST_F(LanguageRun, JapaneseOutputKeepsTheKeywordsAndPlacesThatEditorsMatch) {
     settings.language = japanese();
     const std::string texts = file("texts.txt", "Broken: \\V[3\nGate: \\B[4]\n");
     EXPECT_EQ(run({texts}, settings), exitFindings);
-    EXPECT_EQ(out_, texts + ":1:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!（制御文字の閉じ括弧「]」がありません） "
+    EXPECT_EQ(out_, texts + ":1:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!（制御文字を「]」で閉じてください） "
                             "[missing-bracket]\n"
                             "   1 | Broken: \\V[3\n"
                             "     |         ^\n" +
-                        texts + ":2:7: warning: 「\\B[4]」は制御文字ではないので、ゲームでは書いたとおりに表示されます。"
-                                "「\\b[4]」のつもりではありませんか？ [unknown-escape]\n"
+                        texts + ":1:9: note: ゲームは文章の前にエラーのダイアログを出し、イベントとその行を示します。"
+                                "「はい」を選ぶとゲームが続き、文章は誤りのある行から後が書いたとおりに表示されます。"
+                                "「いいえ」を選ぶとゲームが終了します。（quillfold-check --explain missing-bracket）\n" +
+                        texts + ":2:7: warning: 「\\B[4]」は制御文字ではなく、書いたとおりに表示されます。"
+                                "「\\b[4]」のつもりですか？ [unknown-escape]\n"
                                 "   2 | Gate: \\B[4]\n"
                                 "     |       ^\n"
                                 "1 ファイル、メッセージ 2 件：エラー 1 件、警告 1 件（文字コード windows-1252）\n");
@@ -182,11 +188,11 @@ TEST_F(LanguageRun, JapaneseOutputKeepsTheKeywordsAndPlacesThatEditorsMatch) {
 TEST_F(LanguageRun, TheLanguageOptionOverridesTheSystemsAndItsErrorsAreInIt) {
     const std::string texts = file("texts.txt", "fine\n");
     EXPECT_EQ(run({"--language=ja", texts}), exitClean);
-    EXPECT_EQ(out_, "1 ファイル、メッセージ 1 件：エラー 0 件、警告 0 件（文字コード windows-1252）\n");
+    EXPECT_EQ(out_, "1 ファイル、メッセージ 1 件：エラー 0 件、警告 0 件（文字コード windows-1252）\n問題はありません。\n");
     RunSettings japaneseSystem;
     japaneseSystem.language = japanese();
     EXPECT_EQ(run({"--language", "en", texts}, japaneseSystem), exitClean);
-    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\n");
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\nNo problems found.\n");
     // a usage error before the option is told in its language
     EXPECT_EQ(run({"--bogus", "--language=ja", texts}), exitUsage);
     EXPECT_EQ(errors_, "quillfold-check: 「--bogus」というオプションはありません\n"
@@ -195,7 +201,32 @@ TEST_F(LanguageRun, TheLanguageOptionOverridesTheSystemsAndItsErrorsAreInIt) {
     EXPECT_EQ(errors_, "quillfold-check: --language takes one of en, ja, not 'fr'\n"
                        "Try 'quillfold-check --help' for more information.\n");
     EXPECT_EQ(run({"--language=ja", "--help"}), exitClean);
-    EXPECT_TRUE(out_.starts_with("使い方: quillfold-check [オプション]... ファイル...\n")) << out_;
+    EXPECT_TRUE(out_.starts_with("使い方: quillfold-check [オプション]... ファイルまたはフォルダー...\n")) << out_;
+}
+
+// --help fits a console window of 80 columns (a line of 80 would wrap) and 25 lines in each language, and tells a
+// Windows user of dropping files and of the manual.
+TEST_F(LanguageRun, TheHelpFitsOneScreenAndNamesDroppingAndTheManual) {
+    const std::pair<const char*, std::vector<const char*>> languages[] = {
+        {"en", {"drop text files", "README.html", "--charsets"}},
+        {"ja", {"ドロップ", "README.ja.html", "--charsets"}},
+    };
+    for (const auto& [language, phrases] : languages) {
+        ASSERT_EQ(run({std::string("--language=") + language, "/?"}), exitClean);
+        std::istringstream lines(out_);
+        std::size_t count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            std::size_t columns = 0;
+            for (std::size_t at = 0; at < line.size();) {
+                const auto [codePoint, length] = decodeUtf8(std::string_view(line).substr(at));
+                columns += isEastAsianWide(codePoint) ? 2u : 1u;
+                at += std::max<std::size_t>(length, 1);
+            }
+            EXPECT_LE(columns, 79u) << language << ": " << line;
+        }
+        EXPECT_LE(count, 24u) << language;
+        for (const char* phrase : phrases) EXPECT_NE(out_.find(phrase), std::string::npos) << language << ": " << phrase;
+    }
 }
 
 TEST_F(LanguageRun, TheJapaneseHelpHasNoEnglishPhrase) {

@@ -2,7 +2,8 @@
 
 // The narrow port under the binding logic: the only code that differs between the module in
 // the host's process (inprocess_port.cpp) and the simulated host of the native tests. Each
-// function is one access to host memory, one host routine or one user-interface call.
+// function is one access to host memory, one host routine, one user-interface call or one
+// question to the system about its code pages.
 
 #include <array>
 #include <cstdint>

@@ -108,13 +108,13 @@ TEST(MessageWindow, WithItsShortestValuesALineShowsANumberAsOneDigitAndATextAsNo
         {"\\N[1] \\V[0]", "\\N[1] \\V[0]", {}, false},
     };
     for (const Case& example : cases) {
-        const LineWithShortestValues shortest = withShortestValues(example.line);
+        const LineWithShortestValues shortest = withShortestValues(example.line, encoding("windows-1252"));
         EXPECT_EQ(shortest.text, example.text) << example.line;
         EXPECT_EQ(shortest.widerAt, example.widerAt) << example.line;
         EXPECT_EQ(shortest.textLeftOut, example.textLeftOut) << example.line;
     }
 
-    const LineWithShortestValues shortest = withShortestValues("ab\\ncd\\V[1]e\\N[2]f");
+    const LineWithShortestValues shortest = withShortestValues("ab\\ncd\\V[1]e\\N[2]f", encoding("windows-1252"));
     EXPECT_EQ(shortest.text, "ab\ncd1ef");
     EXPECT_THAT(shortest.offsets, ElementsAre(0, 1, 2, 4, 5, 6, 11, 17));
 }
@@ -126,8 +126,8 @@ TEST(MessageWindow, ALongLineIsExpandedAsAShortOne) {
         line += "ab\\V[12]\\N[1]\\n";
         text += "ab1\n";
     }
-    EXPECT_EQ(withShortestValues(line).text, text);
-    EXPECT_EQ(withShortestValues(line).offsets.size(), text.size());
+    EXPECT_EQ(withShortestValues(line, encoding("windows-1252")).text, text);
+    EXPECT_EQ(withShortestValues(line, encoding("windows-1252")).offsets.size(), text.size());
 }
 
 std::vector<WindowFinding> measured(const MessageWindow& window, std::vector<std::string_view> written,

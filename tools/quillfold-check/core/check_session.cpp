@@ -469,7 +469,7 @@ private:
             exact = withValues;
             const std::size_t failing = check.failingLine();
             for (std::size_t index = 0; index < written.size(); ++index) {
-                shortest.push_back(withShortestValues(written[index]));
+                shortest.push_back(withShortestValues(written[index], game_));
             }
             std::vector<std::string_view> previewed;
             for (std::size_t index = 0; index < written.size(); ++index) {
@@ -479,7 +479,7 @@ private:
             }
             texts = windowLines(previewed);
         } else {
-            const std::vector<MeasuredLine> lines = measuredLines(written, withValues ? &shown : nullptr, shortest);
+            const std::vector<MeasuredLine> lines = measuredLines(written, withValues ? &shown : nullptr, game_, shortest);
             exact = withValues || std::none_of(shortest.begin(), shortest.end(), [](const LineWithShortestValues& line) {
                         return line.textLeftOut;
                     });

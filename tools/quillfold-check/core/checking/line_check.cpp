@@ -15,6 +15,7 @@
 #include "expansion/scan_observer.hpp"
 #include "host/game_state_lookups.hpp"
 #include "tools/quillfold-check/core/checking/full_width_slips.hpp"
+#include "tools/quillfold-check/core/checking/game_lead_bytes.hpp"
 #include "tools/quillfold-check/core/checking/gap_buffer.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 
@@ -128,41 +129,45 @@ bool hasMeaning(char codeLetter) {
     return meaningful[static_cast<unsigned char>(codeLetter)];
 }
 
-// A character that holds a 0x5C byte though the file writes no backslash there, and what the
-// game's scan made of that byte, which it takes for a backslash.
-struct TrailBackslash {
+// A character of the file whose form in the game's code page is the byte 0x5C alone (the yen
+// sign, which shift_jis holds there), and what the game's scan made of that byte: a backslash.
+struct BackslashCharacter {
     enum class Outcome { unreached, escape, lineBreak, error };
-    std::size_t start = 0;      // the column of the character's first byte
-    std::size_t backslash = 0;  // the column of its 0x5C byte
+    std::size_t column = 0;
     Outcome outcome = Outcome::unreached;
     EscapeError::Kind error = EscapeError::Kind::missingClosingBracket;
 };
 
-// The characters of a double-byte code page whose second byte is 0x5C, and those of the file
-// whose form in the game's code page holds one (the yen sign that becomes CP932's 0x5C), by
-// column.
-std::vector<TrailBackslash> backslashCharacters(std::string_view line, const TextEncoding& encoding,
-                                                const ConvertedCharacters& converted) {
-    std::vector<TrailBackslash> found;
-    for (std::size_t position = 0; position + 1 < line.size(); ++position) {
-        if (!encoding.isLeadByte(static_cast<unsigned char>(line[position]))) continue;
-        if (line[position + 1] == backslash) found.push_back({position, position + 1});
-        ++position;
-    }
+// The characters of the file that became the backslash's byte, by column. The second byte of
+// a double-byte character is never one: the game reads the character whole.
+std::vector<BackslashCharacter> backslashCharacters(std::string_view line, const ConvertedCharacters& converted) {
+    std::vector<BackslashCharacter> found;
     for (std::size_t index = 0; index < converted.size(); ++index) {
         const ConvertedCharacter character = converted[index];
-        for (std::size_t at = character.offset; at < character.offset + character.length; ++at) {
-            if (line[at] == backslash) found.push_back({character.offset, at});
-        }
+        if (character.length == 1 && line[character.offset] == backslash) found.push_back({character.offset});
     }
-    const auto byBackslash = [](const TrailBackslash& left, const TrailBackslash& right) {
-        return left.backslash < right.backslash;
-    };
-    const auto sameBackslash = [](const TrailBackslash& left, const TrailBackslash& right) {
-        return left.backslash == right.backslash;
-    };
-    std::sort(found.begin(), found.end(), byBackslash);
-    found.erase(std::unique(found.begin(), found.end(), sameBackslash), found.end());
+    return found;
+}
+
+// One past the character at `at` as the game reads it: a lead byte takes the byte after it.
+std::size_t characterEnd(std::string_view text, std::size_t at, const expansion::LeadBytes& leadBytes) {
+    return at + (leadBytes.isLead(text[at]) && at + 1 < text.size() ? 2 : 1);
+}
+
+// The first character `wanted` at or after `from` in `text`, whose characters begin at 0, or npos.
+std::size_t findCharacter(std::string_view text, std::size_t from, char wanted, const expansion::LeadBytes& leadBytes) {
+    for (std::size_t at = 0; at < text.size(); at = characterEnd(text, at, leadBytes)) {
+        if (at >= from && text[at] == wanted) return at;
+    }
+    return std::string_view::npos;
+}
+
+// The last backslash of `text` at or before `last`, whose characters begin at 0, or npos.
+std::size_t findLastBackslash(std::string_view text, std::size_t last, const expansion::LeadBytes& leadBytes) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t at = 0; at < text.size() && at <= last; at = characterEnd(text, at, leadBytes)) {
+        if (text[at] == backslash) found = at;
+    }
     return found;
 }
 
@@ -200,8 +205,8 @@ public:
     LineObserver(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding,
                  const ConvertedCharacters& converted, LineCheck& check)
         : line_(line), lookups_(lookups), encoding_(encoding), converted_(converted), check_(check),
-          model_(modelOf(line)), origins_(columnsOf(line)),
-          trails_(backslashCharacters(line, encoding, converted)) {
+          leadBytes_(gameLeadBytes(encoding)), model_(modelOf(line)), origins_(columnsOf(line)),
+          becomeBackslashes_(backslashCharacters(line, converted)) {
     }
 
     ~LineObserver() {
@@ -215,7 +220,9 @@ public:
     }
 
     void lineBreak(std::size_t backslashAt) override {
-        if (TrailBackslash* trail = trailAt(backslashAt)) trail->outcome = TrailBackslash::Outcome::lineBreak;
+        if (BackslashCharacter* character = becameBackslash(backslashAt)) {
+            character->outcome = BackslashCharacter::Outcome::lineBreak;
+        }
         const Origin backslashOrigin = origins_[backslashAt];
         model_.replace(backslashAt, 2, 1, '\n');
         origins_.replace(backslashAt, 2, 1, backslashOrigin);
@@ -236,15 +243,15 @@ public:
     void explainError(const EscapeError& error) {
         const std::size_t at = found_;
         const Origin origin = origins_[at];
-        if (TrailBackslash* trail = trailAt(at)) {
-            trail->outcome = TrailBackslash::Outcome::error;
-            trail->error = error.kind();
+        if (BackslashCharacter* character = becameBackslash(at)) {
+            character->outcome = BackslashCharacter::Outcome::error;
+            character->error = error.kind();
             return;
         }
         Diagnostic diagnostic{Diagnostic::Severity::error, findingOf(error.kind()), origin.column,
                               gameErrorMessage(error.kind()), {}, {}};
         // the escape up to its ']', or as far as the line goes
-        const std::size_t closing = modelFrom(at).find(']');
+        const std::size_t closing = findCharacter(modelFrom(at), 0, ']', leadBytes_);
         diagnostic.escape = written(at, at, closing == std::string_view::npos ? model_.size() - at : closing + 1);
         const char codeLetter = byteAt(at + 1);
         const char opening = byteAt(at + 2);
@@ -259,6 +266,7 @@ public:
                                            "literal backslash",
                                            {written(at, at, 2)}));
         }
+        if (error.kind() == EscapeError::Kind::missingClosingBracket) noteBracketInCharacter(diagnostic, at);
         if (error.kind() == EscapeError::Kind::pointingToZeroOrBelow) {
             diagnostic.notes.push_back(tr("the escape's number is missing, 0 or negative; the game counts variables, "
                                           "switches, actors and entries from 1"));
@@ -267,34 +275,48 @@ public:
         check_.diagnostics.push_back(std::move(diagnostic));
     }
 
-    // One finding for each character that holds a 0x5C byte, saying what the game did with it.
-    void reportTrailBackslashes() {
-        for (const TrailBackslash& trail : trails_) {
-            const std::string character = writtenText(trail.start, trail.backslash + 1);
-            const std::string how = howItHoldsTheBackslash(trail);
-            const std::string advice = replacementAdvice(trail);
+    // A double-byte character after the escape whose second byte is 0x5D, which versions before
+    // 1.4 took for the ']': named, so that the author sees why the escape is not closed.
+    void noteBracketInCharacter(Diagnostic& diagnostic, std::size_t at) {
+        const std::string_view rest = modelFrom(at);
+        for (std::size_t place = 0; place < rest.size(); place = characterEnd(rest, place, leadBytes_)) {
+            if (characterEnd(rest, place, leadBytes_) != place + 2 || rest[place + 1] != ']') continue;
+            diagnostic.notes.push_back(trf("'%1$s' is one character, whose second byte 0x5D is not a ']': write the ']' "
+                                           "after the number",
+                                           {written(at, at + place, 2)}));
+            return;
+        }
+    }
+
+    // One finding for each character of the file that became the byte 0x5C, saying what the
+    // game did with it.
+    void reportBackslashCharacters() {
+        for (const BackslashCharacter& became : becomeBackslashes_) {
+            const std::string character = writtenText(became.column, became.column + 1);
+            const std::string how = trf("becomes the byte 0x5C in %1$s", {encoding_.name()});
+            const std::string advice = replacementAdvice(became);
             std::string message;
             Diagnostic::Severity severity = Diagnostic::Severity::warning;
-            switch (trail.outcome) {
-                case TrailBackslash::Outcome::error:
+            switch (became.outcome) {
+                case BackslashCharacter::Outcome::error:
                     severity = Diagnostic::Severity::error;
                     message = trf("the character '%1$s' %2$s, which the game reads as a backslash: it stops here with "
                                   "\"%3$s\"; %4$s",
-                                  {character, how, fixedTextToUtf8(EscapeError(trail.error).text()), advice});
+                                  {character, how, fixedTextToUtf8(EscapeError(became.error).text()), advice});
                     break;
-                case TrailBackslash::Outcome::lineBreak:
+                case BackslashCharacter::Outcome::lineBreak:
                     message = trf("the character '%1$s' %2$s, which the game reads as a backslash: with the 'n' after "
                                   "it, it breaks the line here; %3$s",
                                   {character, how, advice});
                     break;
-                case TrailBackslash::Outcome::escape:
-                case TrailBackslash::Outcome::unreached:
+                case BackslashCharacter::Outcome::escape:
+                case BackslashCharacter::Outcome::unreached:
                     message = trf("the character '%1$s' %2$s, which the game reads as a backslash that starts an "
                                   "escape; %3$s",
                                   {character, how, advice});
                     break;
             }
-            check_.diagnostics.push_back({severity, Finding::trailByte5c, trail.start, std::move(message), {}, character});
+            check_.diagnostics.push_back({severity, Finding::becomesBackslash, became.column, std::move(message), {}, character});
         }
     }
 
@@ -312,30 +334,14 @@ private:
         return origins;
     }
 
-    // How the character comes to hold the byte: as its second byte, or by its conversion into
-    // the game's code page, which turns it into the byte itself or into another character.
-    std::string howItHoldsTheBackslash(const TrailBackslash& trail) const {
-        const std::optional<ConvertedCharacter> converted = converted_.at(trail.start);
-        if (!converted) return tr("ends in the byte 0x5C");
-        const std::string_view form = line_.substr(converted->offset, converted->length);
-        if (form.size() == 1) return trf("becomes the byte 0x5C in %1$s", {encoding_.name()});
-        return trf("becomes '%1$s' in %2$s, ending in the byte 0x5C", {encoding_.toUtf8(form), encoding_.name()});
-    }
-
-    // A character the conversion turns into the backslash's byte alone (the yen sign) may have
-    // been typed for a backslash, as some keyboards type it: the escape it starts is the game's.
-    bool becomesBackslash(const TrailBackslash& trail) const {
-        const std::optional<ConvertedCharacter> converted = converted_.at(trail.start);
-        return converted && converted->length == 1;
-    }
-
-    std::string replacementAdvice(const TrailBackslash& trail) const {
-        if (!becomesBackslash(trail)) return tr("rephrase, or use another character");
+    // A character that became the backslash's byte may have been typed for a backslash, as some
+    // keyboards type it: the escape it starts is the game's.
+    std::string replacementAdvice(const BackslashCharacter& became) const {
         // the yen sign has a full-width form in the code pages that turn it into 0x5C
         constexpr char32_t yenSign = 0xA5;
         constexpr char32_t fullWidthYenSign = 0xFFE5;
         std::string fullWidth;
-        if (converted_.at(trail.start)->written == yenSign && encoding_.encode(fullWidthYenSign, fullWidth) &&
+        if (converted_.at(became.column)->written == yenSign && encoding_.encode(fullWidthYenSign, fullWidth) &&
             fullWidth.find(backslash) == std::string::npos) {
             return tr("write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, or '\\' for an escape");
         }
@@ -376,16 +382,16 @@ private:
         return writtenText(origins_[position].column, writtenEnd(position + length - 1));
     }
 
-    // The character whose 0x5C byte stands at `position` of the model, if the byte is there as
-    // written.
-    TrailBackslash* trailAt(std::size_t position) {
+    // The character of the file that became the 0x5C byte at `position` of the model, if the byte
+    // is there as written.
+    BackslashCharacter* becameBackslash(std::size_t position) {
         const Origin& origin = origins_[position];
         if (origin.broughtBy != broughtByNone) return nullptr;
-        const auto found = std::lower_bound(trails_.begin(), trails_.end(), origin.column,
-                                            [](const TrailBackslash& trail, std::size_t column) {
-                                                return trail.backslash < column;
+        const auto found = std::lower_bound(becomeBackslashes_.begin(), becomeBackslashes_.end(), origin.column,
+                                            [](const BackslashCharacter& character, std::size_t column) {
+                                                return character.column < column;
                                             });
-        return found != trails_.end() && found->backslash == origin.column ? &*found : nullptr;
+        return found != becomeBackslashes_.end() && found->column == origin.column ? &*found : nullptr;
     }
 
     void noteBringer(Diagnostic& diagnostic, const Origin& origin) const {
@@ -406,11 +412,10 @@ private:
 
     void explain(std::size_t at, char codeLetter, std::uint32_t consumed, const std::optional<Lookup>& lookup,
                  std::size_t valueLength) {
-        if (TrailBackslash* trail = trailAt(at)) {
-            // The character's own finding says it all. The escape a character's second byte
-            // starts is no escape of the text's author, for a translation to keep or leave out.
-            if (trail->outcome == TrailBackslash::Outcome::unreached) trail->outcome = TrailBackslash::Outcome::escape;
-            if (!becomesBackslash(*trail)) return;
+        if (BackslashCharacter* character = becameBackslash(at)) {
+            if (character->outcome == BackslashCharacter::Outcome::unreached) {
+                character->outcome = BackslashCharacter::Outcome::escape;
+            }
         }
         const std::string_view numberText = modelFrom(at + 3).substr(0, consumed - 1);
         const std::int32_t id = expansion::readEscapeNumber(numberText);
@@ -442,7 +447,7 @@ private:
                  trf("'%1$s' is the actor-name code, not a line break: the game shows the name of actor %2$s here",
                      {escape, idText}));
         }
-        const std::size_t laterInEscape = modelFrom(at).rfind(backslash, 1 + consumed);
+        const std::size_t laterInEscape = findLastBackslash(modelFrom(at), 1 + consumed, leadBytes_);
         const std::size_t laterEscape = at + laterInEscape;
         const bool closedByLater = laterInEscape != std::string_view::npos && laterInEscape > 1;
         if (closedByLater) {
@@ -542,9 +547,10 @@ private:
     const TextEncoding& encoding_;
     const ConvertedCharacters& converted_;
     LineCheck& check_;
+    const expansion::LeadBytes& leadBytes_;
     GapBuffer<char> model_;  // the line as it stands in the scan
     GapBuffer<Origin> origins_;
-    std::vector<TrailBackslash> trails_;  // by column
+    std::vector<BackslashCharacter> becomeBackslashes_;  // by column
     struct Bringer {
         std::string escape;  // UTF-8
         std::size_t end;     // where it ends in the line as written
@@ -564,14 +570,14 @@ LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEnco
     LineObserver observer(line, lookups, encoding, converted, check);
     std::string text(line);
     try {
-        expansion::expandLine(text, lookups, observer);
+        expansion::expandLine(text, lookups, observer, gameLeadBytes(encoding));
         check.shown = std::move(text);
     } catch (const EscapeError& error) {
         check.error = error.kind();
         check.shown = std::string(line);
         observer.explainError(error);
     }
-    observer.reportTrailBackslashes();
+    observer.reportBackslashCharacters();
     for (FullWidthEscape& meant : fullWidthBackslashes(line, encoding, hasMeaning)) {
         check.diagnostics.push_back({Diagnostic::Severity::warning, Finding::fullWidthEscape, meant.column,
                                      std::move(meant.message), {}, std::move(meant.shown)});

@@ -596,8 +596,8 @@ TEST_F(GettextAgreement, EachConstructIsReadAsGettextReadsItOrReportedWhereMsgfm
     EXPECT_LT(accepted + 20, std::size(constructs));
 }
 
-TEST_F(GettextAgreement, AByteOrderMarkIsReadOverWithAWarningWhereMsgfmtRefusesIt) {
-    // msgfmt 0.21 refuses a UTF-8 byte order mark; the checker reads over it with a warning.
+TEST_F(GettextAgreement, AByteOrderMarkIsAnErrorAsMsgfmtRefusesIt) {
+    // msgfmt 0.21 refuses a UTF-8 byte order mark; the checker says so as an error, and reads on.
     const std::filesystem::path file = folder_ / "bom.po";
     writeBytes(file, "\xEF\xBB\xBFmsgid \"x\"\nmsgstr \"y\"\n");
     std::vector<PoProblem> problems;
@@ -606,7 +606,8 @@ TEST_F(GettextAgreement, AByteOrderMarkIsReadOverWithAWarningWhereMsgfmtRefusesI
     PoEntry entry;
     EXPECT_TRUE(reader.next(entry, problems));
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].severity, PoProblem::Severity::warning);
+    EXPECT_EQ(problems[0].severity, PoProblem::Severity::error);
+    EXPECT_FALSE(agree(file, "with the mark"));
     writeBytes(file, "msgid \"x\"\nmsgstr \"y\"\n");
     EXPECT_TRUE(agree(file, "the same without the mark"));
 }

@@ -207,9 +207,8 @@ struct PoReader::Lexer {
         started_ = true;
         if (file_.substr(0, 3) == "\xEF\xBB\xBF") {
             problem({1, 0}, Finding::poByteOrderMark,
-                    tr("the file begins with a byte order mark (BOM), which gettext's msgfmt refuses; it is read "
-                       "without it, but save the file as UTF-8 without BOM"),
-                    PoProblem::Severity::warning);
+                    tr("the file begins with a byte order mark (BOM), at which msgfmt stops with a syntax error; "
+                       "save the file as UTF-8 without BOM"));
             at_ = 3;
         } else if (file_.substr(0, 2) == "\xFF\xFE" || file_.substr(0, 2) == "\xFE\xFF") {
             problem({1, 0}, Finding::poByteOrderMark, tr("the file is UTF-16, which gettext does not read; save it as UTF-8"));
@@ -451,15 +450,15 @@ struct PoReader::Lexer {
             previousSeen_ = false;
         }
         if (text.substr(0, 2) != "#,") return;
+        // gettext parts the flags at commas and at blanks alike: "#, fuzzy no-wrap" is fuzzy
+        const auto parts = [](char byte) { return byte == ',' || isBlank(byte) || byte == '\n'; };
         std::string_view flags = text.substr(2);
         while (!flags.empty()) {
-            const std::size_t comma = flags.find(',');
-            std::string_view flag = flags.substr(0, comma);
-            while (!flag.empty() && isBlank(flag.front())) flag.remove_prefix(1);
-            while (!flag.empty() && isBlank(flag.back())) flag.remove_suffix(1);
-            if (flag == "fuzzy") pendingFuzzy_ = true;
-            if (comma == std::string_view::npos) break;
-            flags.remove_prefix(comma + 1);
+            while (!flags.empty() && parts(flags.front())) flags.remove_prefix(1);
+            std::size_t end = 0;
+            while (end < flags.size() && !parts(flags[end])) ++end;
+            if (flags.substr(0, end) == "fuzzy") pendingFuzzy_ = true;
+            flags.remove_prefix(end);
         }
     }
 
@@ -496,6 +495,8 @@ struct PoReader::Lexer {
         state_ = State::idle;
         into_ = nullptr;
         if (entryObsolete_) {
+            // msgfmt counts an obsolete entry in its duplicates, though it compiles none
+            isFirstDefinition();
             entry_ = PoEntry{};
             return false;
         }
@@ -514,23 +515,72 @@ struct PoReader::Lexer {
         if (entry_.originalPlural) checkSeparator(*entry_.originalPlural);
         for (const PoString& translation : entry_.translations) checkSeparator(translation);
 
+        if (!isFirstDefinition()) return false;
+        if (entry_.isHeader()) {
+            readHeader();
+        } else if (!entry_.fuzzy && isTranslated()) {
+            checkLineBreaks();
+            if (entry_.originalPlural) {
+                checkPluralFormsGiven();
+                checkPluralCount();
+            }
+        } else if (!entry_.fuzzy) {
+            checkUntranslatedFirstForm();
+        }
+        return true;
+    }
+
+    // False, with msgfmt's error, for an entry whose msgctxt and msgid an earlier one has.
+    bool isFirstDefinition() {
         std::string key = entry_.context ? entry_.context->bytes + '\x04' : std::string();
         key += entry_.original.bytes;
         const auto [first, inserted] = reader_.seen_.emplace(std::move(key), entry_.line);
-        if (!inserted) {
-            const std::string line = std::to_string(first->second);
-            problem({entry_.line, 0}, Finding::poDuplicate,
-                    entry_.context ? trf("duplicate message definition: the same msgctxt and msgid as on line %1$s", {line})
-                                   : trf("duplicate message definition: the same msgid as on line %1$s", {line}));
-            return false;
+        if (inserted) return true;
+        const std::string line = std::to_string(first->second);
+        problem({entry_.line, 0}, Finding::poDuplicate,
+                entry_.context ? trf("duplicate message definition: the same msgctxt and msgid as on line %1$s", {line})
+                               : trf("duplicate message definition: the same msgid as on line %1$s", {line}));
+        return false;
+    }
+
+    static bool mentionsPlurals(std::string_view header) {
+        std::string lower(header);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; });
+        return lower.find("plural") != std::string::npos;
+    }
+
+    // gettext takes an entry whose msgstr (msgstr[0]) is empty for untranslated, whatever its
+    // other forms hold: msgfmt neither compiles nor checks it.
+    bool isTranslated() const { return !entry_.translations.empty() && !entry_.translations.front().bytes.empty(); }
+
+    // Forms written after an empty msgstr[0] are never shown: the game shows the original for
+    // every number.
+    void checkUntranslatedFirstForm() {
+        const bool othersWritten = std::any_of(entry_.translations.begin(), entry_.translations.end(),
+                                               [](const PoString& form) { return !form.bytes.empty(); });
+        if (!entry_.originalPlural || !othersWritten) return;
+        problem(entry_.translations.front().keyword, Finding::poMissingMsgstr,
+                tr("msgstr[0] is empty, so gettext takes the entry for untranslated: the game shows the original for "
+                   "every number; translate msgstr[0] too"),
+                PoProblem::Severity::warning);
+    }
+
+    // msgfmt -c refuses translated plural forms under a header that lacks nplurals= or plural=
+    // (written so, in lower case, with no blank before '='), and the game takes gettext's
+    // default. Said once a file, where the header means to give them: a header without Plural-Forms
+    // is msgfmt -c's to report.
+    void checkPluralFormsGiven() {
+        if (reader_.pluralAttributesChecked_) return;
+        reader_.pluralAttributesChecked_ = true;
+        if (!mentionsPlurals(reader_.header_)) return;
+        const SourcePosition at = entry_.translations.front().keyword;
+        for (const char* attribute : {"plural=", "nplurals="}) {
+            if (reader_.header_.find(attribute) != std::string::npos) continue;
+            problem(at, Finding::poPluralForms,
+                    trf("message catalog has plural form translations, but header entry lacks a \"%1$s\" attribute",
+                        {std::string(attribute) + (attribute[0] == 'p' ? "EXPRESSION" : "INTEGER")}));
         }
-        if (entry_.isHeader()) {
-            readHeader();
-        } else if (!entry_.fuzzy) {
-            checkLineBreaks();
-            if (entry_.originalPlural) checkPluralCount();
-        }
-        return true;
     }
 
     // msgfmt -c's test of a translated entry with plural forms against the header's Plural-Forms,
@@ -538,7 +588,6 @@ struct PoReader::Lexer {
     // to report; the game then takes gettext's default). An untranslated entry, whose msgstr[0]
     // is empty, is left out, as msgfmt leaves it out.
     void checkPluralCount() {
-        if (entry_.translations.empty() || entry_.translations.front().bytes.empty()) return;
         if (!reader_.pluralFormsGiven_) return;
         const std::uint64_t expected = reader_.pluralForms_.count();
         const std::size_t forms = entry_.translations.size();
@@ -552,9 +601,6 @@ struct PoReader::Lexer {
     // msgfmt's test: the original and its translations all begin, and all end, with a line
     // feed or none of them.
     void checkLineBreaks() {
-        bool translated = false;
-        for (const PoString& translation : entry_.translations) translated = translated || !translation.bytes.empty();
-        if (!translated) return;
         const std::string& original = entry_.original.bytes;
         const auto check = [&](const PoString& other, const char* name) {
             const std::string& text = other.bytes;
@@ -579,6 +625,7 @@ struct PoReader::Lexer {
     void readHeader() {
         if (entry_.translations.empty()) return;
         const std::string& header = entry_.translations.front().bytes;
+        reader_.header_ = header;
         std::string name = headerField(header, "charset=");
         const std::string plurals = headerField(header, "nplurals=");
         unsigned count = 0;
@@ -591,6 +638,12 @@ struct PoReader::Lexer {
         reader_.cutIn_.reset();
         reader_.wider_.reset();
         reader_.widerName_ = nullptr;
+        if (header.find("charset=") == std::string::npos) {
+            problem(entry_.translations.front().start(), Finding::poUnknownCharset,
+                    tr("Charset missing in header: gettext finds no 'charset=' (in lower case, with no blank before "
+                       "'='), converts no string, and the game gets the file's bytes as they are"),
+                    PoProblem::Severity::warning);
+        }
         if (name.empty()) return;
         PoHeaderCharset charset = poHeaderCharset(name);
         reader_.charset_ = charset.encoding;

@@ -16,6 +16,7 @@
 #include "host/game_state_lookups.hpp"
 #include "tools/quillfold-check/core/checking/full_width_slips.hpp"
 #include "tools/quillfold-check/core/checking/game_lead_bytes.hpp"
+#include "tools/quillfold-check/core/checking/translation_check.hpp"
 #include "tools/quillfold-check/core/checking/gap_buffer.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 
@@ -147,6 +148,16 @@ std::vector<BackslashCharacter> backslashCharacters(std::string_view line, const
         if (character.length == 1 && line[character.offset] == backslash) found.push_back({character.offset});
     }
     return found;
+}
+
+// FNV-1a's 64-bit digest, in hexadecimal: the same in every build.
+std::string digestOf(std::string_view text) {
+    std::uint64_t digest = 0xCBF29CE484222325u;
+    for (const char byte : text) digest = (digest ^ static_cast<unsigned char>(byte)) * 0x100000001B3u;
+    constexpr char digits[] = "0123456789abcdef";
+    std::string hex(16, '0');
+    for (std::size_t place = 16; place-- > 0; digest >>= 4) hex[place] = digits[digest & 0xF];
+    return hex;
 }
 
 // One past the character at `at` as the game reads it: a lead byte takes the byte after it.
@@ -396,15 +407,27 @@ private:
 
     void noteBringer(Diagnostic& diagnostic, const Origin& origin) const {
         if (origin.broughtBy != broughtByNone) {
-            diagnostic.notes.push_back(trf("the escape came in with the value of '%1$s'", {bringers_[origin.broughtBy].escape}));
+            diagnostic.notes.push_back(trf("the escape came in with the value of '%1$s'", {bringerText(bringers_[origin.broughtBy])}));
         }
     }
 
-    // Each finding once per escape, though the scan may evaluate an escape that stays many times.
-    bool warn(std::size_t backslashAt, Finding kind, std::string message) {
+    // The escape being explained, as written: made only for a finding, since an escape with
+    // others nested in it spans them all.
+    const std::string& escapeText() {
+        if (!escapeKnown_) {
+            escape_ = written(escapeAt_, escapeAt_, escapeLength_);
+            escapeKnown_ = true;
+        }
+        return escape_;
+    }
+
+    // Each finding once per escape, though the scan may evaluate an escape that stays many times:
+    // its message is made the first time alone.
+    template <typename MakeMessage>
+    bool warn(std::size_t backslashAt, Finding kind, MakeMessage makeMessage) {
         const Origin origin = origins_[backslashAt];
         if (!warned_.insert({origin.column, origin.broughtBy, kind}).second) return false;
-        Diagnostic diagnostic{Diagnostic::Severity::warning, kind, origin.column, std::move(message), {}, escape_};
+        Diagnostic diagnostic{Diagnostic::Severity::warning, kind, origin.column, makeMessage(), {}, escapeText()};
         noteBringer(diagnostic, origin);
         check_.diagnostics.push_back(std::move(diagnostic));
         return true;
@@ -420,73 +443,73 @@ private:
         const std::string_view numberText = modelFrom(at + 3).substr(0, consumed - 1);
         const std::int32_t id = expansion::readEscapeNumber(numberText);
         noteWritten(at, codeLetter, consumed, id);
-        escape_ = written(at, at, consumed + 3);
-        const std::string& escape = escape_;
+        escapeAt_ = at;
+        escapeLength_ = consumed + 3;
+        escapeKnown_ = false;
         const std::string idText = std::to_string(id);
 
         if (!lookup) {
-            const char suggestion = otherCase(codeLetter);
-            std::string message;
-            if (suggestion != codeLetter && hasMeaning(suggestion)) {
-                std::string suggested = escape_;
+            warn(at, Finding::unknownEscape, [&] {
+                const char suggestion = otherCase(codeLetter);
+                if (suggestion == codeLetter || !hasMeaning(suggestion)) {
+                    return trf("'%1$s' has no meaning: the game shows it as written", {escapeText()});
+                }
+                std::string suggested = escapeText();
                 if (suggested.size() < 2 || suggested[1] != codeLetter) suggested = shown(at, consumed + 3);
                 suggested[1] = suggestion;
-                message = trf("'%1$s' has no meaning: the game shows it as written; did you mean '%2$s'?",
-                              {escape, suggested});
-            } else {
-                message = trf("'%1$s' has no meaning: the game shows it as written", {escape});
-            }
-            warn(at, Finding::unknownEscape, message);
+                return trf("'%1$s' has no meaning: the game shows it as written; did you mean '%2$s'?",
+                           {escapeText(), suggested});
+            });
         } else if (valueLength == 0 && lookups_.hasState()) {
-            warn(at, Finding::emptyValue,
-                 trf("'%1$s': %2$s is empty in the game state, so the game shows the escape as written",
-                     {escape, whatIsLookedUp(*lookup)}));
+            warn(at, Finding::emptyValue, [&] {
+                 return trf("'%1$s': %2$s is empty in the game state, so the game shows the escape as written",
+                     {escapeText(), whatIsLookedUp(*lookup)}); });
         }
         if (codeLetter == 'n') {
-            warn(at, Finding::actorNameCode,
-                 trf("'%1$s' is the actor-name code, not a line break: the game shows the name of actor %2$s here",
-                     {escape, idText}));
+            warn(at, Finding::actorNameCode, [&] {
+                 return trf("'%1$s' is the actor-name code, not a line break: the game shows the name of actor %2$s here",
+                     {escapeText(), idText}); });
         }
         const std::size_t laterInEscape = findLastBackslash(modelFrom(at), 1 + consumed, leadBytes_);
         const std::size_t laterEscape = at + laterInEscape;
         const bool closedByLater = laterInEscape != std::string_view::npos && laterInEscape > 1;
         if (closedByLater) {
-            warn(at, Finding::closedByLater,
-                 trf("'%1$s' is closed by the ']' of the later escape '%2$s': the game takes all of it as one escape "
+            warn(at, Finding::closedByLater, [&] {
+                 return trf("'%1$s' is closed by the ']' of the later escape '%2$s': the game takes all of it as one escape "
                      "with the number %3$s",
-                     {escape, written(at, laterEscape, at + 3 + consumed - laterEscape), idText}));
+                     {escapeText(), written(at, laterEscape, at + 3 + consumed - laterEscape), idText}); });
         } else if (byteAt(at + 2) != '[') {
-            warn(at, Finding::noOpeningBracket,
-                 trf("the backslash starts the escape '%1$s' though no '[' follows its code letter: the game reads it up "
+            warn(at, Finding::noOpeningBracket, [&] {
+                 return trf("the backslash starts the escape '%1$s' though no '[' follows its code letter: the game reads it up "
                      "to the next ']'; there is no way to write a literal backslash",
-                     {escape}));
+                     {escapeText()}); });
         }
         const NumberParts parts = numberParts(numberText);
         const bool restIsBlank = std::all_of(parts.rest.begin(), parts.rest.end(), isNumberWhiteSpace);
         if (!closedByLater && !restIsBlank) {
             const std::size_t restAt = at + 3 + static_cast<std::size_t>(parts.rest.data() - numberText.data());
-            const bool warned = warn(at, Finding::ignoredText,
-                                     trf("'%1$s': the game reads the number %2$s and ignores '%3$s'",
-                                         {escape, idText, written(at, restAt, parts.rest.size())}));
+            const bool warned = warn(at, Finding::ignoredText, [&] {
+                                     return trf("'%1$s': the game reads the number %2$s and ignores '%3$s'",
+                                         {escapeText(), idText, written(at, restAt, parts.rest.size())}); });
             if (const std::optional<std::string> fullWidth = fullWidthNote(modelFrom(at), 2, encoding_); warned && fullWidth) {
                 check_.diagnostics.back().notes.push_back(*fullWidth);
             }
         }
         if (id == std::numeric_limits<std::int32_t>::max() && parts.digits != "2147483647") {
-            warn(at, Finding::numberTooLarge,
-                 trf("'%1$s': the number is above 2147483647, and the game reads 2147483647", {escape}));
+            warn(at, Finding::numberTooLarge, [&] {
+                 return trf("'%1$s': the number is above 2147483647, and the game reads 2147483647", {escapeText()}); });
         }
         const bool store = lookup && (lookup->kind == Lookup::Kind::variable || lookup->kind == Lookup::Kind::switchState);
         if (store && id > host::maxGrownStoreId) {
             const std::string cap = std::to_string(host::maxGrownStoreId);
-            warn(at, Finding::storeGrowthLimit,
-                 lookup->kind == Lookup::Kind::variable
+            warn(at, Finding::storeGrowthLimit, [&] {
+                 return lookup->kind == Lookup::Kind::variable
                      ? trf("'%1$s': %2$s is beyond %3$s, the largest number up to which the game grows its variables; "
                            "unless the game already has that many, it reads 0",
-                           {escape, whatIsLookedUp(*lookup), cap})
+                           {escapeText(), whatIsLookedUp(*lookup), cap})
                      : trf("'%1$s': %2$s is beyond %3$s, the largest number up to which the game grows its switches; "
                            "unless the game already has that many, it reads 0",
-                           {escape, whatIsLookedUp(*lookup), cap}));
+                           {escapeText(), whatIsLookedUp(*lookup), cap}); });
         }
     }
 
@@ -510,12 +533,53 @@ private:
             const std::size_t length = closing.broughtBy == broughtByNone && closing.column > origin.column
                                            ? closing.column - origin.column + 1
                                            : line_.size() - origin.column;
-            const std::string_view asInLine = line_.substr(origin.column, length);
-            written.length = asInLine.size();
-            written.key = std::string(1, codeLetter) + std::string(asInLine.substr(std::min<std::size_t>(3, length)));
-            written.shown = writtenText(origin.column, origin.column + length);
+            written.length = std::min(length, line_.size() - origin.column);
+            written.key = nestedKey(codeLetter, origin.column, written.length);
+            written.shown = shownAtMost(origin.column, written.length);
         }
         check_.escapes.push_back(std::move(written));
+        unnested_.push_back(check_.escapes.size() - 1);
+    }
+
+    // The key of an escape with others nested in it: its code letter and its bytes as written
+    // after the opening one, where a long nested escape stands for a digest of its key's meaning,
+    // so that keys grow with the line, not with the square of its nesting.
+    std::string nestedKey(char codeLetter, std::size_t column, std::size_t length) {
+        constexpr std::size_t longKey = 64;
+        const std::size_t end = column + length;
+        std::size_t at = column + std::min<std::size_t>(3, length);
+        // the escapes directly within it: those noted since, not yet within another
+        std::vector<std::size_t> inner;
+        while (!unnested_.empty() && check_.escapes[unnested_.back()].column > column &&
+               check_.escapes[unnested_.back()].column < end) {
+            inner.push_back(unnested_.back());
+            unnested_.pop_back();
+        }
+        std::sort(inner.begin(), inner.end(), [&](std::size_t left, std::size_t right) {
+            return check_.escapes[left].column < check_.escapes[right].column;
+        });
+        std::string key(1, codeLetter);
+        for (const std::size_t index : inner) {
+            const WrittenEscape& nested = check_.escapes[index];
+            if (nested.length <= longKey || nested.column < at || nested.column + nested.length > end) continue;
+            key.append(line_.substr(at, nested.column - at));
+            key += '\x01';
+            key += digestOf(meaningKey(nested.key));
+            at = nested.column + nested.length;
+        }
+        key.append(line_.substr(at, end - at));
+        return key;
+    }
+
+    // The escape as written, for messages: a long one (one with many others nested in it) cut
+    // after its first characters.
+    std::string shownAtMost(std::size_t column, std::size_t length) const {
+        constexpr std::size_t shownBytes = 160;
+        constexpr std::size_t cutAfter = 80;
+        if (length <= shownBytes) return writtenText(column, column + length);
+        std::size_t cut = column;
+        while (cut < column + cutAfter) cut += std::max<std::size_t>(encoding_.characterLength(line_.substr(cut)), 1);
+        return writtenText(column, cut) + "\xE2\x80\xA6";  // U+2026
     }
 
     // True the first time the escape at `column` of the line as written is noted. The scan runs
@@ -536,7 +600,8 @@ private:
         // room for the few values of a message line at once
         constexpr std::size_t fewValues = 4;
         if (bringers_.empty()) bringers_.reserve(fewValues);
-        bringers_.push_back({written(at, at, length), writtenEnd(at + length - 1)});
+        const bool asWritten = origin.broughtBy == broughtByNone;
+        bringers_.push_back({origin.column, writtenEnd(at + length - 1), asWritten ? std::string() : shown(at, length)});
         const Origin inserted{origin.column, bringers_.size() - 1};
         model_.replace(at, length, value.begin(), value.end());
         origins_.replace(at, length, value.size(), inserted);
@@ -551,15 +616,25 @@ private:
     GapBuffer<char> model_;  // the line as it stands in the scan
     GapBuffer<Origin> origins_;
     std::vector<BackslashCharacter> becomeBackslashes_;  // by column
+    // An escape whose value was spliced in: where it stands in the line as written, or for one
+    // that came in with a value itself, its text then (UTF-8).
     struct Bringer {
-        std::string escape;  // UTF-8
-        std::size_t end;     // where it ends in the line as written
+        std::size_t column;
+        std::size_t end;  // where it ends in the line as written
+        std::string brought;
     };
+    std::string bringerText(const Bringer& bringer) const {
+        return bringer.brought.empty() ? writtenText(bringer.column, bringer.end) : bringer.brought;
+    }
     std::vector<Bringer> bringers_;  // escapes whose value was spliced in
     std::size_t found_ = 0;
-    std::string escape_;  // the escape being explained, UTF-8
+    std::size_t escapeAt_ = 0;  // the escape being explained, in the model
+    std::size_t escapeLength_ = 0;
+    bool escapeKnown_ = false;
+    std::string escape_;  // its text, UTF-8, once made
     std::set<std::tuple<std::size_t, std::size_t, Finding>> warned_;
     std::vector<std::size_t> writtenColumns_;  // of the escapes noted, falling
+    std::vector<std::size_t> unnested_;        // the escapes noted that no other holds yet, by check_.escapes
 };
 
 }  // namespace

@@ -157,6 +157,14 @@ TEST_F(CheckRun, AUtf8TextFileIsCheckedInTheCharactersOfItsConversion) {
     EXPECT_THAT(out_, HasSubstr("0 errors"));
 }
 
+TEST_F(CheckRun, TheCaretStandsUnderTheEscapeAfterMarksThatTakeNoColumn) {
+    // ท with its marks U+0E35 and U+0E48: one column on a terminal, as in the game's window
+    const std::string texts = file("th.txt", "\xE0\xB8\x97\xE0\xB8\xB5\xE0\xB9\x88 \\V[0]\n");
+    EXPECT_EQ(run({"--encoding", "windows-874", texts}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr("   1 | \xE0\xB8\x97\xE0\xB8\xB5\xE0\xB9\x88 \\V[0]\n"
+                                "     |   ^\n"));
+}
+
 TEST_F(CheckRun, WhatMsgfmtRejectsIsAnErrorWithFileAndLine) {
     const std::string po = file("de.po", std::string(utf8Header) +
                                              "msgid \"a\"\n"

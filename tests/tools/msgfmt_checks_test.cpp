@@ -111,6 +111,9 @@ TEST(MsgfmtChecks, ABadPluralFormsIsReportedAsMsgfmtCheckReportsIt) {
          "...but some messages have only one plural form", "nplurals = 2 but this message has only one plural form", ":15:"},
         {withPlurals("nplurals=1; plural=0;", coins), "...but some messages have 2 plural forms",
          "nplurals = 1 but this message has 2 plural forms", ":15:"},
+        // a number beyond 64 bits, as strtoul reads it
+        {withPlurals("nplurals=99999999999999999999; plural=n != 1;", coins), "...but some messages have only 2 plural forms",
+         "nplurals = 18446744073709551615 but this message has 2 plural forms", ":15:"},
         // blanks around '=': gettext finds neither attribute, and takes its default
         {withPlurals("nplurals = 2; plural=(n != 1);", coins), "message catalog has plural form translations...",
          "message catalog has plural form translations, but header entry lacks a \"nplurals=INTEGER\" attribute", ":15:"},
@@ -164,6 +167,10 @@ TEST(MsgfmtChecks, WhatGettextMakesOfAFileTheCheckerSays) {
          "duplicate message definition", ":8:1: error: duplicate message definition: the same msgid as on line 5"},
         {"a byte order mark", "\xEF\xBB\xBF" + utf8 + "msgid \"a\"\nmsgstr \"b\"\n", false, "syntax error",
          ":1:1: error: the file begins with a byte order mark"},
+        // gettext's own escape before a bracket: a control character, and no escape of the game
+        {"a one-backslash \\v before a bracket", utf8 + "msgid \"Gold \\\\v[12]\"\nmsgstr \"Gold \\v[12]\"\n", true, "",
+         ":6:14: warning: '\\v[12]' written with one backslash is gettext's escape '\\v', a control character, and the "
+         "game gets no escape; write '\\\\v[12]'"},
         // msgstr[0] empty: untranslated, whatever the other forms hold, and not checked
         {"an empty msgstr[0]",
          headerWith("text/plain; charset=UTF-8\\n\"\n\"Plural-Forms: nplurals=3; plural=n==1 ? 0 : n==2 ? 1 : 2;") +

@@ -360,6 +360,8 @@ struct PoReader::Lexer {
                 problem({line_, start - lineStart_ + before}, Finding::poEncoding,
                         tr("invalid control sequence: gettext knows \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", "
                            "octal \\NNN and hex \\xNN (to put a backslash into the text, write \\\\)"));
+            } else if (step == Step::escape) {
+                noteGettextEscapeBeforeBracket(rest, before, at, {line_, start - lineStart_ + before});
             }
         }
         end = start + at;
@@ -374,6 +376,23 @@ struct PoReader::Lexer {
         }
         if (into == nullptr) return;
         into->pieces.push_back({file_.substr(start, end - start), {line_, start - lineStart_}, offset});
+    }
+
+    // A one-letter escape of gettext right before '[', as '\\v[12]' written with one backslash:
+    // a control character and text to gettext, never the game's escape. Named, with what to write.
+    void noteGettextEscapeBeforeBracket(std::string_view rest, std::size_t escape, std::size_t after,
+                                        SourcePosition position) {
+        constexpr std::string_view letters = "abfnrtv";
+        if (after != escape + 2 || letters.find(rest[escape + 1]) == std::string_view::npos) return;
+        if (after + 1 >= rest.size() || rest[after] != '[' || rest[after + 1] < '0' || rest[after + 1] > '9') return;
+        constexpr std::size_t longestNumber = 12;
+        const std::size_t closing = rest.substr(after, longestNumber).find(']');
+        const std::string_view written = rest.substr(escape, closing == std::string_view::npos ? 2 : 2 + closing + 1);
+        problem(position, Finding::poEncoding,
+                trf("'%1$s' written with one backslash is gettext's escape '\\%2$s', a control character, and the game "
+                    "gets no escape; write '\\%3$s'",
+                    {std::string(written), std::string(1, rest[escape + 1]), std::string(written)}),
+                PoProblem::Severity::warning);
     }
 
     // Where the run of characters from `at` that decode as they stand ends: at a quote, a

@@ -120,7 +120,8 @@ TEST(MsgfmtChecks, ABadPluralFormsIsReportedAsMsgfmtCheckReportsIt) {
         {withPlurals("nplurals=2; plural = (n != 1);", coins), "message catalog has plural form translations...",
          "message catalog has plural form translations, but header entry lacks a \"plural=EXPRESSION\" attribute", ":15:"},
     };
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quillfold-msgfmt-plural.po";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quillfold-msgfmt-plural-" + std::to_string(getpid()) + ".po");
     for (const Case& check : cases) {
         std::ofstream(file, std::ios::binary) << check.file;
         const MsgfmtVerdict msgfmt = msgfmtCheck(file);
@@ -167,6 +168,14 @@ TEST(MsgfmtChecks, WhatGettextMakesOfAFileTheCheckerSays) {
          "duplicate message definition", ":8:1: error: duplicate message definition: the same msgid as on line 5"},
         {"a byte order mark", "\xEF\xBB\xBF" + utf8 + "msgid \"a\"\nmsgstr \"b\"\n", false, "syntax error",
          ":1:1: error: the file begins with a byte order mark"},
+        // a byte the charset lacks and Windows' wider code page holds: the name of that code page
+        {"CP874 under a TIS-620 header", headerWith("text/plain; charset=TIS-620") + "msgid \"a\"\nmsgstr \"\xA1\x85\"\n",
+         false, "invalid multibyte sequence",
+         ":6:10: error: invalid multibyte sequence: the byte 0x85 is no character of TIS-620 (it is a character of "
+         "Windows' code page CP874: for a file in that code page, name it CP874 in the header)"},
+        {"CP1255 under an ISO-8859-8 header", headerWith("text/plain; charset=ISO-8859-8") + "msgid \"a\"\nmsgstr \"\xE0\xC0\"\n",
+         false, "invalid multibyte sequence", ":6:10: error: invalid multibyte sequence: the byte 0xC0 is no character of "
+         "ISO-8859-8 (it is a character of Windows' code page CP1255: for a file in that code page, name it CP1255"},
         // gettext's own escape before a bracket: a control character, and no escape of the game
         {"a one-backslash \\v before a bracket", utf8 + "msgid \"Gold \\\\v[12]\"\nmsgstr \"Gold \\v[12]\"\n", true, "",
          ":6:14: warning: '\\v[12]' written with one backslash is gettext's escape '\\v', a control character, and the "
@@ -213,7 +222,8 @@ TEST(MsgfmtChecks, APluralFormMayLeaveOutTheNumberWhereMsgfmtCheckLetsItLeaveOut
         {"Japanese", "nplurals=1; plural=0;", 1},
         {"Arabic", "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;", 6},
     };
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quillfold-msgfmt-forms.po";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quillfold-msgfmt-forms-" + std::to_string(getpid()) + ".po");
     const auto entry = [](std::size_t forms, std::size_t dropped, std::string_view number) {
         std::string text = "#, c-format\nmsgid \"" + std::string(number) + " coin\"\nmsgid_plural \"" +
                            std::string(number) + " coins\"\n";

@@ -438,5 +438,29 @@ TEST_F(MessageWindowRun, CompareMeasuresTheTranslationAndJsonCarriesTheWarning) 
     EXPECT_THAT(findings[1]["message"].get<std::string>(), HasSubstr("2 lines, but"));
 }
 
+// A message's window warnings come after its other findings, the comparison's too, in text and JSON.
+TEST_F(MessageWindowRun, TheWindowsWarningsFollowTheTranslationsFindings) {
+    const std::string po = file("de.po",
+                                "msgid \"\"\n"
+                                "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                "\n"
+                                "msgid \"Gold \\\\V[12]\"\n"
+                                "msgstr \"Gold und noch mehr Gold \\\\V[13]\"\n");
+    const std::string translated = file("de.txt", "Gold und noch mehr Gold \\V[13]\n");
+    const std::string original = file("en.txt", "Gold \\V[12]\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--width", "10", po}, std::vector<std::string>{"--width", "10", "--compare", original, translated}}) {
+        std::vector<std::string> json = arguments;
+        json.insert(json.begin(), "--format=json");
+        EXPECT_EQ(run(json), exitFindings);
+        const nlohmann::json findings = nlohmann::json::parse(out_);
+        ASSERT_EQ(findings.size(), 3u) << out_;  // the change, its note, the window
+        EXPECT_EQ(findings[0]["name"], "escape-changed");
+        EXPECT_EQ(findings[2]["name"], "window-width");
+        EXPECT_EQ(run(arguments), exitFindings);
+        EXPECT_LT(out_.find("[escape-changed]"), out_.find("[window-width]")) << out_;
+    }
+}
+
 }  // namespace
 }  // namespace quillfold::check

@@ -128,12 +128,13 @@ public:
             ++messages_;
             const SourcePosition start = translatedLines[index].startPosition();
             messageStart_ = findings_.gathered();
-            MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])});
+            MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])}, MessageUse::shown, true);
             withStatelessCheck(check);
             if (index < originals.size()) {
                 if (openRecord()) openRecord()->original = game_.toUtf8Text(originals[index].sources.front().text);
                 compare(original, originals[index], translated, check, start, false);
             }
+            finishMessage(translated, check, MessageUse::shown);
             closeRecord();
         }
         if (originalLines.size() != translatedLines.size()) {
@@ -299,11 +300,12 @@ private:
             if (translation.bytes.empty()) continue;
             const PoText text(translation, charset, game_, unrepresentable);
             // A fuzzy entry's msgstr is checked as the game will show it once it is unfuzzied.
-            MessageCheck check =
-                checkMessage(file, split(text, translation), entry.fuzzy ? MessageUse::measured : MessageUse::shown);
+            const MessageUse use = entry.fuzzy ? MessageUse::measured : MessageUse::shown;
+            MessageCheck check = checkMessage(file, split(text, translation), use, true);
             describeEntry(entry, charset, entry.originalPlural ? std::optional<std::size_t>(index) : std::nullopt);
             // msgfmt -c leaves fuzzy entries out: their escapes are checked, not compared.
             if (entry.fuzzy) {
+                finishMessage(file, check, use);
                 closeRecord();
                 continue;
             }
@@ -312,6 +314,7 @@ private:
             const MessageCheck& compared = comparedOriginal(original, originalPlural, check, oneNumber);
             uncompared = uncompared || (!showsOriginal && compared.incomparable());
             compare(file, compared, file, check, translation.start(), oneNumber);
+            finishMessage(file, check, use);
             closeRecord();
         }
         // An entry the game shows untranslated: its originals are what the player sees.
@@ -387,7 +390,10 @@ private:
         return messageLines(whole);
     }
 
-    MessageCheck checkMessage(const InputFile& file, std::vector<SourceText> sources, MessageUse use = MessageUse::shown) {
+    // `comparedAfter`: the message is a translation, compared next; its window and preview come
+    // after that comparison's findings (finishMessage).
+    MessageCheck checkMessage(const InputFile& file, std::vector<SourceText> sources, MessageUse use = MessageUse::shown,
+                              bool comparedAfter = false) {
         MessageCheck check;
         check.sources = std::move(sources);
         for (const SourceText& source : check.sources) {
@@ -403,12 +409,17 @@ private:
                 }
             }
         }
-        // What is previewed is what the player sees, and so what must fit the window.
+        if (!comparedAfter) finishMessage(file, check, use);
+        if (use == MessageUse::shown || use == MessageUse::measured) keepRecord(file, check);
+        return check;
+    }
+
+    // The message's window and preview, after its other findings. What is previewed is what the
+    // player sees, and so what must fit the window.
+    void finishMessage(const InputFile& file, const MessageCheck& check, MessageUse use) {
         const bool measured = use == MessageUse::shown || use == MessageUse::measured;
         if (measured && window_.measures() && !check.failed()) measureWindow(file, check);
         if (use == MessageUse::shown && preview_) preview(file, check);
-        if (measured) keepRecord(file, check);
-        return check;
     }
 
     // == The records of the messages the player sees (ReportForm::records) ==

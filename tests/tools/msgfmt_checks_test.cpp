@@ -176,6 +176,9 @@ TEST(MsgfmtChecks, WhatGettextMakesOfAFileTheCheckerSays) {
         {"CP1255 under an ISO-8859-8 header", headerWith("text/plain; charset=ISO-8859-8") + "msgid \"a\"\nmsgstr \"\xE0\xC0\"\n",
          false, "invalid multibyte sequence", ":6:10: error: invalid multibyte sequence: the byte 0xC0 is no character of "
          "ISO-8859-8 (it is a character of Windows' code page CP1255: for a file in that code page, name it CP1255"},
+        // gettext 0.21's own fault: its CP1255 converter aborts on a Hebrew letter
+        {"a Hebrew letter under CP1255", headerWith("text/plain; charset=cp1255") + "msgid \"a\"\nmsgstr \"\xF9\xEC\xE5\xED\"\n",
+         false, "", ":6:9: warning: gettext 0.21 stops on this file with \"Aborted\""},
         // gettext's own escape before a bracket: a control character, and no escape of the game
         {"a one-backslash \\v before a bracket", utf8 + "msgid \"Gold \\\\v[12]\"\nmsgstr \"Gold \\v[12]\"\n", true, "",
          ":6:14: warning: '\\v[12]' written with one backslash is gettext's escape '\\v', a control character, and the "

@@ -181,6 +181,7 @@ struct PoReader::Lexer {
     bool obsoleteLine_ = false;
     bool started_ = false;
     bool loneCrReported_ = false;
+    bool cp1255LetterReported_ = false;
     bool loneCrInCommentReported_ = false;
     std::optional<Token> pending_;
     std::vector<PoProblem>* problems_ = nullptr;
@@ -365,6 +366,7 @@ struct PoReader::Lexer {
             }
         }
         end = start + at;
+        noteCp1255Letter(rest.substr(0, at), start);
         if (!closed) {
             problem(quote, Finding::poSyntax,
                     lineEnd == std::string_view::npos && start + at >= file_.size()
@@ -376,6 +378,27 @@ struct PoReader::Lexer {
         }
         if (into == nullptr) return;
         into->pieces.push_back({file_.substr(start, end - start), {line_, start - lineStart_}, offset});
+    }
+
+    // gettext 0.21 aborts on a file whose header names CP1255 as soon as a string holds a Hebrew
+    // letter (its converter holds a letter back for the points that may follow it): msgfmt, msgcat
+    // and msgmerge end without output. Said once a file, at the first such letter.
+    void noteCp1255Letter(std::string_view inside, std::size_t start) {
+        // gettext's name, in any case: another spelling is read byte by byte, and is not converted
+        std::string name = reader_.charsetName_;
+        for (char& byte : name) byte = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+        if (cp1255LetterReported_ || name != "CP1255") return;
+        const auto held = [](char byte) {
+            const auto value = static_cast<unsigned char>(byte);
+            return (value >= 0xD4 && value <= 0xD6) || (value >= 0xE0 && value <= 0xFA);
+        };
+        const auto letter = std::find_if(inside.begin(), inside.end(), held);
+        if (letter == inside.end()) return;
+        cp1255LetterReported_ = true;
+        problem({line_, start - lineStart_ + static_cast<std::size_t>(letter - inside.begin())}, Finding::poEncoding,
+                tr("gettext 0.21 stops on this file with \"Aborted\": its converter of CP1255 fails on the Hebrew "
+                   "letters; save the file as UTF-8 and name it charset=UTF-8 in the header"),
+                PoProblem::Severity::warning);
     }
 
     // A one-letter escape of gettext right before '[', as '\\v[12]' written with one backslash:

@@ -72,7 +72,7 @@ po=bench-ja-$entries.po
 if [ "$entries" = long ]; then
   longEntry 27400 bench-long-1mb.po bench-long-1mb.txt  # a msgstr of 1 MB, 54,800 escapes
   longEntry 136000 bench-long-10mb.po                   # 10 MB, 272,000 escapes in each string
-elif [ ! -s "$po" ]; then
+elif [ "$entries" != nested ] && [ ! -s "$po" ]; then
   awk -v entries="$entries" 'BEGIN {
     print "msgid \"\""; print "msgstr \"\""
     print "\"Project-Id-Version: bench\\n\""; print "\"PO-Revision-Date: 2026-01-01 00:00+0900\\n\""

@@ -217,7 +217,8 @@ std::string usageText(const std::string& defaultEncoding) {
               "by byte, as msgfmt reads it, in the code page or charset of that name (a name that neither\n"
               "knows, in the game's code page).\n") +
            "\n" + tr("Charsets read only in a PO file's header (not for --encoding):\n") + poCharsetNames() + "\n" +
-           tr("Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error.\n");
+           tr("Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error,\n"
+              "3 when out of memory.\n");
 }
 
 std::string languageNames() {

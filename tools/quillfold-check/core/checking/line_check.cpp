@@ -165,10 +165,10 @@ std::size_t characterEnd(std::string_view text, std::size_t at, const expansion:
     return at + (leadBytes.isLead(text[at]) && at + 1 < text.size() ? 2 : 1);
 }
 
-// The first character `wanted` at or after `from` in `text`, whose characters begin at 0, or npos.
-std::size_t findCharacter(std::string_view text, std::size_t from, char wanted, const expansion::LeadBytes& leadBytes) {
+// The first character `wanted` of `text`, whose characters begin at 0, or npos.
+std::size_t findCharacter(std::string_view text, char wanted, const expansion::LeadBytes& leadBytes) {
     for (std::size_t at = 0; at < text.size(); at = characterEnd(text, at, leadBytes)) {
-        if (at >= from && text[at] == wanted) return at;
+        if (text[at] == wanted) return at;
     }
     return std::string_view::npos;
 }
@@ -262,7 +262,7 @@ public:
         Diagnostic diagnostic{Diagnostic::Severity::error, findingOf(error.kind()), origin.column,
                               gameErrorMessage(error.kind()), {}, {}};
         // the escape up to its ']', or as far as the line goes
-        const std::size_t closing = findCharacter(modelFrom(at), 0, ']', leadBytes_);
+        const std::size_t closing = findCharacter(modelFrom(at), ']', leadBytes_);
         diagnostic.escape = written(at, at, closing == std::string_view::npos ? model_.size() - at : closing + 1);
         const char codeLetter = byteAt(at + 1);
         const char opening = byteAt(at + 2);

@@ -1,8 +1,9 @@
 # The release package: `cmake --build --preset windows --target package` writes
 # Quillfold-<version>-win32.zip into the build folder. It holds one folder of that name with
 # Quillfold.dll, quillfold-check.exe, quillfold-check.html (the checker in a browser), the
-# manuals for game authors and translators (README.md in English, README.ja.md in Japanese,
-# and each as an HTML page) with their picture of the error dialog, the demo
+# manuals for game authors and translators (in English and in Japanese: the readme, README.md
+# and README.ja.md, and the full reference, REFERENCE.md and REFERENCE.ja.md, each also as an
+# HTML page) with their pictures of the error dialog, the demo
 # game's texts that their checker examples run on, LICENSE, CHANGELOG.md and SHA256SUMS, the
 # SHA-256 of every other file of the package.
 #
@@ -16,29 +17,35 @@
 # The texts as a game author on Windows reads them, with CR LF line ends
 # (cmake/release_texts.cmake).
 set(release_texts_dir ${PROJECT_BINARY_DIR}/release_texts)
-set(release_texts ${release_texts_dir}/README.md ${release_texts_dir}/README.ja.md ${release_texts_dir}/LICENSE
-    ${release_texts_dir}/CHANGELOG.md)
+set(manuals README README.ja REFERENCE REFERENCE.ja)
+set(release_texts ${release_texts_dir}/LICENSE ${release_texts_dir}/CHANGELOG.md)
+set(manual_sources)
+foreach(manual ${manuals})
+  list(APPEND release_texts ${release_texts_dir}/${manual}.md)
+  list(APPEND manual_sources ${PROJECT_SOURCE_DIR}/docs/manual/${manual}.md)
+endforeach()
+set(manual_pictures ${PROJECT_SOURCE_DIR}/docs/dialog.png ${PROJECT_SOURCE_DIR}/docs/dialog-ja.png
+    ${PROJECT_SOURCE_DIR}/docs/page.png ${PROJECT_SOURCE_DIR}/docs/page-ja.png)
 add_custom_command(
   OUTPUT ${release_texts}
   COMMAND ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR} -D OUTPUT_DIR=${release_texts_dir}
           -P ${PROJECT_SOURCE_DIR}/cmake/release_texts.cmake
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/manual/README.md ${PROJECT_SOURCE_DIR}/docs/manual/README.ja.md
-          ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+  DEPENDS ${manual_sources} ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
           ${PROJECT_SOURCE_DIR}/cmake/release_texts.cmake
   COMMENT "Writing the release package's texts"
   VERBATIM)
 add_custom_target(quillfold_release_texts ALL DEPENDS ${release_texts})
 
-# Each manual also as an HTML page (README.html, README.ja.html), which a double-click opens in
+# Each manual also as an HTML page (README.html, REFERENCE.ja.html, ...), which a double-click opens in
 # the browser where Windows has no program for .md files: cmark-gfm turns the Markdown into
 # HTML, cmake/write_manual_html.py makes it one page with its picture inline
 # (scripts/setup.sh installs both). Building the DLL alone needs neither.
 find_program(QUILLFOLD_PYTHON NAMES python3 python)
 find_program(QUILLFOLD_CMARK_GFM NAMES cmark-gfm)
 set(release_pages)
-foreach(manual README README.ja)
+foreach(manual ${manuals})
   set(language en)
-  if(manual STREQUAL "README.ja")
+  if(manual MATCHES "\\.ja$")
     set(language ja)
   endif()
   set(page ${release_texts_dir}/${manual}.html)
@@ -52,8 +59,7 @@ foreach(manual README README.ja)
   add_custom_command(
     OUTPUT ${page}
     COMMAND ${write_page}
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/manual/${manual}.md ${PROJECT_SOURCE_DIR}/docs/dialog.png
-            ${PROJECT_SOURCE_DIR}/docs/page.png ${PROJECT_SOURCE_DIR}/docs/page-ja.png
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/manual/${manual}.md ${manual_pictures}
             ${PROJECT_SOURCE_DIR}/cmake/write_manual_html.py
     COMMENT "Writing the manual's page ${manual}.html"
     VERBATIM)
@@ -67,10 +73,9 @@ add_custom_target(quillfold_release_pages ${pages_in_all} DEPENDS ${release_page
 
 install(PROGRAMS $<TARGET_FILE:Quillfold> DESTINATION .)
 install(FILES ${release_texts} ${release_pages} DESTINATION .)
-# The manuals' pictures, where their links point: the error dialog, and the demo in
-# quillfold-check.html (in English and in Japanese).
-install(FILES ${PROJECT_SOURCE_DIR}/docs/dialog.png ${PROJECT_SOURCE_DIR}/docs/page.png ${PROJECT_SOURCE_DIR}/docs/page-ja.png
-        DESTINATION docs)
+# The manuals' pictures, where their links point: the error dialog on an English and on a
+# Japanese Windows, and the demo in quillfold-check.html (in English and in Japanese).
+install(FILES ${manual_pictures} DESTINATION docs)
 # The texts of the manuals' quillfold-check examples.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/demo-texts DESTINATION docs)
 

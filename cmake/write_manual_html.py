@@ -6,6 +6,7 @@ the page is made whole here: UTF-8 with its charset declared, a stylesheet inlin
 given the anchor the manuals' own links use (as GitHub makes them, anchorOf in
 tests/manual/manual_reader.cpp), links to a manual in Markdown turned into links to its page,
 and each picture of the package inline as a data: URI, so that the page needs nothing beside it.
+A code block wraps its long lines, as a console window does, rather than scroll sideways.
 The same Markdown gives the same bytes.
 
 usage: write_manual_html.py <cmark-gfm> <manual.md> <package root> <language> <output.html>
@@ -21,7 +22,8 @@ import subprocess
 import sys
 
 # Manuals in Markdown that have a page of their own in the zip, by the page.
-PAGES = {"README.md": "README.html", "README.ja.md": "README.ja.html"}
+PAGES = {"README.md": "README.html", "README.ja.md": "README.ja.html",
+         "REFERENCE.md": "REFERENCE.html", "REFERENCE.ja.md": "REFERENCE.ja.html"}
 
 STYLE = """
 body { max-width: 52em; margin: 2em auto; padding: 0 1em; line-height: 1.7; color: #222;
@@ -30,7 +32,8 @@ h1, h2, h3 { line-height: 1.3; }
 h2 { border-bottom: 1px solid #ccc; padding-bottom: .2em; margin-top: 2em; }
 code, pre { font-family: Consolas, "MS Gothic", "Osaka-Mono", monospace; font-size: 95%; }
 code { background: #f3f3f3; padding: 0 .2em; border-radius: 3px; }
-pre { background: #f6f6f6; border: 1px solid #ddd; padding: .7em; overflow-x: auto; line-height: 1.4; }
+pre { background: #f6f6f6; border: 1px solid #ddd; padding: .7em; line-height: 1.4;
+      white-space: pre-wrap; overflow-wrap: anywhere; }
 pre code { background: none; padding: 0; }
 table { border-collapse: collapse; margin: 1em 0; }
 th, td { border: 1px solid #ccc; padding: .3em .6em; vertical-align: top; }

@@ -75,7 +75,8 @@ std::string lowerCase(std::string text) {
 
 class Failures {
 public:
-    void add(std::size_t line, std::string what) { list_.push_back({line, std::move(what)}); }
+    void add(std::size_t line, std::string what) { list_.push_back({line, std::move(what), false}); }
+    void lack(std::string what) { list_.push_back({0, std::move(what), true}); }
     [[nodiscard]] std::vector<Failure> take() { return std::move(list_); }
 
 private:
@@ -269,8 +270,8 @@ void readGameValues(Run& run) {
         return !candidate.header.empty() && candidate.header[0] == language.gameValuesHeader;
     });
     if (table == run.manual.tables.end()) {
-        run.failures.add(
-            0, "no table of the examples' game values (its first heading '" + language.gameValuesHeader + "')");
+        run.failures.lack("no table of the examples' game values (its first heading '" + language.gameValuesHeader +
+                          "')");
         return;
     }
     const auto store = [&](const std::string& key, const Piece& piece, const std::string& utf8) {
@@ -421,6 +422,10 @@ void checkEscapeTable(Run& run) {
         }
     }
     const auto name = [](char letter) { return std::string("`\\") + letter + "[n]`"; };
+    if (listed.empty() && !lineBreak) {
+        run.failures.lack("no table of escapes");
+        return;
+    }
     const std::set<char> meaningful = lettersWithMeaning();
     for (const char letter : meaningful) {
         if (!listed.contains(letter)) run.failures.add(0, "the table of escapes lacks " + name(letter));
@@ -456,6 +461,10 @@ void checkErrorTable(Run& run) {
                 }
             }
         }
+    }
+    if (listed.empty()) {
+        run.failures.lack("no table of the game's errors");
+        return;
     }
     for (const EscapeError::Kind kind : errorKinds) {
         if (!listed.contains(kind)) run.failures.add(0, "the table of errors lacks '" + errorText(kind) + "'");
@@ -493,9 +502,9 @@ void checkDialogs(Run& run) {
                                              run.encoding.name() + " --\n" + drawn);
         }
     }
-    if (!found) run.failures.add(0, "no block shows the dialog's text");
+    if (!found) run.failures.lack("no block shows the dialog's text");
     if (found && !foundDrawn) {
-        run.failures.add(0, "no block shows the dialog as a Windows of code page " + run.encoding.name() +
+        run.failures.lack("no block shows the dialog as a Windows of code page " + run.encoding.name() +
                                 " draws it:\n" + drawn);
     }
 }
@@ -531,7 +540,7 @@ void checkGameStates(Run& run) {
 void checkLimits(Run& run) {
     for (const std::string& statement : run.setting.language->limitStatements) {
         if (run.manual.text.find(statement) == std::string::npos) {
-            run.failures.add(0, "the manual does not say \"" + statement + "\", the limit as shipped");
+            run.failures.lack("the manual does not say \"" + statement + "\", the limit as shipped");
         }
     }
 }
@@ -576,7 +585,7 @@ void checkWindowsDefaults(Run& run, const TableRow& row, const std::string& code
 void checkCodePageTable(Run& run) {
     const Table* table = tableWithHeading(run, "`--encoding`");
     if (table == nullptr) {
-        run.failures.add(0, "no table of code pages (its first heading `--encoding`)");
+        run.failures.lack("no table of code pages (its first heading `--encoding`)");
         return;
     }
     std::set<std::string> listed;
@@ -610,7 +619,7 @@ void checkCodePageTable(Run& run) {
 void checkPoCharsetTable(Run& run) {
     const Table* table = tableWithHeading(run, "`charset=`");
     if (table == nullptr) {
-        run.failures.add(0, "no table of the charsets only PO files use (its first heading `charset=`)");
+        run.failures.lack("no table of the charsets only PO files use (its first heading `charset=`)");
         return;
     }
     const std::vector<std::string> known = canonicalNames(check::poCharsetNames());
@@ -718,8 +727,8 @@ void checkFindingsTable(Run& run) {
         }
     }
     if (rows == 0) {
-        run.failures.add(0, "no table of findings (its first heading '" + language.findingsHeader +
-                                "', or a list of lines with their findings as sub-items)");
+        run.failures.lack("no table of findings (its first heading '" + language.findingsHeader +
+                          "', or a list of lines with their findings as sub-items)");
     }
 }
 
@@ -911,7 +920,7 @@ void checkPromptRuns(Run& run) {
             checkPromptRun(run, prompt, lastStatus);
         }
     }
-    if (count == 0) run.failures.add(0, "no command-prompt run of quillfold-check");
+    if (count == 0) run.failures.lack("no command-prompt run of quillfold-check");
 }
 
 // ---- The manual's form: tables a window shows, paragraphs that previews join without a blank ----
@@ -926,6 +935,33 @@ void checkTableWidths(Run& run) {
                                                 std::to_string(run.setting.widestTable) + ": write it as a list");
             }
         }
+    }
+}
+
+// Code blocks a reader's window shows whole, without scrolling sideways. A command-prompt run
+// may be exempt: its lines are the console's, as the program prints them.
+void checkBlockWidths(Run& run) {
+    if (run.setting.widestBlock == 0) return;
+    for (const Block& block : run.manual.blocks) {
+        if (run.setting.runsAnyWidth && !promptRunsOf(block).empty()) continue;
+        for (const Piece& line : block.lines) {
+            const std::size_t columns = columnsOf(line.text);
+            if (columns > run.setting.widestBlock) {
+                run.failures.add(line.line, "the code block's line is " + std::to_string(columns) +
+                                                " columns wide, wider than " + std::to_string(run.setting.widestBlock));
+            }
+        }
+    }
+}
+
+// A readme of a few screens: its characters, each code point one.
+void checkLength(Run& run) {
+    if (run.setting.longestText == 0) return;
+    const std::size_t characters = static_cast<std::size_t>(std::count_if(
+        run.manual.text.begin(), run.manual.text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+    if (characters > run.setting.longestText) {
+        run.failures.add(0, "the text holds " + std::to_string(characters) + " characters, more than " +
+                                std::to_string(run.setting.longestText));
     }
 }
 
@@ -977,7 +1013,7 @@ void checkFindingNames(Run& run) {
     const auto heading = std::find_if(run.manual.headings.begin(), run.manual.headings.end(),
                                       [&](const Piece& piece) { return trimmedText(piece.text) == language.namesHeading; });
     if (heading == run.manual.headings.end()) {
-        run.failures.add(0, "no section " + shown(language.namesHeading) + " listing the findings' names");
+        run.failures.lack("no section " + shown(language.namesHeading) + " listing the findings' names");
         return;
     }
     static const std::regex item(R"(^- `([a-z0-9-]+)`: (.*)$)");
@@ -1032,7 +1068,7 @@ std::vector<Failure> checkManual(const Manual& manual, const ManualSetting& sett
     if (!encoding) return {{0, "the code page " + setting.codePage + " is unknown"}};
     Run run{manual, setting, *encoding, {}, {}};
     readGameValues(run);
-    if (manual.chains.empty()) run.failures.add(0, "no example of the form `line` \xE2\x86\x92 `shown`");
+    if (manual.chains.empty()) run.failures.lack("no example of the form `line` \xE2\x86\x92 `shown`");
     for (const Chain& chain : manual.chains) checkChain(run, chain, chain.input.text);
     checkEscapeTable(run);
     checkErrorTable(run);
@@ -1047,6 +1083,8 @@ std::vector<Failure> checkManual(const Manual& manual, const ManualSetting& sett
     checkFindingNames(run);
     checkAnchors(run);
     checkTableWidths(run);
+    checkBlockWidths(run);
+    checkLength(run);
     checkParagraphLines(run);
     if (manual.headings.empty() || manual.headings[0].text.find(setting.version) == std::string::npos) {
         run.failures.add(manual.headings.empty() ? 0 : manual.headings[0].line,

@@ -48,11 +48,17 @@ struct ManualSetting {
     std::string version;                   // of the release, which names the zip's folder
     std::ostream* printOutputs = nullptr;  // when set, each checker run's actual output goes here
     std::size_t widestTable = 0;           // the columns a table's line may take; 0: any
+    std::size_t widestBlock = 0;           // the columns a code block's line may take; 0: any
+    bool runsAnyWidth = false;             // the lines of command-prompt runs exempt from widestBlock
+    std::size_t longestText = 0;           // the characters the whole text may hold; 0: any
 };
 
 struct Failure {
     std::size_t line = 0;
     std::string what;
+    // A kind of example this document lacks, which another document of the same language may
+    // hold: a language's documents fail only on what all of them lack.
+    bool absence = false;
 };
 
 std::vector<Failure> checkManual(const Manual& manual, const ManualSetting& setting);

@@ -117,6 +117,22 @@ std::vector<Piece> anchorsOf(const Piece& line) {
     return anchors;
 }
 
+// The links "](FILE.md#target)" on a line, to a section of another document.
+std::vector<std::pair<std::string, Piece>> otherAnchorsOf(const Piece& line) {
+    static constexpr std::string_view markdown = ".md#";
+    std::vector<std::pair<std::string, Piece>> links;
+    for (std::size_t at = line.text.find("]("); at != std::string::npos; at = line.text.find("](", at + 1)) {
+        const std::size_t end = line.text.find(')', at);
+        const std::size_t hash = line.text.find(markdown, at);
+        if (end == std::string::npos || hash == std::string::npos || hash > end) continue;
+        const std::size_t start = at + 2;
+        const std::size_t target = hash + markdown.size();
+        links.emplace_back(line.text.substr(start, hash + 3 - start),
+                           Piece{line.text.substr(target, end - target), line.offset + target, line.line});
+    }
+    return links;
+}
+
 // Punctuation that anchors leave out, beyond ASCII's: CJK symbols and full-width forms.
 bool isWidePunctuation(char32_t codePoint) {
     return (codePoint >= 0x3000 && codePoint <= 0x303F) || codePoint == 0x30FB ||
@@ -154,6 +170,7 @@ bool isSeparatorRow(std::string_view line) {
 void readLine(Manual& manual, const Piece& line) {
     for (Chain& chain : chainsOf(manual.text, line)) manual.chains.push_back(std::move(chain));
     for (Piece& anchor : anchorsOf(line)) manual.anchors.push_back(std::move(anchor));
+    for (auto& link : otherAnchorsOf(line)) manual.otherAnchors.push_back(std::move(link));
 }
 
 }  // namespace
@@ -188,6 +205,25 @@ std::string anchorOf(const std::string& heading) {
     return anchor;
 }
 
+std::string proseOf(const Manual& manual) {
+    std::string prose;
+    bool inBlock = false;
+    for (const Piece& line : linesOf(manual.text)) {
+        if (trimmed(line.text).starts_with(fence)) {
+            inBlock = !inBlock;
+            continue;
+        }
+        if (inBlock) continue;
+        bool inCode = false;
+        for (const char byte : line.text) {
+            if (byte == '`') inCode = !inCode;
+            else if (!inCode) prose += byte;
+        }
+        prose += '\n';
+    }
+    return prose;
+}
+
 std::size_t columnsOf(const std::string& utf8) {
     std::size_t columns = 0;
     for (std::size_t at = 0; at < utf8.size();) columns += check::isEastAsianWide(codePointAt(utf8, at)) ? 2u : 1u;
@@ -215,7 +251,7 @@ std::string plainText(const Cell& cell) {
 }
 
 Manual readManual(std::string name, std::string text) {
-    Manual manual{std::move(name), std::move(text), {}, {}, {}, {}, {}};
+    Manual manual{std::move(name), std::move(text), {}, {}, {}, {}, {}, {}};
     const std::vector<Piece> lines = linesOf(manual.text);
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const Piece& line = lines[index];

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillfold::manual {
@@ -65,6 +66,8 @@ struct Manual {
     std::vector<Block> blocks;
     std::vector<Piece> headings;  // their texts, without the leading '#'s
     std::vector<Piece> anchors;   // the targets of links "](#target)" within the manual
+    // The links to a section of another document, "](FILE.md#target)": the file, and the target.
+    std::vector<std::pair<std::string, Piece>> otherAnchors;
 };
 
 Manual readManual(std::string name, std::string text);
@@ -82,6 +85,9 @@ std::string plainText(const Cell& cell);
 // Whether a table lists the checker's findings: a list of lines, each with its finding, which
 // begins with the untranslated keyword "error: ", "warning: " or "note: ".
 bool listsFindings(const Table& table);
+
+// The text outside code: each line that is no fenced block's, without its code spans.
+std::string proseOf(const Manual& manual);
 
 // The columns a line takes in a window of a fixed-width font: two for an East Asian wide one.
 std::size_t columnsOf(const std::string& utf8);

@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <set>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -98,12 +101,18 @@ struct ManualFile {
     const Language* language;
     const char* codePage;     // of the game its examples are written for
     std::size_t widestTable;  // columns of a table's line, as a reader's window shows it; 0: any
+    bool reference;           // the checker's full reference; else the readme of a few screens
+    std::size_t longestText;  // characters; 0: any
 };
 
-// The Japanese manual's wide tables are lists: a window of 80 columns shows each table whole.
+// Code blocks fit a window of 80 columns; the reference's command-prompt runs show the console's
+// lines as the program prints them. The Japanese manuals' wide tables are lists.
+constexpr std::size_t widestBlock = 80;
 const ManualFile manuals[] = {
-    {"docs/manual/README.md", "README.md", &english, "windows-1252", 0},
-    {"docs/manual/README.ja.md", "README.ja.md", &japanese, "shift_jis", 80},
+    {"docs/manual/README.md", "README.md", &english, "windows-1252", 0, false, 0},
+    {"docs/manual/REFERENCE.md", "REFERENCE.md", &english, "windows-1252", 0, true, 0},
+    {"docs/manual/README.ja.md", "README.ja.md", &japanese, "shift_jis", 80, false, 8000},
+    {"docs/manual/REFERENCE.ja.md", "REFERENCE.ja.md", &japanese, "shift_jis", 80, true, 0},
 };
 
 std::string contentsOf(const std::filesystem::path& path) {
@@ -115,7 +124,7 @@ std::string contentsOf(const std::filesystem::path& path) {
 
 ManualSetting settingFor(const ManualFile& file, std::ostream* print) {
     return {file.language, file.codePage, sourceDir / "docs" / "demo-texts", QUILLFOLD_EXPECTED_VERSION, print,
-            file.widestTable};
+            file.widestTable, widestBlock, file.reference, file.longestText};
 }
 
 // A change to one example of the manual's text, which the check must notice.
@@ -255,6 +264,16 @@ std::vector<Mutation> mutationsOf(const Manual& manual, const ManualFile& file, 
         mutations.push_back({"the first table's width", line.offset + line.text.size(), 0,
                              std::string(file.widestTable, '-')});
     }
+    if (file.longestText > 0) {
+        mutations.push_back({"the text's length", manual.text.size(), 0, std::string(file.longestText, '-')});
+    }
+    // A block that is no command-prompt run, its first line widened past the window.
+    const auto plain = std::find_if(manual.blocks.begin(), manual.blocks.end(), [](const Block& block) {
+        return !block.lines.empty() && block.language != "json" && !block.lines[0].text.starts_with("C:\\");
+    });
+    if (need(plain != manual.blocks.end(), "a code block")) {
+        mutations.push_back(appendTo("the first code block's width", plain->lines[0], std::string(widestBlock, '-')));
+    }
     // A sentence of Japanese, its paragraph broken after its first full stop.
     const std::string fullStop = "\xE3\x80\x82";  // 。
     for (std::size_t at = manual.text.find(fullStop); at != std::string::npos;
@@ -271,27 +290,136 @@ std::vector<Mutation> mutationsOf(const Manual& manual, const ManualFile& file, 
     return mutations;
 }
 
+// What all of a language's documents lack, each once.
+std::vector<std::string> lackedByAll(const std::map<std::string, std::vector<std::string>>& lacks, std::size_t documents) {
+    std::map<std::string, std::size_t> count;
+    for (const auto& [document, lacked] : lacks) {
+        for (const std::string& what : std::set<std::string>(lacked.begin(), lacked.end())) ++count[what];
+    }
+    std::vector<std::string> all;
+    for (const auto& [what, times] : count) {
+        if (times == documents) all.push_back(what);
+    }
+    return all;
+}
+
 TEST(Manual, EveryExampleIsWhatTheShippedFilesDo) {
     const char* print = std::getenv("QUILLFOLD_MANUAL_OUTPUT");
     std::ostream* printOutputs = print != nullptr && *print != '\0' ? &std::cout : nullptr;
-    for (const ManualFile& file : manuals) {
-        const std::string text = contentsOf(sourceDir / file.path);
-        ASSERT_FALSE(text.empty()) << file.path << " cannot be read";
-        const Manual manual = readManual(file.zipName, text);
-        for (const Failure& failure : checkManual(manual, settingFor(file, printOutputs))) {
-            ADD_FAILURE() << file.path << ":" << failure.line << ": " << failure.what;
+    for (const Language* language : {&english, &japanese}) {
+        std::map<std::string, std::vector<std::string>> absent;   // kinds of examples, by document
+        std::map<std::string, std::vector<std::string>> missing;  // kinds to alter, by document
+        std::size_t documents = 0;
+        for (const ManualFile& file : manuals) {
+            if (file.language != language) continue;
+            ++documents;
+            const std::string text = contentsOf(sourceDir / file.path);
+            ASSERT_FALSE(text.empty()) << file.path << " cannot be read";
+            const Manual manual = readManual(file.zipName, text);
+            absent[file.path];
+            for (const Failure& failure : checkManual(manual, settingFor(file, printOutputs))) {
+                if (failure.absence) {
+                    absent[file.path].push_back(failure.what);
+                    continue;
+                }
+                ADD_FAILURE() << file.path << ":" << failure.line << ": " << failure.what;
+            }
+            missing[file.path];
+            for (const Mutation& mutation : mutationsOf(manual, file, missing[file.path])) {
+                std::string changed = text;
+                changed.replace(mutation.offset, mutation.length, mutation.replacement);
+                const std::vector<Failure> failures =
+                    checkManual(readManual(file.zipName, changed), settingFor(file, nullptr));
+                const bool noticed = std::any_of(failures.begin(), failures.end(),
+                                                 [](const Failure& failure) { return !failure.absence; });
+                EXPECT_TRUE(noticed) << file.path << ": changing " << mutation.what << " went unnoticed";
+            }
         }
-
-        std::vector<std::string> missing;
-        for (const Mutation& mutation : mutationsOf(manual, file, missing)) {
-            std::string changed = text;
-            changed.replace(mutation.offset, mutation.length, mutation.replacement);
-            const std::vector<Failure> failures =
-                checkManual(readManual(file.zipName, changed), settingFor(file, nullptr));
-            EXPECT_FALSE(failures.empty()) << file.path << ": changing " << mutation.what << " went unnoticed";
+        for (const std::string& what : lackedByAll(absent, documents)) {
+            ADD_FAILURE() << "the " << language->messages << " manuals: none has " << what;
         }
-        for (const std::string& what : missing) ADD_FAILURE() << file.path << " has no " << what << " to alter";
+        for (const std::string& what : lackedByAll(missing, documents)) {
+            ADD_FAILURE() << "the " << language->messages << " manuals have no " << what << " to alter";
+        }
     }
+}
+
+// The links from one document to a section of another find its heading.
+TEST(Manual, LinksToAnotherDocumentFindTheirSection) {
+    std::map<std::string, std::set<std::string>> sections;
+    std::vector<Manual> read;
+    for (const ManualFile& file : manuals) {
+        read.push_back(readManual(file.zipName, contentsOf(sourceDir / file.path)));
+        for (const Piece& heading : read.back().headings) sections[file.zipName].insert(anchorOf(heading.text));
+    }
+    for (const Manual& manual : read) {
+        for (const auto& [document, anchor] : manual.otherAnchors) {
+            const auto found = sections.find(document);
+            if (found == sections.end()) {
+                ADD_FAILURE() << manual.name << ":" << anchor.line << ": links " << document << ", no manual";
+            } else if (!found->second.contains(anchor.text)) {
+                ADD_FAILURE() << manual.name << ":" << anchor.line << ": the link to " << document << "#" << anchor.text
+                              << " finds no heading";
+            }
+        }
+    }
+}
+
+// The translations of a PO file: its msgstr strings, as written.
+std::string translationsOf(const std::string& po) {
+    std::string translations;
+    bool inTranslation = false;
+    std::istringstream lines(po);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("msgstr")) inTranslation = true;
+        else if (!line.starts_with("\"")) inTranslation = false;
+        if (inTranslation) translations += line + "\n";
+    }
+    return translations;
+}
+
+// docs/glossary.md: for each language, a table of the words its manuals write and those they do
+// not, in code spans; a word not to write stands nowhere in their text outside code, nor in the
+// checker's messages in that language, which the manuals show.
+TEST(Manual, EachThingHasOneWord) {
+    const std::map<const Language*, std::string> catalogues = {
+        {&japanese, translationsOf(contentsOf(sourceDir / "tools" / "quillfold-check" / "po" / "ja.po"))}};
+    const Manual glossary = readManual("glossary.md", contentsOf(sourceDir / "docs" / "glossary.md"));
+    const std::map<std::string, const Language*> headers = {{"Write", &english}, {"\xE6\x9B\xB8\xE3\x81\x8F\xE8\xAA\x9E", &japanese}};
+    std::set<const Language*> covered;
+    for (const Table& table : glossary.tables) {
+        if (table.header.empty() || !headers.contains(table.header[0])) continue;
+        const Language* language = headers.at(table.header[0]);
+        covered.insert(language);
+        for (const ManualFile& file : manuals) {
+            if (file.language != language) continue;
+            const std::string prose = proseOf(readManual(file.zipName, contentsOf(sourceDir / file.path)));
+            for (const TableRow& row : table.rows) {
+                if (row.cells.size() < 2 || row.cells[1].codeSpans.empty()) {
+                    ADD_FAILURE() << "glossary.md:" << row.line << ": no word not to write, in backticks";
+                    continue;
+                }
+                for (const Piece& word : row.cells[1].codeSpans) {
+                    if (prose.find(word.text) != std::string::npos) {
+                        ADD_FAILURE() << file.path << " writes '" << word.text << "'; the glossary says '"
+                                      << plainText(row.cells[0]) << "'";
+                    }
+                }
+            }
+        }
+        const auto catalogue = catalogues.find(language);
+        if (catalogue == catalogues.end()) continue;
+        for (const TableRow& row : table.rows) {
+            if (row.cells.size() < 2) continue;
+            for (const Piece& word : row.cells[1].codeSpans) {
+                if (catalogue->second.find(word.text) != std::string::npos) {
+                    ADD_FAILURE() << "the checker's " << language->messages << " messages write '" << word.text
+                                  << "'; the glossary says '" << plainText(row.cells[0]) << "'";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(covered.size(), 2u) << "glossary.md lacks the table of a language";
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ std::vector<std::string> helpNamesAfter(const std::string& help, const std::stri
 
 // What --help says of a PO header's charset names is what the reader makes of them.
 TEST(Help, SaysOfEachHeaderCharsetNameWhatItIsReadAs) {
-    const std::string help = usageText("windows-1252");
+    const std::string help = charsetsText();
     EXPECT_THAT(help, HasSubstr("Code pages of the game (--encoding, by any of these names, in any case):\n"));
     const std::vector<std::string> codePages = helpNamesAfter(help, "as the code page of that name above");
     const std::vector<std::string> own = helpNamesAfter(help, "as the charset of that name below, as gettext reads it");

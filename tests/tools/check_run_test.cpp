@@ -25,15 +25,20 @@ TEST_F(CheckRun, ReportsAnErrorInGccFormWithTheLineAndACaretUnderTheBackslash) {
     EXPECT_EQ(run({texts}), exitFindings);
     EXPECT_EQ(out_, texts + ":2:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB! [missing-bracket]\n"
                             "   2 | Broken: \\V[3\n"
-                            "     |         ^\n"
-                            "1 file, 2 messages: 1 error, 0 warnings (code page windows-1252)\n");
+                            "     |         ^\n" +
+                            texts + ":2:9: note: Before the message the game shows its error dialog, which names the "
+                                    "event and its line: Yes lets the game go on, and shows the message as written "
+                                    "from the faulty line on; No ends the game. (quillfold-check --explain "
+                                    "missing-bracket)\n"
+                                    "1 file, 2 messages: 1 error, 0 warnings (code page windows-1252)\n");
 }
 
 TEST_F(CheckRun, ExitStatusTellsCleanFindingsAndUsageOrFileErrors) {
     const std::string clean = file("clean.txt", "Gold: \\V[12]\n");
     const std::string warned = file("warned.txt", "\\B[4]\n");
     EXPECT_EQ(run({clean}), exitClean);
-    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\n");  // a clean run, too, ends with its summary
+    // a clean run, too, ends with its summary, and says that it is clean
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\nNo problems found.\n");
     EXPECT_EQ(run({warned}), exitClean);
     EXPECT_EQ(run({"--werror", warned}), exitFindings);
     EXPECT_EQ(run({}), exitUsage);
@@ -318,20 +323,88 @@ TEST_F(CheckRun, CompareIsForPlainTextAndRefusesAPoFile) {
 TEST_F(CheckRun, AFileThatCannotBeReadIsNamedWithTheReasonAndExitStatus2) {
     const std::string plain = file("plain.txt", "text\n");
     std::vector<std::pair<std::string, std::string>> unreadable = {
-        {folder_.string(), "it is a folder, not a file"},
-        {(folder_ / "missing.po").string(), "No such file or directory"},
-        {plain + "/inside.txt", "Not a directory"},
+        {(folder_ / "missing.po").string(), "there is no such file or folder"},
+        {plain + "/inside.txt", "a part of its path is a file, not a folder"},
     };
     // The superuser reads every file, whatever its permissions.
     if (geteuid() != 0) {
         const std::string locked = file("locked.txt", "text\n");
         std::filesystem::permissions(locked, std::filesystem::perms::none);
-        unreadable.emplace_back(locked, "Permission denied");
+        unreadable.emplace_back(locked, "you have no permission to read it");
     }
     for (const auto& [path, reason] : unreadable) {
         EXPECT_EQ(run({path}), exitUsage);
         EXPECT_EQ(errors_, "quillfold-check: cannot read '" + path + "': " + reason + "\n");
     }
+}
+
+// A folder dropped onto the program, or named, is checked: its text and PO files, in the order
+// of their names, not its subfolders' nor its other files.
+TEST_F(CheckRun, AFolderIsCheckedByItsTextAndPoFiles) {
+    file("b.txt", "Broken: \\V[3\n");
+    file("A.PO", std::string(utf8Header) + "msgid \"x \\\\V[1]\"\nmsgstr \"y\"\n");
+    file("notes.md", "\\V[3\n");
+    std::filesystem::create_directories(folder_ / "inner");
+    file("inner/c.txt", "\\V[3\n");
+    EXPECT_EQ(run({folder_.string()}), exitFindings);
+    const std::string separator(1, std::filesystem::path::preferred_separator);
+    EXPECT_THAT(out_, HasSubstr(folder_.string() + separator + "A.PO:4:"));
+    EXPECT_THAT(out_, HasSubstr(folder_.string() + separator + "b.txt:1:9: error: Missing closing bracket"));
+    EXPECT_LT(out_.find("A.PO:"), out_.find("b.txt:"));
+    EXPECT_THAT(out_, HasSubstr("2 files, 2 messages: 2 errors"));
+    EXPECT_EQ(errors_, "");
+
+    const std::filesystem::path empty = folder_ / "empty";
+    std::filesystem::create_directories(empty);
+    file("empty/readme.md", "text\n");
+    EXPECT_EQ(run({empty.string()}), exitUsage);
+    EXPECT_EQ(errors_, "quillfold-check: the folder '" + empty.string() +
+                           "' holds no text file (.txt) and no PO file (.po, .pot)\n");
+}
+
+// Started by a double click, with no file, the program tells a Windows user how to give it
+// files; from a command prompt it is a usage error.
+TEST_F(CheckRun, WithoutAFileADoubleClickedProgramSaysHowToGiveItFiles) {
+    RunSettings ownWindow;
+    ownWindow.ownWindow = true;
+    EXPECT_EQ(run({}, ownWindow), exitUsage);
+    EXPECT_THAT(out_, HasSubstr("drag text files or PO files (or their folder) onto the icon of\nquillfold-check.exe"));
+    EXPECT_THAT(out_, HasSubstr("quillfold-check.html"));
+    EXPECT_THAT(out_, HasSubstr("README.html"));
+    EXPECT_THAT(out_, Not(HasSubstr("--help")));
+    EXPECT_EQ(errors_, "");
+    EXPECT_EQ(run({}), exitUsage);
+    EXPECT_THAT(errors_, HasSubstr("no file to check"));
+}
+
+// --explain gives the whole of a kind: its meaning, what its findings' first lines leave out,
+// and its fix; the first finding of such a kind in a run gives the explanation once, as a note.
+TEST_F(CheckRun, AKindIsExplainedOnceARunAndWholeByExplain) {
+    EXPECT_EQ(run({"--explain", "window-width"}), exitClean);
+    EXPECT_EQ(out_, "window-width: A line of the message is wider than the message window (--width).\n"
+                    "A character that the game's code page holds in two bytes, or a full-width one, takes two columns; "
+                    "colour and speed codes take none. Without --state a number counts one digit and a name or other "
+                    "text none, so that the line is at least as wide as said; with --state it is measured as the player "
+                    "sees it.\n"
+                    "Fix: Shorten the line, or break it with \\n.\n");
+    EXPECT_EQ(run({"--explain", "ignored-text"}), exitClean);
+    EXPECT_EQ(out_, "ignored-text: The game reads the number in the brackets and ignores what follows it.\n"
+                    "Fix: Keep only the number in the brackets (half-width digits).\n");
+    EXPECT_EQ(run({"--explain", "no-such-kind"}), exitUsage);
+    EXPECT_THAT(errors_, HasSubstr("--explain takes the name of a kind of finding, not 'no-such-kind'"));
+
+    const std::string texts = file("texts.txt", "\\V[3\n\\V[4\n\\V[0]\n");
+    EXPECT_EQ(run({texts}), exitFindings);
+    const auto count = [&](const std::string& text) {
+        std::size_t times = 0;
+        for (std::size_t at = out_.find(text); at != std::string::npos; at = out_.find(text, at + 1)) ++times;
+        return times;
+    };
+    EXPECT_EQ(count("(quillfold-check --explain missing-bracket)"), 1u);
+    EXPECT_EQ(count(texts + ":1:1: note: Before the message the game shows its error dialog"), 1u);
+    EXPECT_EQ(count("(quillfold-check --explain zero-or-below)"), 1u);
+    EXPECT_EQ(run({"--format=json", texts}), exitFindings);
+    EXPECT_EQ(count("--explain"), 0u);  // the records are the findings alone
 }
 
 TEST_F(CheckRun, ExtensionsAreMatchedWithoutRegardToCaseAndPoOrTextForceTheFormat) {
@@ -372,8 +445,9 @@ TEST_F(CheckRun, ADashReadsStandardInputAsPlainText) {
 TEST_F(CheckRun, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(run({"--help"}), exitClean);
     EXPECT_THAT(out_, HasSubstr("usage: quillfold-check"));
-    EXPECT_THAT(out_, HasSubstr("shift_jis"));
     EXPECT_EQ(errors_, "");
+    EXPECT_EQ(run({"--charsets"}), exitClean);
+    EXPECT_THAT(out_, HasSubstr("shift_jis"));
     EXPECT_EQ(run({"--version"}), exitClean);
     EXPECT_EQ(out_, "quillfold-check " QUILLFOLD_EXPECTED_VERSION "\n");
 }
@@ -437,11 +511,14 @@ TEST_F(CheckRun, ADoubledEscapeIsNamedInPlainWords) {
 TEST_F(CheckRun, AUtf16TextFileGetsAHint) {
     const std::string texts = file("texts.txt", std::string("\xFF\xFE" "G\0o\0l\0d\0", 10));
     EXPECT_EQ(run({texts}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: error: the file is UTF-16"));
+    // what to write is a file in the game's code page, not one that the checker reads otherwise
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: error: the file is UTF-16, not windows-1252: save it in windows-1252 "
+                                        "(in Notepad: ANSI) [utf16-file]"));
     const std::string marked = file("marked.txt", "\xEF\xBB\xBFGold\n");
     EXPECT_EQ(run({marked}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file is UTF-8 (it begins with a UTF-8 byte order mark), "
-                                         "but the game holds its texts in its code page, windows-1252"));
+    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file is UTF-8 (with a byte order mark), not windows-1252: "
+                                         "save it in windows-1252 (in Notepad: ANSI) [utf8-file]"));
+    EXPECT_THAT(out_, Not(HasSubstr("--encoding utf-8")));
 }
 
 }  // namespace

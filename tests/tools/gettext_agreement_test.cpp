@@ -415,8 +415,8 @@ TEST_F(GettextAgreement, TheSampleInEveryCharsetIsReadAsGettextReadsItAlsoAfterM
 }
 
 // The findings of a run with the game's code page shift_jis: the finding lines, without the
-// file's lines under them, the file's path as FILE (and without columns unless `columns`), and
-// the summary.
+// file's lines under them and the notes that explain a kind once a run, the file's path as FILE
+// (and without columns unless `columns`), and the summary.
 std::vector<std::string> cp932Findings(const std::filesystem::path& file, bool columns) {
     std::ostringstream out;
     std::ostringstream errors;
@@ -424,6 +424,7 @@ std::vector<std::string> cp932Findings(const std::filesystem::path& file, bool c
     std::vector<std::string> findings;
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {
+        if (line.find("(quillfold-check --explain ") != std::string::npos) continue;
         if (line.rfind(file.string() + ":", 0) == 0) {
             line = "FILE" + line.substr(file.string().size());
             if (!columns) line = std::regex_replace(line, std::regex("^FILE:([0-9]+):[0-9]+:"), "FILE:$1:");

@@ -21,9 +21,11 @@
 namespace quillfold::check {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 const TextEncoding& encoding(const std::string& name) {
     static std::map<std::string, std::unique_ptr<TextEncoding>> encodings;
@@ -202,20 +204,59 @@ TEST(MessageWindow, ALineWiderThanTheWindowIsAWarningNamingItsWidthAndTheLimit) 
     const std::string eleven(11, 'x');
     const std::vector<WindowFinding> past = measured(window, {eleven});
     ASSERT_EQ(past.size(), 1u);
-    EXPECT_EQ(past[0].message, "the line is 11 columns wide, 1 more than the message window's 10 (--width)");
+    EXPECT_EQ(past[0].message,
+              "the line takes 11 columns, the message window 10 (--width): break it with \\n before 'x'");
     const std::string forty(40, 'x');
     const std::vector<std::string_view> shown{forty};
     const std::vector<WindowFinding> far = measured(window, {"\\N[1]"}, &shown);
     ASSERT_EQ(far.size(), 1u);
-    EXPECT_EQ(far[0].message, "the line is 40 columns wide, 30 more than the message window's 10 (--width)");
+    EXPECT_THAT(far[0].message, HasSubstr("the line takes 40 columns, the message window 10 (--width)"));
 
-    // each line of the window on its own, at the place where it begins
+    // each line of the window on its own, at the place where it passes the window
     const std::vector<WindowFinding> lines = measured(window, {"short\\n" + eleven + "\\nshort", "tiny", eleven});
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].messageLine, 0u);
-    EXPECT_EQ(lines[0].offset, 7u);
+    EXPECT_EQ(lines[0].offset, 17u);
     EXPECT_EQ(lines[1].messageLine, 2u);
-    EXPECT_EQ(lines[1].offset, 0u);
+    EXPECT_EQ(lines[1].offset, 10u);
+}
+
+// The warning stands where the line is best broken, and names the text there: before the word
+// that passes the window's last column, or before the character that passes it where no blank
+// stands before it; a value's digit is placed at its escape.
+TEST(MessageWindow, ALineTooWideIsToBeBrokenBeforeTheWordThatPassesTheWindow) {
+    const MessageWindow window{12, std::nullopt};
+    struct Case {
+        std::string line;
+        std::size_t offset;
+        std::string word;
+    };
+    const Case cases[] = {
+        {"Gold for a brave one", 11, "brave"},
+        {"Gold for the brave", 9, "the"},  // the blank after 'the' would pass the window too
+        {"Goldforthebrave", 12, "ave"},
+        {"Gold: \\V[12] for all", 17, "all"},
+        {"Goldforthebr\\V[12]", 12, "\\V[12]"},
+        {"Gold for\\C[2] the brave", 14, "the"},  // a colour code takes no column
+    };
+    for (const Case& example : cases) {
+        const std::vector<WindowFinding> findings = measured(window, {example.line});
+        ASSERT_EQ(findings.size(), 1u) << example.line;
+        EXPECT_EQ(findings[0].offset, example.offset) << example.line;
+        EXPECT_THAT(findings[0].message, EndsWith("before '" + example.word + "'")) << example.line;
+    }
+    // a double-byte character takes two columns: the one that passes the window
+    const std::string japanese = "\x83\x5C\x81\x5B\x83\x68\x82\xF0\x8E\xE8\x82\xC9\x93\xFC\x82\xEA\x82\xBD";  // ソードを手に入れた
+    const std::vector<WindowFinding> wide = measureMessage(window, {japanese}, nullptr, encoding("shift_jis"));
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0].offset, 12u);
+    EXPECT_THAT(wide[0].message, EndsWith("before '\xE5\x85\xA5\xE3\x82\x8C\xE3\x81\x9F'"));  // 入れた
+    // no line begins with a Japanese comma: the break comes before the character before it
+    const std::string greeting = "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x81\x41\x83\x41";  // こんにちは、ア
+    const std::vector<WindowFinding> comma = measureMessage({10, std::nullopt}, {greeting}, nullptr, encoding("shift_jis"));
+    ASSERT_EQ(comma.size(), 1u);
+    EXPECT_EQ(comma[0].offset, 8u);
+    EXPECT_THAT(comma[0].message, EndsWith("before '\xE3\x81\xAF\xE3\x80\x81\xE3\x82\xA2'"));  // は、ア
 }
 
 TEST(MessageWindow, AMessageOfMoreLinesThanTheWindowIsAWarningWhereTheFirstLineTooManyBegins) {
@@ -228,13 +269,14 @@ TEST(MessageWindow, AMessageOfMoreLinesThanTheWindowIsAWarningWhereTheFirstLineT
     ASSERT_EQ(five.size(), 1u);
     EXPECT_EQ(five[0].messageLine, 1u);
     EXPECT_EQ(five[0].offset, 6u);
-    EXPECT_EQ(five[0].message, "the message has 5 lines, 1 more than the message window's 4 (--lines); its line 5 begins here");
+    const std::string fiveLines =
+        "the message has 5 lines, the message window 4 (--lines): line 5 begins here; make two messages of it";
+    EXPECT_EQ(five[0].message, fiveLines);
     // a name may hold line breaks of its own; a number never does
-    EXPECT_EQ(measured(window, {"1\\n2\\V[1]", "3\\n4\\n5"})[0].message,
-              "the message has 5 lines, 1 more than the message window's 4 (--lines); its line 5 begins here");
+    EXPECT_EQ(measured(window, {"1\\n2\\V[1]", "3\\n4\\n5"})[0].message, fiveLines);
     EXPECT_EQ(measured(window, {"1\\n2", "3\\n4\\n\\N[1]5"})[0].message,
-              "the message has at least 5 lines (without --state, the line breaks a name or other text may hold are not "
-              "counted), 1 more than the message window's 4 (--lines); its line 5 begins here");
+              "the message has at least 5 lines, the message window 4 (--lines): line 5 begins "
+              "here; make two messages of it");
 
     std::string sixteen = "1";
     for (int line = 2; line <= 16; ++line) sixteen += "\\n" + std::to_string(line);
@@ -242,8 +284,7 @@ TEST(MessageWindow, AMessageOfMoreLinesThanTheWindowIsAWarningWhereTheFirstLineT
     const std::vector<WindowFinding> far = measured(window, {sixteen}, &shown);
     ASSERT_EQ(far.size(), 1u);
     EXPECT_EQ(far[0].offset, sixteen.find("5"));
-    EXPECT_EQ(far[0].message,
-              "the message has 16 lines, 12 more than the message window's 4 (--lines); its line 5 begins here");
+    EXPECT_THAT(far[0].message, StartsWith("the message has 16 lines, the message window 4 (--lines)"));
 }
 
 // Without the game's values a number counts one digit and a text none: the width is a lower
@@ -251,10 +292,8 @@ TEST(MessageWindow, AMessageOfMoreLinesThanTheWindowIsAWarningWhereTheFirstLineT
 TEST(MessageWindow, WithoutTheGamesValuesEachLineIsMeasuredWithTheFewestColumnsOfItsValues) {
     const MessageWindow window{50, std::nullopt};
     const std::string letters(50, 'x');
-    const std::string exact = "the line is 51 columns wide, 1 more than the message window's 50 (--width)";
-    const std::string atLeast =
-        "the line is at least 51 columns wide (without --state, a number counts one digit and a name or other text "
-        "none), 1 more than the message window's 50 (--width)";
+    const std::string exact = "the line takes 51 columns, the message window 50 (--width)";
+    const std::string atLeast = "the line takes at least 51 columns, the message window 50 (--width)";
     const std::pair<std::string, std::string> cases[] = {
         {letters, ""},
         {letters + "\\b[4]", exact},           // '0' or '1' in every game state
@@ -275,7 +314,7 @@ TEST(MessageWindow, WithoutTheGamesValuesEachLineIsMeasuredWithTheFewestColumnsO
             continue;
         }
         ASSERT_EQ(findings.size(), 1u) << line;
-        EXPECT_EQ(findings[0].message, message) << line;
+        EXPECT_THAT(findings[0].message, StartsWith(message + ": break it")) << line;
     }
 }
 
@@ -286,14 +325,14 @@ TEST(MessageWindow, WithTheGamesValuesTheLinesThePlayerSeesAreMeasured) {
     const std::vector<WindowFinding> wide = measured(window, {"Hi\\n\\N[1]"}, &shown);
     ASSERT_EQ(wide.size(), 1u);
     EXPECT_EQ(wide[0].offset, 4u);
-    EXPECT_THAT(wide[0].message, HasSubstr("the line is 19 columns wide, 7 more"));
+    EXPECT_THAT(wide[0].message, HasSubstr("the line takes 19 columns, the message window 12"));
 
     // a value that brings line breaks of its own: its lines are placed at the start of the message line
     const std::vector<std::string_view> broken{"a\nb\nc"};
     const std::vector<WindowFinding> lines = measured(window, {"\\N[2]"}, &broken);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].offset, 0u);
-    EXPECT_THAT(lines[0].message, HasSubstr("the message has 3 lines, 1 more"));
+    EXPECT_THAT(lines[0].message, HasSubstr("the message has 3 lines, the message window 2"));
 }
 
 // The options and the run: files of a temporary folder.
@@ -301,10 +340,11 @@ class MessageWindowRun : public CheckRunFixture {};
 
 TEST_F(MessageWindowRun, WidthAndLinesAreOffUnlessGivenAndTakeANumberOfAtLeastOne) {
     const std::string texts = file("texts.txt", std::string(200, 'x') + "\\n2\\n3\\n4\\n5\\n6\n");
+    const std::string clean = "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\nNo problems found.\n";
     EXPECT_EQ(run({texts}), exitClean);
-    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\n");
+    EXPECT_EQ(out_, clean);
     EXPECT_EQ(run({"--width=200", "--lines", "6", texts}), exitClean);
-    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\n");
+    EXPECT_EQ(out_, clean);
     EXPECT_EQ(run({"--width", "199", "--lines=5", "--werror", texts}), exitFindings);
     EXPECT_THAT(out_, HasSubstr("0 errors, 2 warnings"));
 
@@ -333,23 +373,32 @@ TEST_F(MessageWindowRun, AWarningStandsAtTheLineThatDoesNotFitWithTheFilesLine) 
     const std::string texts =
         file("texts.txt", "Gold: \\V[12] coins\\nThe winner is \\N[1], hurray!\nBroken \\V[3 and a long tail\n");
     EXPECT_EQ(run({"--width", "16", texts}), exitFindings);
-    // "Gold: 1 coins" fits; "The winner is , hurray!" does not, even without the name
-    EXPECT_EQ(out_, texts + ":1:21: warning: the line is at least 23 columns wide (without --state, a number counts "
-                            "one digit and a name or other text none), 7 more than the message window's 16 (--width) [window-width]\n"
+    // "Gold: 1 coins" fits; "The winner is , hurray!" does not, even without the name: it is to
+    // be broken before "hurray!", where the caret stands
+    EXPECT_EQ(out_, texts + ":1:42: warning: the line takes at least 23 columns, the message window 16 (--width): "
+                            "break it with \\n before 'hurray!' [window-width]\n"
                             "   1 | Gold: \\V[12] coins\\nThe winner is \\N[1], hurray!\n"
-                            "     |                     ^\n" +
+                            "     |                                          ^\n" +
+                        texts + ":1:42: note: A character that the game's code page holds in two bytes, or a full-width one, takes two "
+                                "columns; colour and speed codes take none. Without --state a number counts one digit and "
+                                "a name or other text none, so that the line is at least as wide as said; with --state it "
+                                "is measured as the player sees it. (quillfold-check --explain window-width)\n" +
                         texts + ":2:8: error: Missing closing bracket \xC2\xBB]\xC2\xAB! [missing-bracket]\n"
                                 "   2 | Broken \\V[3 and a long tail\n"
-                                "     |        ^\n"
+                                "     |        ^\n" +
+                        texts + ":2:8: note: Before the message the game shows its error dialog, which names the event "
+                                "and its line: Yes lets the game go on, and shows the message as written from the faulty "
+                                "line on; No ends the game. (quillfold-check --explain missing-bracket)\n"
                                 "1 file, 2 messages: 1 error, 1 warning (code page windows-1252)\n");
 
     const std::string state = file("state.json", "{\"actors\": {\"1\": {\"name\": \"Al\"}}, \"variables\": {\"12\": 123456789}}");
     EXPECT_EQ(run({"--width", "16", "--state", state, texts}), exitFindings);
-    // "Gold: 123456789 coins", "The winner is Al, hurray!"
-    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the line is 21 columns wide, 5 more than the message window's "
-                                        "16 (--width) [window-width]\n"));
-    EXPECT_THAT(out_, HasSubstr(texts + ":1:21: warning: the line is 25 columns wide, 9 more than the message window's "
-                                        "16 (--width) [window-width]\n"));
+    // "Gold: 123456789 coins", "The winner is Al, hurray!": the lines the player sees, each named
+    // at its start, and the place of the break by its text
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the line takes 21 columns, the message window 16 (--width): "
+                                        "break it with \\n before 'coins' [window-width]\n"));
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:21: warning: the line takes 25 columns, the message window 16 (--width): "
+                                        "break it with \\n before 'Al,' [window-width]\n"));
     EXPECT_THAT(out_, HasSubstr("1 error, 2 warnings"));
 }
 
@@ -368,16 +417,20 @@ TEST_F(MessageWindowRun, InAPoFileTheTranslationsAreMeasuredAndNotTheOriginals) 
                                 "msgid \"One\\nTwo\"\n"
                                 "msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n");  // 一 / 二 / 三
     EXPECT_EQ(run({"--encoding", "utf-8", "--width", "6", "--lines", "2", po}), exitClean);
-    EXPECT_EQ(out_, po + ":12:16: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its "
-                         "line 3 begins here [window-lines]\n"
+    EXPECT_EQ(out_, po + ":12:16: warning: the message has 3 lines, the message window 2 (--lines): line 3 begins "
+                         "here; make two messages of it [window-lines]\n"
                          "  12 | msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n"
-                         "     |                  ^\n"
-                         "1 file, 3 messages: 0 errors, 1 warning, 1 fuzzy entry not compared (code page utf-8)\n");
+                         "     |                  ^\n" +
+                     po + ":12:16: note: Each \\n and each line of the message begins a line of the window. Without "
+                          "--state the line breaks that a name or other text may hold are not counted, so that the "
+                          "message has at least as many lines as said. (quillfold-check --explain window-lines)\n"
+                          "1 file, 3 messages: 0 errors, 1 warning, 1 fuzzy entry not compared (code page utf-8)\n");
+    // 長い: four columns of five; 行 passes the window
     EXPECT_EQ(run({"--encoding", "utf-8", "--width", "5", po}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the line is 6 columns wide"));
+    EXPECT_THAT(out_, HasSubstr(po + ":5:11: warning: the line takes 6 columns"));
     // the same characters in the game's Shift_JIS are double-byte
     EXPECT_EQ(run({"--encoding", "shift_jis", "--width", "5", po}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(po + ":5:9: warning: the line is 6 columns wide"));
+    EXPECT_THAT(out_, HasSubstr(po + ":5:11: warning: the line takes 6 columns"));
     EXPECT_THAT(out_, HasSubstr("1 warning"));
 }
 
@@ -401,10 +454,13 @@ TEST_F(MessageWindowRun, ThePreviewShowsTheLinesThatLinesCounts) {
                                 "msgid \"Four\\n\"\n"
                                 "msgstr \"Vier\\n\"\n");
     EXPECT_EQ(run({"--state", state, "--lines", "2", po}), exitClean);
-    EXPECT_EQ(out_, po + ":7:2: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its line 3 "
-                         "begins here [window-lines]\n"
+    EXPECT_EQ(out_, po + ":7:2: warning: the message has 3 lines, the message window 2 (--lines): line 3 begins here; "
+                         "make two messages of it [window-lines]\n"
                          "   7 | \"Zwei\"\n"
-                         "     |  ^\n"
+                         "     |  ^\n" +
+                         po + ":7:2: note: Each \\n and each line of the message begins a line of the window. Without "
+                              "--state the line breaks that a name or other text may hold are not counted, so that the "
+                              "message has at least as many lines as said. (quillfold-check --explain window-lines)\n"
                          "[" + po + ", line 6] the player sees:\n"
                          "  | Eins\n"
                          "  |\n"
@@ -416,7 +472,7 @@ TEST_F(MessageWindowRun, ThePreviewShowsTheLinesThatLinesCounts) {
                          "  | Vier\n"
                          "1 file, 3 messages: 0 errors, 1 warning (code page windows-1252)\n");
     EXPECT_EQ(run({"--state", state, "--lines", "1", po}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(po + ":10:16: warning: the message has 2 lines, 1 more"));
+    EXPECT_THAT(out_, HasSubstr(po + ":10:16: warning: the message has 2 lines, the message window 1"));
     EXPECT_THAT(out_, HasSubstr("0 errors, 2 warnings"));
 }
 
@@ -428,11 +484,11 @@ TEST_F(MessageWindowRun, CompareMeasuresTheTranslationAndJsonCarriesTheWarning) 
     ASSERT_EQ(findings.size(), 2u);
     EXPECT_EQ(findings[0], nlohmann::json({{"file", translated},
                                            {"line", 2},
-                                           {"column", 1},
-                                           {"byteColumn", 1},
+                                           {"column", 6},
+                                           {"byteColumn", 6},
                                            {"severity", "warning"},
-                                           {"message", "the line is 28 columns wide, 18 more than the message window's 10 "
-                                                       "(--width)"},
+                                           {"message", "the line takes 28 columns, the message window 10 (--width): "
+                                                       "break it with \\n before 'Zeile,'"},
                                            {"name", "window-width"},
                                           {"escape", nullptr}}));
     EXPECT_THAT(findings[1]["message"].get<std::string>(), HasSubstr("2 lines, but"));

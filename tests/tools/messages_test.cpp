@@ -168,12 +168,15 @@ TEST_F(LanguageRun, JapaneseOutputKeepsTheKeywordsAndPlacesThatEditorsMatch) {
     settings.language = japanese();
     const std::string texts = file("texts.txt", "Broken: \\V[3\nGate: \\B[4]\n");
     EXPECT_EQ(run({texts}, settings), exitFindings);
-    EXPECT_EQ(out_, texts + ":1:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!（制御文字の閉じ括弧「]」がありません） "
+    EXPECT_EQ(out_, texts + ":1:9: error: Missing closing bracket \xC2\xBB]\xC2\xAB!（制御文字を「]」で閉じてください） "
                             "[missing-bracket]\n"
                             "   1 | Broken: \\V[3\n"
                             "     |         ^\n" +
-                        texts + ":2:7: warning: 「\\B[4]」は制御文字ではないので、ゲームでは書いたとおりに表示されます。"
-                                "「\\b[4]」のつもりではありませんか？ [unknown-escape]\n"
+                        texts + ":1:9: note: ゲームは文章の前にエラーのダイアログを出し、イベントとその行を示します。"
+                                "「はい」を選ぶとゲームが続き、文章は誤りのある行から後が書いたとおりに表示されます。"
+                                "「いいえ」を選ぶとゲームが終了します。（quillfold-check --explain missing-bracket）\n" +
+                        texts + ":2:7: warning: 「\\B[4]」は制御文字ではなく、書いたとおりに表示されます。"
+                                "「\\b[4]」のつもりですか？ [unknown-escape]\n"
                                 "   2 | Gate: \\B[4]\n"
                                 "     |       ^\n"
                                 "1 ファイル、メッセージ 2 件：エラー 1 件、警告 1 件（文字コード windows-1252）\n");
@@ -182,11 +185,11 @@ TEST_F(LanguageRun, JapaneseOutputKeepsTheKeywordsAndPlacesThatEditorsMatch) {
 TEST_F(LanguageRun, TheLanguageOptionOverridesTheSystemsAndItsErrorsAreInIt) {
     const std::string texts = file("texts.txt", "fine\n");
     EXPECT_EQ(run({"--language=ja", texts}), exitClean);
-    EXPECT_EQ(out_, "1 ファイル、メッセージ 1 件：エラー 0 件、警告 0 件（文字コード windows-1252）\n");
+    EXPECT_EQ(out_, "1 ファイル、メッセージ 1 件：エラー 0 件、警告 0 件（文字コード windows-1252）\n問題はありません。\n");
     RunSettings japaneseSystem;
     japaneseSystem.language = japanese();
     EXPECT_EQ(run({"--language", "en", texts}, japaneseSystem), exitClean);
-    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\n");
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\nNo problems found.\n");
     // a usage error before the option is told in its language
     EXPECT_EQ(run({"--bogus", "--language=ja", texts}), exitUsage);
     EXPECT_EQ(errors_, "quillfold-check: 「--bogus」というオプションはありません\n"
@@ -195,7 +198,7 @@ TEST_F(LanguageRun, TheLanguageOptionOverridesTheSystemsAndItsErrorsAreInIt) {
     EXPECT_EQ(errors_, "quillfold-check: --language takes one of en, ja, not 'fr'\n"
                        "Try 'quillfold-check --help' for more information.\n");
     EXPECT_EQ(run({"--language=ja", "--help"}), exitClean);
-    EXPECT_TRUE(out_.starts_with("使い方: quillfold-check [オプション]... ファイル...\n")) << out_;
+    EXPECT_TRUE(out_.starts_with("使い方: quillfold-check [オプション]... ファイルまたはフォルダー...\n")) << out_;
 }
 
 TEST_F(LanguageRun, TheJapaneseHelpHasNoEnglishPhrase) {

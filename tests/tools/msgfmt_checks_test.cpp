@@ -178,16 +178,15 @@ TEST(MsgfmtChecks, WhatGettextMakesOfAFileTheCheckerSays) {
          "ISO-8859-8 (it is a character of Windows' code page CP1255: for a file in that code page, name it CP1255"},
         // gettext 0.21's own fault: its CP1255 converter aborts on a Hebrew letter
         {"a Hebrew letter under CP1255", headerWith("text/plain; charset=cp1255") + "msgid \"a\"\nmsgstr \"\xF9\xEC\xE5\xED\"\n",
-         false, "", ":6:9: warning: gettext 0.21 stops on this file with \"Aborted\""},
+         false, "", ":6:9: warning: gettext 0.21 aborts on this file's Hebrew letters"},
         // gettext's own escape before a bracket: a control character, and no escape of the game
         {"a one-backslash \\v before a bracket", utf8 + "msgid \"Gold \\\\v[12]\"\nmsgstr \"Gold \\v[12]\"\n", true, "",
-         ":6:14: warning: '\\v[12]' written with one backslash is gettext's escape '\\v', a control character, and the "
-         "game gets no escape; write '\\\\v[12]'"},
+         ":6:14: warning: '\\v[12]' with one backslash is gettext's '\\v', no escape of the game: write '\\\\v[12]'"},
         // msgstr[0] empty: untranslated, whatever the other forms hold, and not checked
         {"an empty msgstr[0]",
          headerWith("text/plain; charset=UTF-8\\n\"\n\"Plural-Forms: nplurals=3; plural=n==1 ? 0 : n==2 ? 1 : 2;") +
              "msgid \"a coin\\n\"\nmsgid_plural \"coins\\n\"\nmsgstr[0] \"\"\nmsgstr[1] \"b\"\nmsgstr[2] \"c\"\n",
-         true, "", ":8:1: warning: msgstr[0] is empty, so gettext takes the entry for untranslated"},
+         true, "", ":8:1: warning: msgstr[0] is empty: gettext takes the entry for untranslated"},
     };
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("quillfold-msgfmt-reading-" + std::to_string(getpid()) + ".po");

@@ -61,10 +61,10 @@ TEST_F(RunDefaults, WithoutEncodingTheSystemsCodePageIsTheGamesAndTheSummaryName
     for (const std::vector<std::string>& overriding :
          {std::vector<std::string>{"--encoding", "windows-1252", texts}, std::vector<std::string>{"--encoding=cp1252", texts}}) {
         EXPECT_EQ(run(overriding, systemCodePage("shift_jis")), exitClean);
-        EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\n");
+        EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\nNo problems found.\n");
     }
     EXPECT_EQ(run({texts}), exitClean);  // by default, as on a system that names none
-    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\n");
+    EXPECT_EQ(out_, "1 file, 1 message: 0 errors, 0 warnings (code page windows-1252)\nNo problems found.\n");
     run({"--encoding", "sjis", texts});  // an alias: the summary gives the canonical name
     EXPECT_THAT(out_, EndsWith("(code page shift_jis)\n"));
 }
@@ -84,15 +84,13 @@ TEST_F(RunDefaults, APoFilesCharsetDoesNotChangeTheGamesCodePageInTheSummary) {
 TEST_F(RunDefaults, HelpIsShownForSlashQuestionMarkAndDashHAndNamesTheDefault) {
     for (const char* asking : {"--help", "-h", "/?"}) {
         EXPECT_EQ(run({asking}, systemCodePage("shift_jis")), exitClean) << asking;
-        EXPECT_THAT(out_, StartsWith("usage: quillfold-check [OPTION]... FILE...\n")) << asking;
-        EXPECT_THAT(out_, HasSubstr("\n  --help, -h, /?     show this text\n")) << asking;
-        EXPECT_THAT(out_, HasSubstr("  --encoding NAME    the code page of the game's texts (default shift_jis: on Windows\n"
-                                    "                     the system's ANSI code page, which the game uses; elsewhere "
-                                    "windows-1252)\n"));
+        EXPECT_THAT(out_, StartsWith("usage: quillfold-check [OPTION]... FILE-OR-FOLDER...\n")) << asking;
+        EXPECT_THAT(out_, HasSubstr("\n  --help, -h, /?     show this text")) << asking;
+        EXPECT_THAT(out_, HasSubstr("  --encoding NAME    the game's code page (default shift_jis; see --charsets)\n"));
         EXPECT_THAT(errors_, IsEmpty());
     }
     EXPECT_EQ(run({"/?"}), exitClean);
-    EXPECT_THAT(out_, HasSubstr("(default windows-1252: on Windows\n"));
+    EXPECT_THAT(out_, HasSubstr("(default windows-1252; see --charsets)\n"));
     // after '--' it is a file's name
     EXPECT_EQ(run({"--", "/?"}), exitUsage);
     EXPECT_THAT(errors_, HasSubstr("cannot read '/?'"));

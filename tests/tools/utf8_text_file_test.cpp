@@ -105,11 +105,12 @@ class Utf8TextRun : public CheckRunFixture {};
 TEST_F(Utf8TextRun, ANotepadUtf8FileIsNamedOnceAndCheckedAsTheGameWillHoldIt) {
     const std::string texts = file("texts.txt", "所持金：\\V[12]\r\n画面に表示する\\V[0]\r\nじゃあね😀\r\n");
     EXPECT_EQ(run({"--encoding", "shift_jis", texts}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the file is UTF-8 (its bytes are UTF-8, not text in shift_jis), "
-                                        "but the game holds its texts in its code page, shift_jis: save the file in "
-                                        "shift_jis (Notepad: Save As, encoding \"ANSI\", on a Windows whose code page is "
-                                        "shift_jis), or name the game's code page with --encoding. Its texts are checked as "
-                                        "the game will hold them, converted into shift_jis [utf8-file]\n"));
+    // what to write is the file in the game's code page; the rest is said once, in a note
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the file is UTF-8, not shift_jis: save it in shift_jis (in "
+                                        "Notepad: ANSI) [utf8-file]\n" +
+                                texts + ":1:1: note: The game reads each byte of a message as a byte of its code page, "
+                                        "so that a UTF-8 file's texts are not what it shows. Its texts are checked as the "
+                                        "game will hold them once saved in its code page"));
     // the escape at its column, counted in the UTF-8 file's characters; no mojibake
     EXPECT_THAT(out_, HasSubstr(texts + ":2:8: error: Pointing to zero or below"));
     EXPECT_THAT(out_, HasSubstr("   2 | 画面に表示する\\V[0]\n"
@@ -121,7 +122,7 @@ TEST_F(Utf8TextRun, ANotepadUtf8FileIsNamedOnceAndCheckedAsTheGameWillHoldIt) {
     // with a byte order mark, which takes no column
     const std::string marked = file("marked.txt", "\xEF\xBB\xBF表\\V[0]\n");
     EXPECT_EQ(run({"--encoding", "shift_jis", marked}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file is UTF-8 (it begins with a UTF-8 byte order mark)"));
+    EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file is UTF-8 (with a byte order mark), not shift_jis"));
     EXPECT_THAT(out_, HasSubstr(marked + ":1:2: error: Pointing to zero or below"));
 
     // the same text in the game's code page: no warning of UTF-8, the same finding

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the release zip with CPack from the built tree (as the package target does), unpacks
 # it into a fresh folder and checks it: one folder named after the zip, holding Quillfold.dll,
-# quillfold-check.exe, quillfold-check.html (the checker in a browser), the manuals README.md
-# (English) and README.ja.md (Japanese) and their HTML pages README.html and README.ja.html,
-# whose every link to a file of the package finds it there (docs/dialog.png, the demo texts of
-# their checker examples, each other, LICENSE and CHANGELOG.md), and SHA256SUMS, whose lines
+# quillfold-check.exe, quillfold-check.html (the checker in a browser), the manuals: the
+# readmes README.md (English) and README.ja.md (Japanese), the references REFERENCE.md and
+# REFERENCE.ja.md, and their HTML pages, whose every link to a file of the package finds it
+# there (the dialog's pictures, the demo texts of their checker examples, each other, LICENSE
+# and CHANGELOG.md), and SHA256SUMS, whose lines
 # name every other file of the package exactly once with its SHA-256. Then places the test
 # programs beside the unpacked DLL, so that the scenarios run on the file that ships.
 # usage: unpack_package.sh <cpack> <CPackConfig.cmake> <zip> <unpack folder> <test program>...
@@ -32,7 +33,8 @@ top=$(cd "$unpacked" && ls -A)
 shipped=$unpacked/$folder
 
 for file in Quillfold.dll quillfold-check.exe quillfold-check.html README.md README.ja.md README.html README.ja.html \
-    docs/dialog.png docs/page.png docs/page-ja.png LICENSE CHANGELOG.md SHA256SUMS \
+    REFERENCE.md REFERENCE.ja.md REFERENCE.html REFERENCE.ja.html \
+    docs/dialog.png docs/dialog-ja.png docs/page.png docs/page-ja.png LICENSE CHANGELOG.md SHA256SUMS \
     docs/demo-texts/messages.txt docs/demo-texts/messages-ja.txt docs/demo-texts/de.po docs/demo-texts/ja.po \
     docs/demo-texts/state.json docs/demo-texts/state-ja.json; do
   [ -f "$shipped/$file" ] || fail "the package lacks $file"
@@ -40,8 +42,8 @@ done
 [ -f "$shipped/SHA256SUMS" ] || exit 1
 
 # The manuals' links to files, "[text](target)" and "![text](target)", as the unpacked folder
-# holds them: the English one links the Japanese one and back.
-for manual in README.md README.ja.md; do
+# holds them: the English readme links the Japanese one and back, each its reference.
+for manual in README.md README.ja.md REFERENCE.md REFERENCE.ja.md; do
   [ -f "$shipped/$manual" ] || continue
   links=$(grep -o '](\([^)#]*\)[^)]*)' "$shipped/$manual" | sed 's/^](//; s/[#)].*$//' | grep -v '^[a-z]*:' | grep -v '^$' || true)
   [ -n "$links" ] || fail "$manual links no file"
@@ -51,8 +53,10 @@ for manual in README.md README.ja.md; do
 done
 grep -q '](README.ja.md)' "$shipped/README.md" || fail "README.md does not link the Japanese manual"
 grep -q '](README.md)' "$shipped/README.ja.md" || fail "README.ja.md does not link the English manual"
+grep -q '](REFERENCE.md)' "$shipped/README.md" || fail "README.md does not link its reference"
+grep -q '](REFERENCE.ja.md)' "$shipped/README.ja.md" || fail "README.ja.md does not link its reference"
 # Their pages, which a double-click opens: every link and anchor found, nothing needed beside.
-python3 "$(dirname "$0")/check_manual_pages.py" "$shipped" README.html README.ja.html ||
+python3 "$(dirname "$0")/check_manual_pages.py" "$shipped" README.html README.ja.html REFERENCE.html REFERENCE.ja.html ||
   fail "the manuals' HTML pages"
 
 # Every file but SHA256SUMS is listed once, and nothing else is.

@@ -11,6 +11,7 @@
 #include "tools/quillfold-check/console/console_run.hpp"
 #include "tools/quillfold-check/core/encoding/po_charsets.hpp"
 #include "tools/quillfold-check/core/encoding/text_encoding.hpp"
+#include "tools/quillfold-check/core/language/finding_names.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 
 namespace quillfold::check {
@@ -39,6 +40,8 @@ constexpr KnownOption knownOptions[] = {
     {"--width", "COLUMNS", N_("the message window's columns, such as 50")},
     {"--lines", "LINES", N_("the message window's lines, such as 4")},
     {"--language", "LANG", N_("the language of the messages, such as ja or en")},
+    {"--explain", "NAME", N_("the name of a kind of finding, such as missing-bracket")},
+    {"--charsets"},
     {"--werror"},
     {"--compare"},
     {"--po"},
@@ -119,6 +122,7 @@ bool looksLikeFile(const std::string& value) {
 bool setFlag(Options& options, const std::string& name) {
     if (name == "--help" || name == "-h" || name == "/?") options.help = true;
     if (name == "--version") options.version = true;
+    if (name == "--charsets") options.charsets = true;
     if (name == "--werror") options.werror = true;
     if (name == "--compare") options.compare = true;
     if (name == "--po" || name == "--text") {
@@ -156,6 +160,13 @@ std::optional<std::string> setValue(Options& options, const KnownOption& option,
                              {value});
         }
         options.json = value == "json";
+    } else if (name == "--explain") {
+        if (!findingNamed(value)) {
+            return trf("--explain takes the name of a kind of finding, not '%1$s': the name ends a finding's line "
+                       "in brackets, as in [missing-bracket]",
+                       {value});
+        }
+        options.explain = value;
     } else if (name == "--language") {
         if (!catalogueFor(value)) return trf("--language takes one of %1$s, not '%2$s'", {languageNames(), value});
         options.language = value;
@@ -173,52 +184,50 @@ std::optional<std::string> setValue(Options& options, const KnownOption& option,
 }  // namespace
 
 std::string usageText(const std::string& defaultEncoding) {
-    return trf("usage: quillfold-check [OPTION]... FILE...\n"
+    return trf("usage: quillfold-check [OPTION]... FILE-OR-FOLDER...\n"
                "       quillfold-check [OPTION]... --compare ORIGINAL TRANSLATED\n"
                "\n"
-               "Checks the escapes of a game's message texts as Quillfold expands them. A FILE ending in\n"
-               ".po or .pot (in any case) is a gettext PO file, whose entries are also checked as\n"
-               "translations; any other file holds one message line per line, as the game holds it.\n"
-               "A FILE '-' is standard input, read as plain text unless --po is given.\n"
+               "Checks a game's message texts and translations for the escapes that the game\n"
+               "rejects or shows otherwise than meant. On Windows, drop text files, PO files or\n"
+               "a folder onto quillfold-check.exe, or open quillfold-check.html in a browser.\n"
+               "A FILE named *.po or *.pot is a PO file; any other, one message line a line.\n"
                "\n"
-               "  --encoding NAME    the code page of the game's texts (default %1$s: on Windows\n"
-               "                     the system's ANSI code page, which the game uses; elsewhere windows-1252)\n"
-               "  --state FILE.json  game values: print each message as the player would see it\n"
-               "  --werror           warnings, too, make the exit status 1\n"
-               "  --po, --text       read every FILE as a PO file, or as plain text, whatever its name\n"
-               "  --format=json      write the findings as one JSON array instead of text\n"
-               "  --width COLUMNS    warn of a line of a message wider than the game's message window\n"
-               "                     (a double-byte or full-width character takes two columns)\n"
-               "  --lines LINES      warn of a message of more lines than the message window holds\n"
-               "                     (both measure what the player sees with --state; without it, a\n"
-               "                     number \\V counts one digit, a switch \\b one character and a name\n"
-               "                     or other text none; where a number or a text is counted so, the\n"
-               "                     figure is a lower bound)\n"
+               "  --encoding NAME    the game's code page (default %1$s; see --charsets)\n"
+               "  --state FILE.json  game values: show each message as the player sees it\n"
+               "  --width COLUMNS    warn of a line wider than the game's message window\n"
+               "  --lines LINES      warn of a message of more lines than the window holds\n"
                "  --compare ORIGINAL TRANSLATED\n"
-               "                     check that each line of the plain-text file TRANSLATED keeps the\n"
-               "                     escapes of the same line of ORIGINAL (a PO file carries its own\n"
-               "                     originals: check it alone)\n"
-               "  --language=LANG    the language of the messages: %2$s (default: on Windows the\n"
-               "                     user's display language, elsewhere as gettext chooses from\n"
-               "                     LANGUAGE, LC_ALL, LC_MESSAGES and LANG)\n"
-               "  --help, -h, /?     show this text\n"
-               "  --version          show the version\n"
+               "                     check that each line of TRANSLATED keeps ORIGINAL's escapes\n"
+               "  --po, --text       read every FILE as a PO file, or as plain text\n"
+               "  --werror           warnings, too, make the exit status 1\n"
+               "  --format=json      write the findings as one JSON array\n"
+               "  --language=LANG    the language of the messages: %2$s\n"
+               "  --explain NAME     all about a kind of finding, such as missing-bracket\n"
+               "  --charsets         list the code pages and the charsets of PO files\n"
+               "  --help, -h, /?     show this text; --version: show the version\n"
                "\n"
-               "Each finding ends in the name of its kind, as in [missing-bracket]; the manual\n"
-               "explains every name.\n"
-               "\n"
-               "Code pages of the game (--encoding, by any of these names, in any case):\n",
-               {defaultEncoding, languageNames()}) +
-           encodingNames() + "\n" +
+               "Exit: 0 clean, 1 errors (or warnings with --werror), 2 a usage or file error,\n"
+               "3 out of memory.\n"
+               "The manual: README.html beside quillfold-check.exe (all of it: REFERENCE.html).\n",
+               {defaultEncoding, languageNames()});
+}
+
+std::string charsetsText() {
+    return tr("Code pages of the game (--encoding, by any of these names, in any case):\n") + encodingNames() + "\n" +
            tr("A PO file's header names its charset as gettext does, by a name that gettext knows (in any\n"
               "case, but spelt as here), and is read as gettext reads it:\n") +
            poHeaderNames() +
            tr("Another name (such as SJIS, CP936 or windows-1252) gets a warning, and the file is read byte\n"
               "by byte, as msgfmt reads it, in the code page or charset of that name (a name that neither\n"
               "knows, in the game's code page).\n") +
-           "\n" + tr("Charsets read only in a PO file's header (not for --encoding):\n") + poCharsetNames() + "\n" +
-           tr("Exit status: 0 when clean, 1 on errors (or warnings with --werror), 2 on a usage or file error,\n"
-              "3 when out of memory.\n");
+           "\n" + tr("Charsets read only in a PO file's header (not for --encoding):\n") + poCharsetNames();
+}
+
+std::string noFileText() {
+    return tr("quillfold-check checks a game's message texts and translations.\n"
+              "To check them, drag text files or PO files (or their folder) onto the icon of\n"
+              "quillfold-check.exe, or open quillfold-check.html in a browser.\n"
+              "The manual is README.html, beside quillfold-check.exe.\n");
 }
 
 std::string languageNames() {
@@ -284,7 +293,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& arguments, s
         }
         if (const std::optional<std::string> wrong = setValue(options, *option, value)) return usageError(*wrong);
     }
-    if (options.help || options.version) return options;
+    if (options.help || options.version || options.charsets || options.explain) return options;
     if (options.compare && options.files.size() != 2) {
         return usageError(trnf("--compare takes exactly two files, ORIGINAL and TRANSLATED, and %1$s was given: write "
                                "--compare ORIGINAL.txt TRANSLATED.txt",

@@ -18,6 +18,8 @@ struct Options {
     bool compare = false;
     bool help = false;
     bool version = false;
+    bool charsets = false;               // --charsets: the lists of code pages and charsets
+    std::optional<std::string> explain;  // --explain: the name of a kind of finding
     bool json = false;
     Format format = Format::automatic;
     std::optional<std::size_t> width;  // --width: the columns of the game's message window
@@ -36,7 +38,14 @@ std::optional<std::string> languageOption(const std::vector<std::string>& argume
 // The languages --language takes: "en" and each catalogue's.
 std::string languageNames();
 
-// The text of --help, naming `defaultEncoding` as the default code page.
+// The text of --help, naming `defaultEncoding` as the default code page: one screen.
 std::string usageText(const std::string& defaultEncoding);
+
+// The text of --charsets: the game's code pages, the names a PO file's header may give, the
+// charsets only PO files use.
+std::string charsetsText();
+
+// What a program started without a file, by a double click, says to its user.
+std::string noFileText();
 
 }  // namespace quillfold::check

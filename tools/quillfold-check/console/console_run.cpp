@@ -6,6 +6,7 @@
 
 #include "tools/quillfold-check/console/check_options.hpp"
 #include "tools/quillfold-check/console/input_files.hpp"
+#include "tools/quillfold-check/core/language/finding_names.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 #include "tools/quillfold-check/core/check_session.hpp"
 
@@ -32,8 +33,33 @@ std::vector<std::string> expandedFiles(const std::vector<std::string>& arguments
     return files;
 }
 
+// Each folder among `files` in place of the text and PO files it holds; a folder that holds
+// none is said in `errors`, and sets `unreadable`.
+std::vector<std::string> withFoldersOpened(const std::vector<std::string>& files, std::ostream& errors,
+                                           bool& unreadable) {
+    std::vector<std::string> opened;
+    for (const std::string& path : files) {
+        if (!isFolder(path)) {
+            opened.push_back(path);
+            continue;
+        }
+        const std::vector<std::string> inside = textAndPoFilesIn(path);
+        if (inside.empty()) {
+            errors << programName << ": "
+                   << trf("the folder '%1$s' holds no text file (.txt) and no PO file (.po, .pot)", {path}) << "\n";
+            unreadable = true;
+        }
+        opened.insert(opened.end(), inside.begin(), inside.end());
+    }
+    return opened;
+}
+
 int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors,
         const RunSettings& settings) {
+    if (arguments.empty() && settings.ownWindow) {
+        out << noFileText();
+        return exitUsage;
+    }
     std::optional<Options> options = parseOptions(arguments, errors);
     if (!options) return exitUsage;
     if (options->help) {
@@ -44,6 +70,14 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         out << programName << " " << QUILLFOLD_VERSION << "\n";
         return exitClean;
     }
+    if (options->charsets) {
+        out << charsetsText();
+        return exitClean;
+    }
+    if (options->explain) {
+        out << explanationText(findingKind(*findingNamed(*options->explain)));
+        return exitClean;
+    }
     CheckOptions checking;
     checking.encoding = options->encoding.value_or(settings.defaultEncoding);
     checking.window = {options->width, options->lines};
@@ -51,6 +85,7 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     gameEncoding(checking.encoding);  // an unknown one is a usage error before any file is read
     bool unreadable = false;
     if (settings.expandWildcards) options->files = expandedFiles(options->files, errors, unreadable);
+    if (!options->compare) options->files = withFoldersOpened(options->files, errors, unreadable);
     const auto isPo = [&](const std::string& path) {
         if (options->format != Format::automatic) return options->format == Format::po;
         return path != "-" && isPoPath(path);
@@ -95,6 +130,8 @@ int run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     // A run that checked nothing (no file could be read) says so on standard error only.
     session.finish();
     if (unreadable) return exitUsage;
+    const bool clean = session.errorCount() == 0 && session.warningCount() == 0;
+    if (clean && !options->json) out << tr("No problems found.") << "\n";
     const bool failed = session.errorCount() > 0 || (options->werror && session.warningCount() > 0);
     return failed ? exitFindings : exitClean;
 }

@@ -29,6 +29,9 @@ struct RunSettings {
     // The language of the messages where --language names none (null: English): on Windows the
     // user's display language, elsewhere gettext's choice from the environment.
     const Catalogue* language = nullptr;
+    // Started by a double click or by dropping files onto it: a console window of its own,
+    // whose user may know no command line.
+    bool ownWindow = false;
 };
 
 // Runs quillfold-check with `arguments` (without the program name, paths in UTF-8): findings,

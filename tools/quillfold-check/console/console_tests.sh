@@ -5,6 +5,7 @@
 #   writes wide characters, whatever the console's code page.
 # - Started in a console of its own (as by a double click), it waits for Enter before it
 #   closes; started from a command prompt, which shares its console, it does not.
+# - Started so without a file, it says how to give it files, and waits for Enter.
 # - /? and -h show the usage.
 # - The game's code page is the system's ANSI code page where --encoding names none: 1252
 #   under this script's locale, 932 under a Japanese one (which Wine turns into code page 932),
@@ -30,8 +31,13 @@ own=$( (sleep 5; printf '\r') | timeout 60 script -qc "$wine \"$exe\" messages.t
 grep -q 'Press Enter to close this window.' <<<"$own" || { echo "its own console: no wait for Enter"; failed=1; }
 grep -q '^status 1$' <<<"$own" || { echo "its own console: it did not end after Enter with status 1"; failed=1; }
 
+nofile=$( (sleep 5; printf '\r') | timeout 60 script -qc "$wine \"$exe\"" /dev/null | clean)
+grep -qF 'drag text files or PO files (or their folder) onto the icon of' <<<"$nofile" ||
+  { echo "its own console without a file: no word of dropping files"; failed=1; }
+grep -q 'Press Enter to close this window.' <<<"$nofile" || { echo "its own console without a file: no wait for Enter"; failed=1; }
+
 help=$( (sleep 5; printf 'exit\r') | timeout 60 script -qc "$wine cmd /c '%QUILLFOLD_EXE% /? & %QUILLFOLD_EXE% -h'" /dev/null | clean)
-[ "$(grep -cxF 'usage: quillfold-check [OPTION]... FILE...' <<<"$help")" -eq 2 ] ||
+[ "$(grep -cxF 'usage: quillfold-check [OPTION]... FILE-OR-FOLDER...' <<<"$help")" -eq 2 ] ||
   { echo "/? and -h: the usage is not shown twice"; failed=1; }
 
 # A Japanese Windows: its code page 932, and its display language for the messages
@@ -43,10 +49,10 @@ grep -qF ': warning: 「\B[3]」は' <<<"$(tr -d '\n' <<<"$japanese")" || { echo
 grep -qF '表V[12]' <<<"$japanese" || { echo "code page 932: the line is not shown as Shift_JIS"; failed=1; }
 grep -qF '0x5C' <<<"$japanese" && { echo "code page 932: a finding for the character ending in 0x5C, which is text"; failed=1; }
 japaneseHelp=$(LC_ALL=ja_JP.UTF-8 "$wine" "$exe" /? 2>&1 | tr -d '\r')
-grep -qF '（既定は shift_jis。Windows では' <<<"$japaneseHelp" || { echo "code page 932: --help names another default"; failed=1; }
+grep -qF '（既定は shift_jis。一覧は --charsets）' <<<"$japaneseHelp" || { echo "code page 932: --help names another default"; failed=1; }
 englishHelp=$(LC_ALL=ja_JP.UTF-8 "$wine" "$exe" --language=en /? 2>&1 | tr -d '\r')
-grep -qF '(default shift_jis: on Windows' <<<"$englishHelp" || { echo "--language=en: --help is not in English"; failed=1; }
+grep -qF '(default shift_jis; see --charsets)' <<<"$englishHelp" || { echo "--language=en: --help is not in English"; failed=1; }
 
 [ "$failed" -eq 0 ] || printf '%s\n' "--- shared console:" "$shared" "--- own console:" "$own" "--- help:" "$help" \
-  "--- own console, code page 932:" "$japanese"
+  "--- own console without a file:" "$nofile" "--- own console, code page 932:" "$japanese"
 exit "$failed"

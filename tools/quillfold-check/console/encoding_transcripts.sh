@@ -48,8 +48,8 @@ BEGIN {
           sprintf("%c%c%c%c", firsts[f], seconds[s], thirds[t], fourth))
 }' </dev/null)
 
-encodings=$("$@" --help | tr -d '\r' | sed -n '/^Code pages/,/^$/p' | sed -n 's/^  \([^ ]*\).*/\1/p')
-[ -n "$encodings" ] || { echo "no code pages in --help"; exit 1; }
+encodings=$("$@" --charsets | tr -d '\r' | sed -n '/^Code pages/,/^$/p' | sed -n 's/^  \([^ ]*\).*/\1/p')
+[ -n "$encodings" ] || { echo "no code pages in --charsets"; exit 1; }
 failed=0
 for encoding in $encodings; do
   # every pair only for the double-byte code pages
@@ -63,8 +63,8 @@ for encoding in $encodings; do
   fi
 done
 
-po_charsets=$("$@" --help | tr -d '\r' | sed -n '/^Charsets read only in a PO file/,/^$/p' | sed -n 's/^  \([^ :]*\).*/\1/p')
-[ -n "$po_charsets" ] || { echo "no PO charsets in --help"; exit 1; }
+po_charsets=$("$@" --charsets | tr -d '\r' | sed -n '/^Charsets read only in a PO file/,/^$/p' | sed -n 's/^  \([^ :]*\).*/\1/p')
+[ -n "$po_charsets" ] || { echo "no PO charsets in --charsets"; exit 1; }
 for charset in $po_charsets; do
   kinds="singles"
   case $charset in euc-jp | gb18030) kinds="singles pairs longer" ;; gb2312) kinds="singles pairs" ;; esac

@@ -47,6 +47,23 @@ bool matchesWildcard(std::string_view pattern, std::string_view name) {
     return matchesWildcard(pattern.substr(1), name.substr(1));
 }
 
+// Why a file cannot be read, in the user's language: the causes a user meets in words of
+// their own, any other by its number.
+std::string systemErrorText(int cause) {
+    switch (cause) {
+        case ENOENT: return tr("there is no such file or folder");
+        case EACCES:
+        case EPERM: return tr("you have no permission to read it");
+        case ENOTDIR: return tr("a part of its path is a file, not a folder");
+        case EISDIR: return tr("it is a folder, not a file");
+        case EIO: return tr("the disk could not be read");
+        case ENAMETOOLONG: return tr("its name is too long");
+        case EMFILE:
+        case ENFILE: return tr("too many files are open");
+        default: return trf("system error %1$s", {std::to_string(cause)});
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> expandWildcard(const std::string& argument) {
@@ -61,6 +78,26 @@ std::vector<std::string> expandWildcard(const std::string& argument) {
         if (entry->is_directory(error)) continue;
         const std::string name = utf8Of(entry->path().filename());
         if (matchesWildcard(namePart, name)) found.push_back(folder + name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return path != "-" && std::filesystem::is_directory(pathOf(path), error);
+}
+
+std::vector<std::string> textAndPoFilesIn(const std::string& folder) {
+    const bool separated = folder.ends_with('/') || folder.ends_with('\\');
+    const std::string prefix = separated ? folder : folder + static_cast<char>(std::filesystem::path::preferred_separator);
+    std::vector<std::string> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(pathOf(folder), error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (!entry->is_regular_file(error)) continue;
+        const std::string name = utf8Of(entry->path().filename());
+        if (isPoPath(name) || lowerCase(name).ends_with(".txt")) found.push_back(prefix + name);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -81,19 +118,18 @@ std::optional<std::string> readFile(const std::string& path, const RunSettings& 
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(name, error);
     if (std::filesystem::is_directory(status)) return fail(tr("it is a folder, not a file"));
-    // The system's own words for why (strerror's), as other command-line programs give them.
     errno = 0;
     std::ifstream in(name, std::ios::binary);
     if (!in) {
         const int cause = errno != 0 ? errno : (std::filesystem::exists(status) ? EACCES : ENOENT);
-        return fail(std::generic_category().message(cause));
+        return fail(systemErrorText(cause));
     }
     std::string bytes;
     const std::uintmax_t size = std::filesystem::file_size(name, error);
     if (!error && size > 0) bytes.reserve(static_cast<std::size_t>(size));
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return fail(std::generic_category().message(errno != 0 ? errno : EIO));
+    if (in.bad()) return fail(systemErrorText(errno != 0 ? errno : EIO));
     return bytes;
 }
 

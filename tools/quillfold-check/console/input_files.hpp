@@ -20,6 +20,13 @@ std::optional<std::string> readFile(const std::string& path, const RunSettings& 
 // The files a wildcard argument names, sorted; the argument itself when it has no wildcard.
 std::vector<std::string> expandWildcard(const std::string& argument);
 
+// Whether `path` (UTF-8) names a folder.
+bool isFolder(const std::string& path);
+
+// The text files (.txt) and PO files (.po, .pot) of a folder, in any case, sorted; its
+// subfolders are not opened.
+std::vector<std::string> textAndPoFilesIn(const std::string& folder);
+
 // True for a name ending in .po or .pot, in any case.
 bool isPoPath(const std::string& path);
 

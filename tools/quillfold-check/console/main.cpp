@@ -53,10 +53,15 @@ const quillfold::check::Catalogue* displayLanguage() {
 }
 
 // A program started by a double click, or by dropping files onto it, has a console of its own
-// that closes with it: it waits for Enter so that its findings can be read.
-void waitIfOwnConsole() {
+// that closes with it.
+bool hasOwnConsole() {
     DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1) return;
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+// In a console of its own, the program waits for Enter so that its findings can be read.
+void waitIfOwnConsole() {
+    if (!hasOwnConsole()) return;
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     if (!quillfold::check::isConsole(input)) return;
     std::cout << "\n" << quillfold::check::tr("Press Enter to close this window.") << std::flush;
@@ -79,6 +84,7 @@ int main() {
     settings.standardInput = &std::cin;
     settings.defaultEncoding = quillfold::check::codePageNameOfWindows(GetACP());
     settings.language = displayLanguage();
+    settings.ownWindow = hasOwnConsole();
     const std::vector<std::string> arguments = wideArguments();
     // The wait's prompt, after the run, is in the language of the run's messages.
     const quillfold::check::Catalogue* language = settings.language;

@@ -35,8 +35,8 @@ add_test(NAME windows.check.version
 # The message window measured in the game's Shift_JIS: a double-byte character takes two columns.
 add_test(NAME windows.check.message-window
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "message-window.txt:1:1: warning: the line is at least 18 columns wide (without --state, a number counts one digit and a name or other text none), 1 more than the message window's 17 (--width) [window-width]"
-    "message-window.txt:2:7: warning: the message has 3 lines, 1 more than the message window's 2 (--lines); its line 3 begins here [window-lines]"
+    "message-window.txt:1:13: warning: the line takes at least 18 columns, the message window 17 (--width): break it with \\n before 'は。' [window-width]"
+    "message-window.txt:2:7: warning: the message has 3 lines, the message window 2 (--lines): line 3 begins here; make two messages of it [window-lines]"
     -- ${check_program} --encoding shift_jis --width 17 --lines 2 message-window.txt)
 set_tests_properties(windows.check.message-window PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)
@@ -46,20 +46,22 @@ add_test(NAME windows.check.wildcards
     -- ${check_program} --encoding shift_jis *.PO)
 # Help asked for as Windows' programs are, and as Unix programs are.
 add_test(NAME windows.check.help-slash
-  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "usage: quillfold-check [OPTION]... FILE..."
-    "  --encoding NAME    the code page of the game's texts (default windows-1252: on Windows"
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "usage: quillfold-check [OPTION]... FILE-OR-FOLDER..."
+    "  --encoding NAME    the game's code page (default windows-1252; see --charsets)"
     -- ${check_program} /?)
 add_test(NAME windows.check.help-dash
-  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "usage: quillfold-check [OPTION]... FILE..."
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "usage: quillfold-check [OPTION]... FILE-OR-FOLDER..."
     -- ${check_program} -h)
+# A folder, as one dropped onto the program: its text and PO files.
 add_test(NAME windows.check.folder
-  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR} 2 "quillfold-check: cannot read 'test-texts': it is a folder, not a file"
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR} 0
+    "5 files, 8 messages: 0 errors, 3 warnings, 1 fuzzy entry not compared (code page windows-1252)"
     -- ${check_program} test-texts)
-# The reason a file cannot be read, in the C runtime's words, as natively.
+# The reason a file cannot be read, in the user's language, as natively.
 add_test(NAME windows.check.missing-file
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR} 2
-    "quillfold-check: cannot read 'test-texts/none.txt': No such file or directory"
-    "quillfold-check: cannot read 'no-folder/none.txt': No such file or directory"
+    "quillfold-check: cannot read 'test-texts/none.txt': there is no such file or folder"
+    "quillfold-check: cannot read 'no-folder/none.txt': there is no such file or folder"
     -- ${check_program} test-texts/none.txt no-folder/none.txt)
 # The same inputs in every code page of the table give the same findings as the native build
 # (whose suite writes its transcripts first).

@@ -67,10 +67,10 @@ private:
 // for the translation check alone (no findings).
 enum class MessageUse { shown, measured, original, hidden };
 
-std::string byteOrderMarkHint(std::string_view bytes) {
+// A game holds its texts in its code page: what to write is a file in that code page.
+std::string byteOrderMarkHint(std::string_view bytes, const std::string& codePage) {
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
-        return tr("the file is UTF-16 (it begins with a UTF-16 byte order mark); the game reads its texts as bytes of "
-                  "its code page: save the file in that code page, or as UTF-8 with --encoding utf-8");
+        return trf("the file is UTF-16, not %1$s: save it in %1$s (in Notepad: ANSI)", {codePage});
     }
     return {};
 }
@@ -98,7 +98,7 @@ public:
 
     void checkTextFile(InputFile& file) {
         ++files_;
-        if (const std::string hint = byteOrderMarkHint(file.bytes); !hint.empty()) {
+        if (const std::string hint = byteOrderMarkHint(file.bytes, game_.name()); !hint.empty()) {
             findings_.report(file, {1, 0}, "error", Finding::utf16File, hint, true);
             return;
         }
@@ -252,16 +252,10 @@ private:
         const std::string& codePage = game_.name();
         findings_.report(file, {1, 0}, "warning", Finding::utf8File,
                          form == TextFileForm::utf8Marked
-                             ? trf("the file is UTF-8 (it begins with a UTF-8 byte order mark), but the game holds its "
-                                   "texts in its code page, %1$s: save the file in %1$s (Notepad: Save As, encoding "
-                                   "\"ANSI\", on a Windows whose code page is %1$s), or name the game's code page with "
-                                   "--encoding. Its texts are checked as the game will hold them, converted into %1$s",
+                             ? trf("the file is UTF-8 (with a byte order mark), not %1$s: save it in %1$s (in Notepad: "
+                                   "ANSI)",
                                    {codePage})
-                             : trf("the file is UTF-8 (its bytes are UTF-8, not text in %1$s), but the game holds its "
-                                   "texts in its code page, %1$s: save the file in %1$s (Notepad: Save As, encoding "
-                                   "\"ANSI\", on a Windows whose code page is %1$s), or name the game's code page with "
-                                   "--encoding. Its texts are checked as the game will hold them, converted into %1$s",
-                                   {codePage}),
+                             : trf("the file is UTF-8, not %1$s: save it in %1$s (in Notepad: ANSI)", {codePage}),
                          false);
         const std::vector<std::string_view> lines = textFileLines(file.bytes);
         for (std::size_t index = 0; index < lines.size(); ++index) {

@@ -179,25 +179,71 @@ void dropEmptyLastLine(std::vector<Line>& lines, Text textOf) {
     if (lines.size() > 1 && textOf(lines.back()).empty()) lines.pop_back();
 }
 
-std::string widthMessage(std::size_t columns, std::size_t limit, bool exact) {
-    const std::string values[] = {std::to_string(columns), std::to_string(columns - limit), std::to_string(limit)};
-    return exact ? trf("the line is %1$s columns wide, %2$s more than the message window's %3$s (--width)",
+std::string widthMessage(std::size_t columns, std::size_t limit, bool exact, const std::string& breakBefore) {
+    const std::string values[] = {std::to_string(columns), std::to_string(limit), breakBefore};
+    return exact ? trf("the line takes %1$s columns, the message window %2$s (--width): break it with \\n before '%3$s'",
                        {values[0], values[1], values[2]})
-                 : trf("the line is at least %1$s columns wide (without --state, a number counts one digit and a name "
-                       "or other text none), %2$s more than the message window's %3$s (--width)",
+                 : trf("the line takes at least %1$s columns, the message window %2$s (--width): break it with \\n "
+                       "before '%3$s'",
                        {values[0], values[1], values[2]});
 }
 
 std::string linesMessage(std::size_t lines, std::size_t limit, bool exact) {
-    const std::string values[] = {std::to_string(lines), std::to_string(lines - limit), std::to_string(limit),
-                                  std::to_string(limit + 1)};
-    return exact ? trf("the message has %1$s lines, %2$s more than the message window's %3$s (--lines); its line %4$s "
-                       "begins here",
-                       {values[0], values[1], values[2], values[3]})
-                 : trf("the message has at least %1$s lines (without --state, the line breaks a name or other text "
-                       "may hold are not counted), %2$s more than the message window's %3$s (--lines); its line %4$s "
-                       "begins here",
-                       {values[0], values[1], values[2], values[3]});
+    const std::string values[] = {std::to_string(lines), std::to_string(limit), std::to_string(limit + 1)};
+    return exact ? trf("the message has %1$s lines, the message window %2$s (--lines): line %3$s begins here; make "
+                       "two messages of it",
+                       {values[0], values[1], values[2]})
+                 : trf("the message has at least %1$s lines, the message window %2$s (--lines): line %3$s begins "
+                       "here; make two messages of it",
+                       {values[0], values[1], values[2]});
+}
+
+// Japanese punctuation and small kana, which a line does not begin with.
+bool beginsNoLine(char32_t codePoint) {
+    constexpr std::u32string_view closing = U"、。，．」』）】〉》！？ー・：；ぁぃぅぇぉっゃゅょァィゥェォッャュョ";
+    return closing.find(codePoint) != std::u32string_view::npos;
+}
+
+// Where a line too wide for the window is best broken: before the word that passes the
+// window's last column (after the last blank before it), or, where no blank stands before it,
+// before the character that passes it (before the one before, where that one is punctuation
+// that no Japanese line begins with). A byte offset into the line.
+std::size_t breakPlace(std::string_view windowLine, std::size_t limit, const TextEncoding& game) {
+    std::size_t columns = 0;
+    std::size_t at = 0;
+    std::size_t passing = windowLine.size();
+    std::size_t beforePassing = 0;  // where the character before it begins
+    std::size_t afterBlank = 0;
+    walkWindowLine(windowLine, game, [&](std::string_view code) { at += code.size(); },
+                   [&](std::string_view character, std::size_t width) {
+                       if (passing == windowLine.size() && columns + width > limit) passing = at;
+                       if (passing == windowLine.size() && character == " ") afterBlank = at + 1;
+                       if (passing == windowLine.size()) beforePassing = at;
+                       columns += width;
+                       at += character.size();
+                   });
+    if (afterBlank > 0 && afterBlank <= passing) return afterBlank;
+    if (passing > 0 && passing < windowLine.size() && beforePassing > 0) {
+        const std::string_view rest = windowLine.substr(passing);
+        const std::optional<char32_t> passer = game.decode(rest.substr(0, game.characterLength(rest)));
+        if (passer && beginsNoLine(*passer)) return beforePassing;
+    }
+    if (passing > 0) return passing;
+    return std::min(windowLine.size(), std::max<std::size_t>(game.characterLength(windowLine), 1));
+}
+
+// The few characters of a line from a byte offset on, up to a blank or the next escape, that
+// name a place.
+std::string wordAt(std::string_view line, std::size_t offset, const TextEncoding& game) {
+    constexpr std::size_t shownCharacters = 8;
+    std::size_t end = std::min(offset, line.size());
+    for (std::size_t count = 0; end < line.size() && count < shownCharacters && line[end] != ' ' &&
+                                (count == 0 || line[end] != backslash || end + 1 >= line.size() || line[end + 1] == ']');
+         ++count) {
+        end += std::max<std::size_t>(game.characterLength(line.substr(end)), 1);
+    }
+    const std::size_t begin = std::min(offset, line.size());
+    return game.toUtf8(line.substr(begin, std::min(end, line.size()) - begin));
 }
 
 }  // namespace
@@ -308,8 +354,19 @@ std::vector<WindowFinding> measureMessage(const MessageWindow& window, const std
         if (!window.columns) continue;
         const std::size_t columns = columnsOf(line.text, game);
         if (columns > *window.columns) {
-            findings.push_back({line.messageLine, line.offset, Finding::windowWidth,
-                                widthMessage(columns, *window.columns, line.exact)});
+            const std::size_t place = breakPlace(line.text, *window.columns, game);
+            // Without the game's values the measured line is the one with its shortest values,
+            // each of whose bytes knows its place as written: the caret stands at the break.
+            std::size_t offset = line.offset;
+            if (shown == nullptr) {
+                const LineWithShortestValues& measured = shortest[line.messageLine];
+                const std::size_t at = static_cast<std::size_t>(line.text.data() - measured.text.data()) + place;
+                if (at < measured.offsets.size()) offset = measured.offsets[at];
+            }
+            const std::string word = shown == nullptr ? wordAt(written[line.messageLine], offset, game)
+                                                      : wordAt(line.text, place, game);
+            findings.push_back({line.messageLine, offset, Finding::windowWidth,
+                                widthMessage(columns, *window.columns, line.exact, word)});
         }
     }
     return findings;

@@ -9,16 +9,24 @@
 namespace quillfold::check {
 namespace {
 
+// What the game does on each of its three errors.
+constexpr const char* errorDialog =
+    N_("Before the message the game shows its error dialog, which names the event and its line: Yes lets the game "
+       "go on, and shows the message as written from the faulty line on; No ends the game.");
+
 constexpr std::array kinds{
     FindingKind{Finding::missingBracket, "missing-bracket",
-                N_("The game stops with \"Missing closing bracket\": an escape that wants a number in brackets has no ']' after it."),
-                N_("Close the escape with ']', as in \\V[12]. Check for a full-width '］' in its place.")},
+                N_("The game shows its error dialog \"Missing closing bracket\": an escape that wants a number in brackets has no ']' after it."),
+                N_("Close the escape with ']', as in \\V[12]. Check for a full-width '］' in its place."),
+                errorDialog},
     FindingKind{Finding::zeroOrBelow, "zero-or-below",
-                N_("The game stops with \"Pointing to zero or below\": the escape's number is missing, 0 or negative."),
-                N_("Write a number of 1 or more: variables, switches, actors and entries are counted from 1.")},
+                N_("The game shows its error dialog \"Pointing to zero or below\": the escape's number is missing, 0 or negative."),
+                N_("Write a number of 1 or more: variables, switches, actors and entries are counted from 1."),
+                errorDialog},
     FindingKind{Finding::missingToken, "missing-token",
-                N_("The game stops with \"Missing token before opening bracket\": a '[' follows the backslash with no code letter between them."),
-                N_("Put the code letter between the backslash and the '[', as in \\N[1].")},
+                N_("The game shows its error dialog \"Missing token before opening bracket\": a '[' follows the backslash with no code letter between them."),
+                N_("Put the code letter between the backslash and the '[', as in \\N[1]."),
+                errorDialog},
     FindingKind{Finding::becomesBackslash, "becomes-backslash",
                 N_("A character of the file becomes the byte 0x5C in the game's code page (the yen sign ¥ in shift_jis): the game takes it for a backslash."),
                 N_("Write the full-width ￥ for the yen sign, or \\ for an escape.")},
@@ -51,10 +59,17 @@ constexpr std::array kinds{
                 N_("Use a variable or switch of a smaller number.")},
     FindingKind{Finding::utf16File, "utf16-file",
                 N_("The file is UTF-16; the game reads its texts as bytes of its code page."),
-                N_("Save the file in the game's code page (in Notepad: ANSI), or as UTF-8 with --encoding utf-8.")},
+                N_("Save the file in the game's code page (in Notepad: ANSI)."),
+                N_("The game reads each byte of a message as a byte of its code page, so that a UTF-16 file's texts "
+                   "are not what it shows; they are not checked. Notepad's ANSI is the code page of the Windows it runs "
+                   "on: on a Windows of another code page, use an editor that saves in the game's.")},
     FindingKind{Finding::utf8File, "utf8-file",
                 N_("The file is UTF-8, but the game's code page is another one: its texts are not what the game will hold."),
-                N_("Save the file in the game's code page (in Notepad: ANSI), or name the game's code page with --encoding.")},
+                N_("Save the file in the game's code page (in Notepad: ANSI)."),
+                N_("The game reads each byte of a message as a byte of its code page, so that a UTF-8 file's texts "
+                   "are not what it shows. Its texts are checked as the game will hold them once saved in its code page, "
+                   "and its columns are those of the UTF-8 file. Notepad's ANSI is the code page of the Windows it runs "
+                   "on. If the game's code page is another one, name it with --encoding.")},
     FindingKind{Finding::noForm, "no-form",
                 N_("A character has no form in the game's code page; it is checked as '?', as the game will show it."),
                 N_("Write another character, or name the game's code page with --encoding if it is another one.")},
@@ -75,10 +90,17 @@ constexpr std::array kinds{
                 N_("Give the translation one line for each line of the original.")},
     FindingKind{Finding::windowWidth, "window-width",
                 N_("A line of the message is wider than the message window (--width)."),
-                N_("Shorten the line, or break it with \\n.")},
+                N_("Shorten the line, or break it with \\n."),
+                N_("A character that the game's code page holds in two bytes, or a full-width one, takes two columns; "
+                   "colour and speed codes take none. Without --state a number counts one digit and a name or other "
+                   "text none, so that the line is at least as wide as said; with --state it is measured as the player "
+                   "sees it.")},
     FindingKind{Finding::windowLines, "window-lines",
                 N_("The message has more lines than the message window holds (--lines)."),
-                N_("Shorten the message, or make two messages of it.")},
+                N_("Shorten the message, or make two messages of it."),
+                N_("Each \\n and each line of the message begins a line of the window. Without --state the line breaks "
+                   "that a name or other text may hold are not counted, so that the message has at least as many lines "
+                   "as said.")},
     FindingKind{Finding::poSyntax, "po-syntax",
                 N_("The PO file breaks gettext's syntax there: msgfmt stops on it."),
                 N_("Mend the entry as the finding says (a keyword, a quote, a comment in its place).")},
@@ -123,6 +145,12 @@ const FindingKind& findingKind(Finding finding) {
         if (kind.finding == finding) return kind;
     }
     throw std::logic_error("a finding without a name");
+}
+
+std::string explanationText(const FindingKind& kind) {
+    std::string text = std::string(kind.name) + ": " + tr(kind.meaning) + "\n";
+    if (kind.explanation != nullptr) text += std::string(tr(kind.explanation)) + "\n";
+    return text + trf("Fix: %1$s", {tr(kind.fix)}) + "\n";
 }
 
 std::optional<Finding> findingNamed(std::string_view name) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quillfold::check {
@@ -35,11 +36,17 @@ struct FindingKind {
     std::string_view name;
     const char* meaning;  // English, translated where it is shown
     const char* fix;
+    // What a finding's first line leaves out to stay short, said once a run in a note after the
+    // kind's first finding, and by --explain; none where the first line says it all.
+    const char* explanation = nullptr;
 };
 
 // Every kind, in the order of the manuals' lists.
 std::span<const FindingKind> findingKinds();
 const FindingKind& findingKind(Finding finding);
 std::optional<Finding> findingNamed(std::string_view name);
+
+// The whole of a kind, as --explain gives it: its name and meaning, its explanation, its fix.
+std::string explanationText(const FindingKind& kind);
 
 }  // namespace quillfold::check

@@ -208,8 +208,7 @@ struct PoReader::Lexer {
         started_ = true;
         if (file_.substr(0, 3) == "\xEF\xBB\xBF") {
             problem({1, 0}, Finding::poByteOrderMark,
-                    tr("the file begins with a byte order mark (BOM), at which msgfmt stops with a syntax error; "
-                       "save the file as UTF-8 without BOM"));
+                    tr("the file begins with a byte order mark (BOM), at which msgfmt stops: save it as UTF-8 without BOM"));
             at_ = 3;
         } else if (file_.substr(0, 2) == "\xFF\xFE" || file_.substr(0, 2) == "\xFE\xFF") {
             problem({1, 0}, Finding::poByteOrderMark, tr("the file is UTF-16, which gettext does not read; save it as UTF-8"));
@@ -396,8 +395,7 @@ struct PoReader::Lexer {
         if (letter == inside.end()) return;
         cp1255LetterReported_ = true;
         problem({line_, start - lineStart_ + static_cast<std::size_t>(letter - inside.begin())}, Finding::poEncoding,
-                tr("gettext 0.21 stops on this file with \"Aborted\": its converter of CP1255 fails on the Hebrew "
-                   "letters; save the file as UTF-8 and name it charset=UTF-8 in the header"),
+                tr("gettext 0.21 aborts on this file's Hebrew letters under CP1255: save it as UTF-8, charset=UTF-8"),
                 PoProblem::Severity::warning);
     }
 
@@ -412,8 +410,7 @@ struct PoReader::Lexer {
         const std::size_t closing = rest.substr(after, longestNumber).find(']');
         const std::string_view written = rest.substr(escape, closing == std::string_view::npos ? 2 : 2 + closing + 1);
         problem(position, Finding::poEncoding,
-                trf("'%1$s' written with one backslash is gettext's escape '\\%2$s', a control character, and the game "
-                    "gets no escape; write '\\%3$s'",
+                trf("'%1$s' with one backslash is gettext's '\\%2$s', no escape of the game: write '\\%3$s'",
                     {std::string(written), std::string(1, rest[escape + 1]), std::string(written)}),
                 PoProblem::Severity::warning);
     }
@@ -603,8 +600,8 @@ struct PoReader::Lexer {
                                                [](const PoString& form) { return !form.bytes.empty(); });
         if (!entry_.originalPlural || !othersWritten) return;
         problem(entry_.translations.front().keyword, Finding::poMissingMsgstr,
-                tr("msgstr[0] is empty, so gettext takes the entry for untranslated: the game shows the original for "
-                   "every number; translate msgstr[0] too"),
+                tr("msgstr[0] is empty: gettext takes the entry for untranslated, and the game shows the original; "
+                   "translate msgstr[0]"),
                 PoProblem::Severity::warning);
     }
 
@@ -682,8 +679,7 @@ struct PoReader::Lexer {
         reader_.widerName_ = nullptr;
         if (header.find("charset=") == std::string::npos) {
             problem(entry_.translations.front().start(), Finding::poUnknownCharset,
-                    tr("Charset missing in header: gettext finds no 'charset=' (in lower case, with no blank before "
-                       "'='), converts no string, and the game gets the file's bytes as they are"),
+                    tr("Charset missing in header (gettext finds no lower-case 'charset='): the game gets the bytes unconverted"),
                     PoProblem::Severity::warning);
         }
         if (name.empty()) return;

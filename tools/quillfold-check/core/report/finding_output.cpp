@@ -42,6 +42,15 @@ void FindingOutput::report(const InputFile& file, SourcePosition position, const
     if (kind) out_ << " [" << findingKind(*kind).name << "]";
     out_ << "\n";
     if (showLine) printLine(file, position);
+    if (kind) explainOnce(file, position, *kind);
+}
+
+// A kind's explanation, once a run: its findings' first lines stay short.
+void FindingOutput::explainOnce(const InputFile& file, SourcePosition position, Finding kind) {
+    const FindingKind& named = findingKind(kind);
+    if (named.explanation == nullptr || !explained_.insert(kind).second) return;
+    out_ << place(file, position) << ": note: " << tr(named.explanation)
+         << trf(" (quillfold-check --explain %1$s)", {named.name}) << "\n";
 }
 
 // The window of the file's line, then a caret under the column.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <optional>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -28,6 +29,7 @@ public:
     // One finding; `label` is "error", "warning" or "note", in every language, as editors seek
     // them; its kind's name ends the line in brackets (a note, as GCC's, names none). With
     // `showLine` a window of the file's line is printed under it with a caret at the position.
+    // The first finding of a kind that has an explanation is followed by it, as a note.
     void report(const InputFile& file, SourcePosition position, const char* label, std::optional<Finding> kind,
                 const std::string& message, bool showLine, const std::string& escape = {});
 
@@ -48,6 +50,7 @@ public:
 
 private:
     void printLine(const InputFile& file, SourcePosition position);
+    void explainOnce(const InputFile& file, SourcePosition position, Finding kind);
 
     std::ostream& out_;
     bool json_;
@@ -55,6 +58,7 @@ private:
     nlohmann::json findings_ = nlohmann::json::array();
     std::size_t errors_ = 0;
     std::size_t warnings_ = 0;
+    std::set<Finding> explained_;  // the kinds whose explanation this run has given
 };
 
 // How often something occurs, as a finding says it: "once", "twice", "3 times" (in the user's language).

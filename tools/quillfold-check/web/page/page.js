@@ -37,12 +37,12 @@
 
   const element = (id) => document.getElementById(id);
 
-  // == The checker's code pages, as its --help lists them ==
+  // == The checker's code pages, as its --charsets lists them ==
   // Each {name, aliases}; the browser's language picks the one a Windows of that language has
   // as its ANSI code page, named by the number the checker knows it by.
   async function codePagesOf(checker) {
-    const help = new TextDecoder().decode((await checker.runArguments(['--help'])).out);
-    const section = help.split('\n\n').find((part) => part.startsWith('Code pages')) || '';
+    const lists = new TextDecoder().decode((await checker.runArguments(['--charsets'])).out);
+    const section = lists.split('\n\n').find((part) => part.startsWith('Code pages')) || '';
     return section.split('\n').slice(1).map((line) => {
       const match = /^ {2}(\S+)(?: \(also ([^)]*)\))?/.exec(line);
       return match && { name: match[1], aliases: match[2] ? match[2].split(', ') : [] };

@@ -55,7 +55,7 @@ add_test(NAME windows.check.help-dash
 # A folder, as one dropped onto the program: its text and PO files.
 add_test(NAME windows.check.folder
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR} 0
-    "5 files, 8 messages: 0 errors, 3 warnings, 1 fuzzy entry not compared (code page windows-1252)"
+    "5 files, 8 messages: 0 errors, 4 warnings, 1 fuzzy entry not compared (code page windows-1252)"
     -- ${check_program} test-texts)
 # The reason a file cannot be read, in the user's language, as natively.
 add_test(NAME windows.check.missing-file

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include <nlohmann/json.hpp>
@@ -164,6 +165,79 @@ TEST(MessageRecords, AStringOfManyLinesIsWrittenLineByLineAndItsOriginalAsText) 
     EXPECT_EQ(inCodePage.messages[0].written.front(), "Gold \xC3\xA4\x01");
 }
 
+// What a translator mends is the file's own text, whatever the game's code page: its lines and
+// its charset, which the page writes it back in.
+struct SourceCase {
+    const char* what;
+    CheckFile file;
+    std::string encoding;
+    std::string charset;
+    std::vector<std::string> sources;  // each record's "FIRST-LAST KEYWORD TEXT", "-" where it cannot be mended
+};
+
+class MessageSources : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(MessageSources, AreTheFilesOwnText) {
+    const SourceCase& given = GetParam();
+    CheckOptions options;
+    options.encoding = given.encoding;
+    const CheckResult result = records({given.file}, options);
+    ASSERT_EQ(result.files.size(), 1u);
+    EXPECT_EQ(result.files[0].charset.value_or("-"), given.charset);
+    std::vector<std::string> sources;
+    for (const MessageRecord& record : result.messages) {
+        const FileString& source = record.source;
+        sources.push_back(source.firstLine == 0 ? "-"
+                                                : std::to_string(source.firstLine) + "-" + std::to_string(source.lastLine) +
+                                                      " " + source.keyword + " " + source.text);
+    }
+    EXPECT_EQ(sources, given.sources);
+}
+
+const std::string japanesePo = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP932\\n\"\n\n"
+                               "msgid \"Welcome\"\nmsgstr \"\x82\xE6\x82\xA4\x82\xB1\x82\xBB\"\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, MessageSources,
+    ::testing::Values(
+        SourceCase{"a CP932 PO file in a windows-1252 game", {"ja.po", japanesePo, true}, "windows-1252", "shift_jis",
+                   {"5-5 msgstr \xE3\x82\x88\xE3\x81\x86\xE3\x81\x93\xE3\x81\x9D"}},
+        SourceCase{"a UTF-8 text file in a Shift_JIS game",
+                   {"texts.txt", "\xEF\xBB\xBF" "caf\xC3\xA9 \xE2\x80\x94 \\V[1]\r\nplain\r\n", false}, "shift_jis", "utf-8",
+                   {"1-1  caf\xC3\xA9 \xE2\x80\x94 \\V[1]", "2-2  plain"}},
+        SourceCase{"a windows-1252 text file, lines ending in CR alone", {"texts.txt", "caf\xE9\rb\r", false}, "windows-1252",
+                   "windows-1252", {"1-1  caf\xC3\xA9", "2-2  b"}},
+        SourceCase{"a msgstr of many lines, an untranslated entry, plural forms",
+                   {"de.po",
+                    "msgid \"a\"\nmsgstr \"\"\n\"one\\n\"\n\"two\"\n\nmsgid \"b\"\nmsgstr \"\"\n\n"
+                    "msgctxt \"c\"\nmsgid \"x\"\nmsgid_plural \"xs\"\nmsgstr[0] \"y\"\nmsgstr[1] \"ys\"\n",
+                    true},
+                   "windows-1252", "windows-1252",
+                   {"2-4 msgstr one\ntwo", "7-7 msgstr ", "12-12 msgstr[0] y", "13-13 msgstr[1] ys"}},
+        SourceCase{"a byte that is no character of the file's charset", {"texts.txt", "a\x81" " b\nok\n", false}, "shift_jis",
+                   "shift_jis", {"-", "2-2  ok"}}),
+    [](const ::testing::TestParamInfo<SourceCase>& each) { return "case" + std::to_string(each.index); });
+
+TEST(MessageRecords, APoEntryKnowsItsContextAndLines) {
+    const CheckResult result = records({{"de.po", "#: Map001\nmsgctxt \"menu\"\nmsgid \"Save\"\nmsgstr \"Sichern\"\n", true}}, {});
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].context, "menu");
+    EXPECT_EQ(result.messages[0].entryFirstLine, 2u);
+    EXPECT_EQ(result.messages[0].entryLastLine, 4u);
+}
+
+// An entry without a msgstr is no message; its error is found on reading the next entry, but is
+// not that entry's.
+TEST(MessageRecords, AnEntryWithoutMsgstrLeavesItsErrorToNoMessage) {
+    const CheckResult result =
+        records({{"de.po", "msgid \"One\"\n\n#: a\nmsgid \"Two\"\n\nmsgid \"Three\"\nmsgstr \"Drei\"\n", true}}, {});
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].line, 7u);
+    EXPECT_EQ(result.messages[0].firstFinding, result.messages[0].endFinding);
+    EXPECT_TRUE(std::any_of(result.findings.begin(), result.findings.end(),
+                            [](const nlohmann::json& finding) { return finding["line"] == 4 && finding["name"] == "po-missing-msgstr"; }));
+}
+
 TEST(MessageRecords, ComparedLinesNameTheirOriginal) {
     const CheckResult result =
         records({{"en.txt", "Gold: \\V[1]\n", false}, {"de.txt", "Gold\n", false}}, {}, true);
@@ -238,12 +312,48 @@ TEST(ResultJson, HasThePagesShape) {
     ASSERT_EQ(page["messages"].size(), 1u);
     const nlohmann::json expected = R"({
         "file": "texts.txt", "line": 1, "kind": "text", "original": null, "originalPlural": null, "form": null,
-        "fuzzy": false, "written": ["\\C[1]wide"], "failed": false, "dialog": null, "exact": true,
-        "window": [{"cells": [{"text": "w", "columns": 1, "colour": 1}, {"text": "i", "columns": 1, "colour": 1},
-                              {"text": "d", "columns": 1, "colour": 1}, {"text": "e", "columns": 1, "colour": 1}],
-                    "columns": 4}],
+        "fuzzy": false, "context": null, "entryLines": null,
+        "source": {"text": "\\C[1]wide", "keyword": "", "lines": [1, 1]},
+        "written": ["\\C[1]wide"], "failed": false, "dialog": null, "exact": true,
+        "window": [{"text": "wide", "lengths": [1, 1, 1, 1], "columns": [1, 1, 1, 1], "colours": [[0, 1]], "width": 4}],
         "width": 3, "lines": 1, "findings": [0]})"_json;
     EXPECT_EQ(page["messages"][0], expected);
+    EXPECT_EQ(page["files"], R"([{"name": "texts.txt", "charset": "windows-1252"}])"_json);
+}
+
+// Cells of double width, colours that change and come back, and a character beyond U+FFFF,
+// which JavaScript counts as two code units.
+TEST(ResultJson, GivesEachRowsCellsAsLengthsColumnsAndColourChanges) {
+    CheckOptions options;
+    options.encoding = "utf-8";
+    const CheckResult result = records({{"texts.txt", "a\\C[2]\xE5\xAD\x97\xF0\x9F\x98\x80\\C[0]b\n", false}}, options);
+    const nlohmann::json page = nlohmann::json::parse(resultJson(result, {}));
+    const nlohmann::json& row = page["messages"][0]["window"][0];
+    EXPECT_EQ(row["text"], "a\xE5\xAD\x97\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(row["lengths"], R"([1, 1, 2, 1])"_json);
+    EXPECT_EQ(row["colours"], R"([[0, null], [1, 2], [3, 0]])"_json);
+    EXPECT_EQ(row["width"], result.messages[0].window[0].columns);
+}
+
+// Records handed over one by one as they are closed make the same JSON as those kept.
+TEST(ResultJson, IsTheSameOfRecordsHandedOverAsTheyCome) {
+    const std::vector<CheckFile> files = {
+        {"texts.txt", "a \\V[1\nwide wide wide\n", false},
+        {"de.po", "msgid \"One\"\n\nmsgid \"a\"\nmsgstr \"\"\n\nmsgid \"x\"\nmsgid_plural \"xs\"\nmsgstr[0] \"y\"\nmsgstr[1] \"\\\\B[1]\"\n", true}};
+    CheckOptions options;
+    options.window = {6, 1};
+    const std::string kept = resultJson(records(files, options), options.window);
+    std::string handed(resultJsonHead);
+    std::size_t count = 0;
+    options.onRecord = [&](MessageRecord&& record) {
+        if (count++ > 0) handed += ',';
+        appendMessageJson(handed, record, options.window);
+    };
+    const CheckResult result = records(files, options);
+    EXPECT_TRUE(result.messages.empty());
+    EXPECT_EQ(count, 5u);
+    appendResultTail(handed, result);
+    EXPECT_EQ(nlohmann::json::parse(handed), nlohmann::json::parse(kept));
 }
 
 TEST(ResultJson, EscapesItsTextsAsJson) {
@@ -252,9 +362,9 @@ TEST(ResultJson, EscapesItsTextsAsJson) {
     const nlohmann::json page = nlohmann::json::parse(resultJson(result, {}));
     EXPECT_EQ(page["messages"][0]["file"], "a \"b\".txt");
     EXPECT_EQ(page["messages"][0]["written"][0], std::string("q\"\t\xC3\xA9/"));
-    std::string cells;
-    for (const nlohmann::json& cell : page["messages"][0]["window"][0]["cells"]) cells += cell["text"].get<std::string>();
-    EXPECT_EQ(cells, "q\"\t\xC3\xA9/");
+    const nlohmann::json& row = page["messages"][0]["window"][0];
+    EXPECT_EQ(row["text"], "q\"\t\xC3\xA9/");
+    EXPECT_EQ(row["lengths"], R"([1, 1, 1, 1, 1])"_json);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -11,6 +12,8 @@
 #include <sstream>
 
 #include "tests/tools/check_run_fixture.hpp"
+#include "tools/quillfold-check/core/encoding/east_asian_width.hpp"
+#include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 #include "tools/quillfold-check/core/language/finding_names.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 
@@ -199,6 +202,31 @@ TEST_F(LanguageRun, TheLanguageOptionOverridesTheSystemsAndItsErrorsAreInIt) {
                        "Try 'quillfold-check --help' for more information.\n");
     EXPECT_EQ(run({"--language=ja", "--help"}), exitClean);
     EXPECT_TRUE(out_.starts_with("使い方: quillfold-check [オプション]... ファイルまたはフォルダー...\n")) << out_;
+}
+
+// --help fits a console window of 80 columns (a line of 80 would wrap) and 25 lines in each language, and tells a
+// Windows user of dropping files and of the manual.
+TEST_F(LanguageRun, TheHelpFitsOneScreenAndNamesDroppingAndTheManual) {
+    const std::pair<const char*, std::vector<const char*>> languages[] = {
+        {"en", {"drop text files", "README.html", "--charsets"}},
+        {"ja", {"ドロップ", "README.ja.html", "--charsets"}},
+    };
+    for (const auto& [language, phrases] : languages) {
+        ASSERT_EQ(run({std::string("--language=") + language, "/?"}), exitClean);
+        std::istringstream lines(out_);
+        std::size_t count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            std::size_t columns = 0;
+            for (std::size_t at = 0; at < line.size();) {
+                const auto [codePoint, length] = decodeUtf8(std::string_view(line).substr(at));
+                columns += isEastAsianWide(codePoint) ? 2u : 1u;
+                at += std::max<std::size_t>(length, 1);
+            }
+            EXPECT_LE(columns, 79u) << language << ": " << line;
+        }
+        EXPECT_LE(count, 24u) << language;
+        for (const char* phrase : phrases) EXPECT_NE(out_.find(phrase), std::string::npos) << language << ": " << phrase;
+    }
 }
 
 TEST_F(LanguageRun, TheJapaneseHelpHasNoEnglishPhrase) {

@@ -86,11 +86,11 @@ TEST_F(RunDefaults, HelpIsShownForSlashQuestionMarkAndDashHAndNamesTheDefault) {
         EXPECT_EQ(run({asking}, systemCodePage("shift_jis")), exitClean) << asking;
         EXPECT_THAT(out_, StartsWith("usage: quillfold-check [OPTION]... FILE-OR-FOLDER...\n")) << asking;
         EXPECT_THAT(out_, HasSubstr("\n  --help, -h, /?     show this text")) << asking;
-        EXPECT_THAT(out_, HasSubstr("  --encoding NAME    the game's code page (default shift_jis; see --charsets)\n"));
+        EXPECT_THAT(out_, HasSubstr("  --encoding NAME    the game's code page (default shift_jis)\n"));
         EXPECT_THAT(errors_, IsEmpty());
     }
     EXPECT_EQ(run({"/?"}), exitClean);
-    EXPECT_THAT(out_, HasSubstr("(default windows-1252; see --charsets)\n"));
+    EXPECT_THAT(out_, HasSubstr("(default windows-1252)\n"));
     // after '--' it is a file's name
     EXPECT_EQ(run({"--", "/?"}), exitUsage);
     EXPECT_THAT(errors_, HasSubstr("cannot read '/?'"));

@@ -33,6 +33,8 @@ after(async () => {
 
 async function openPage() {
   const page = await browser.newPage();
+  // Every wait is for what the page says, never for a fixed time; on a busy machine it may be long.
+  page.setDefaultTimeout(150000);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(pageUrl);
@@ -77,5 +79,23 @@ test('in Firefox window.quillfoldCheck returns what --format=json prints', async
   const rejected = await page.evaluate(() => window.quillfoldCheck([{ name: 'a.txt', bytes: new Uint8Array() }],
     { state: '{not json' }).then(() => 'resolved', (error) => error.message));
   assert.equal(rejected, 'quillfold-check: state.json: not valid JSON');
+  await page.close();
+});
+
+test('in Firefox a Japanese PO file in a Western game is mended in its own text, and checked as it is typed', async () => {
+  const page = await openPage();
+  const checks = await page.evaluate(() => Number(document.body.dataset.checks));
+  await (await page.$('#file-input')).uploadFile(demo('ja.po'));
+  await page.waitForFunction((count) => Number(document.body.dataset.checks) > count, {}, checks);
+  const box = '.message-card[data-file="ja.po"][data-line="9"] textarea.edit';
+  await page.waitForSelector(box);
+  assert.equal(await page.$eval(box, (editor) => editor.value), 'ようこそ、\\D[1]の\\N[1]！');
+  const edits = await page.evaluate(() => Number(document.body.dataset.edits || 0));
+  await page.$eval(box, (editor) => { editor.value = 'ようこそ、\\D[1]の\\N[1'; editor.dispatchEvent(new Event('input')); });
+  await page.waitForFunction((count) => Number(document.body.dataset.edits || 0) > count, {}, edits);
+  const names = await page.$$eval('.message-card[data-file="ja.po"][data-line="9"] .message-finding', (items) => items.map((item) => item.dataset.name));
+  assert.ok(names.includes('missing-bracket'), names.join(' '));
+  assert.equal(await page.$eval('#file-list .save', (button) => button !== null), true);
+  assert.deepEqual(page.pageErrors, []);
   await page.close();
 });

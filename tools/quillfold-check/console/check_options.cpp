@@ -192,12 +192,12 @@ std::string usageText(const std::string& defaultEncoding) {
                "a folder onto quillfold-check.exe, or open quillfold-check.html in a browser.\n"
                "A FILE named *.po or *.pot is a PO file; any other, one message line a line.\n"
                "\n"
-               "  --encoding NAME    the game's code page (default %1$s; see --charsets)\n"
+               "  --encoding NAME    the game's code page (default %1$s)\n"
                "  --state FILE.json  game values: show each message as the player sees it\n"
                "  --width COLUMNS    warn of a line wider than the game's message window\n"
                "  --lines LINES      warn of a message of more lines than the window holds\n"
                "  --compare ORIGINAL TRANSLATED\n"
-               "                     check that each line of TRANSLATED keeps ORIGINAL's escapes\n"
+               "                     check TRANSLATED's escapes line by line against ORIGINAL\n"
                "  --po, --text       read every FILE as a PO file, or as plain text\n"
                "  --werror           warnings, too, make the exit status 1\n"
                "  --format=json      write the findings as one JSON array\n"
@@ -206,8 +206,7 @@ std::string usageText(const std::string& defaultEncoding) {
                "  --charsets         list the code pages and the charsets of PO files\n"
                "  --help, -h, /?     show this text; --version: show the version\n"
                "\n"
-               "Exit: 0 clean, 1 errors (or warnings with --werror), 2 a usage or file error,\n"
-               "3 out of memory.\n"
+               "Exit: 0 clean, 1 errors (--werror: warnings too), 2 usage/file, 3 out of memory\n"
                "The manual: README.html beside quillfold-check.exe (all of it: REFERENCE.html).\n",
                {defaultEncoding, languageNames()});
 }

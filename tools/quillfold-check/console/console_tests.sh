@@ -49,9 +49,9 @@ grep -qF ': warning: 「\B[3]」は' <<<"$(tr -d '\n' <<<"$japanese")" || { echo
 grep -qF '表V[12]' <<<"$japanese" || { echo "code page 932: the line is not shown as Shift_JIS"; failed=1; }
 grep -qF '0x5C' <<<"$japanese" && { echo "code page 932: a finding for the character ending in 0x5C, which is text"; failed=1; }
 japaneseHelp=$(LC_ALL=ja_JP.UTF-8 "$wine" "$exe" /? 2>&1 | tr -d '\r')
-grep -qF '（既定は shift_jis。一覧は --charsets）' <<<"$japaneseHelp" || { echo "code page 932: --help names another default"; failed=1; }
+grep -qF '（既定は shift_jis）' <<<"$japaneseHelp" || { echo "code page 932: --help names another default"; failed=1; }
 englishHelp=$(LC_ALL=ja_JP.UTF-8 "$wine" "$exe" --language=en /? 2>&1 | tr -d '\r')
-grep -qF '(default shift_jis; see --charsets)' <<<"$englishHelp" || { echo "--language=en: --help is not in English"; failed=1; }
+grep -qF '(default shift_jis)' <<<"$englishHelp" || { echo "--language=en: --help is not in English"; failed=1; }
 
 [ "$failed" -eq 0 ] || printf '%s\n' "--- shared console:" "$shared" "--- own console:" "$own" "--- help:" "$help" \
   "--- own console without a file:" "$nofile" "--- own console, code page 932:" "$japanese"

@@ -47,7 +47,7 @@ add_test(NAME windows.check.wildcards
 # Help asked for as Windows' programs are, and as Unix programs are.
 add_test(NAME windows.check.help-slash
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "usage: quillfold-check [OPTION]... FILE-OR-FOLDER..."
-    "  --encoding NAME    the game's code page (default windows-1252; see --charsets)"
+    "  --encoding NAME    the game's code page (default windows-1252)"
     -- ${check_program} /?)
 add_test(NAME windows.check.help-dash
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "usage: quillfold-check [OPTION]... FILE-OR-FOLDER..."

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -84,11 +85,12 @@ SourcePosition placeOf(std::string_view bytes, std::size_t offset) {
 
 class Session {
 public:
-    Session(std::ostream& out, const TextEncoding& game, const GameState* state, ReportForm form)
+    Session(std::ostream& out, const TextEncoding& game, const GameState* state, ReportForm form,
+            std::function<void(MessageRecord&&)> onRecord)
         : out_(out), game_(game), lookups_(state), preview_(state != nullptr),
           findings_(out, form == ReportForm::json || form == ReportForm::records, form == ReportForm::textAndRecords),
           keepRecords_(form == ReportForm::records || form == ReportForm::textAndRecords),
-          writesSummary_(form != ReportForm::records) {}
+          writesSummary_(form != ReportForm::records), onRecord_(std::move(onRecord)) {}
 
     [[nodiscard]] std::size_t errorCount() const { return findings_.errorCount(); }
     [[nodiscard]] std::size_t warningCount() const { return findings_.warningCount(); }
@@ -99,14 +101,17 @@ public:
     void checkTextFile(InputFile& file) {
         ++files_;
         if (const std::string hint = byteOrderMarkHint(file.bytes, game_.name()); !hint.empty()) {
+            keepFile(file, std::nullopt);
             findings_.report(file, {1, 0}, "error", Finding::utf16File, hint, true);
             return;
         }
         UnrepresentableCharacters unrepresentable;
-        for (SourceText& source : textMessages(file, unrepresentable)) {
+        std::vector<SourceText> sources = textMessages(file, unrepresentable);
+        for (std::size_t index = 0; index < sources.size(); ++index) {
             ++messages_;
             messageStart_ = findings_.gathered();
-            checkMessage(file, {std::move(source)});
+            checkMessage(file, {std::move(sources[index])});
+            describeLine(index);
             closeRecord();
         }
         reportMissingCharacters(findings_, file, unrepresentable, game_);
@@ -129,6 +134,7 @@ public:
             const SourcePosition start = translatedLines[index].startPosition();
             messageStart_ = findings_.gathered();
             MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])}, MessageUse::shown, true);
+            describeLine(index);
             withStatelessCheck(check);
             if (index < originals.size()) {
                 if (openRecord()) openRecord()->original = game_.toUtf8Text(originals[index].sources.front().text);
@@ -165,15 +171,16 @@ public:
         std::vector<PoProblem> problems;
         PoEntry entry;
         UnrepresentableCharacters unrepresentable;
+        const bool utf16 = !byteOrderMarkHint(file.bytes, game_.name()).empty();
+        bool charsetKept = false;
         while (true) {
             const bool more = reader.next(entry, problems);
             file.shownIn = reader.charset() != nullptr ? reader.charset() : &game_;
-            messageStart_ = findings_.gathered();  // the entry's problems are its own
-            for (const PoProblem& problem : problems) {
-                const bool error = problem.severity == PoProblem::Severity::error;
-                findings_.report(file, problem.position, error ? "error" : "warning", problem.kind, problem.message,
-                                 true);
+            if (!charsetKept) {
+                keepFile(file, utf16 ? std::nullopt : std::optional<std::string>(file.shownIn->name()));
+                charsetKept = true;
             }
+            reportProblems(file, problems, more ? entry.line : std::numeric_limits<std::size_t>::max());
             problems.clear();
             if (!more) break;
             if (entry.isHeader()) continue;
@@ -182,6 +189,22 @@ public:
         }
         noteUncomparedEntries(file);
         reportMissingCharacters(findings_, file, unrepresentable, game_);
+    }
+
+    // The problems found in reading an entry, in their order. Those from its first line on are
+    // the entry's own; those before it are of an entry before it that the game does not show
+    // (one without a msgstr), and of no message.
+    void reportProblems(const InputFile& file, const std::vector<PoProblem>& problems, std::size_t entryLine) {
+        bool ownFound = false;
+        for (const PoProblem& problem : problems) {
+            if (!ownFound && problem.position.line >= entryLine) {
+                messageStart_ = findings_.gathered();
+                ownFound = true;
+            }
+            const bool error = problem.severity == PoProblem::Severity::error;
+            findings_.report(file, problem.position, error ? "error" : "warning", problem.kind, problem.message, true);
+        }
+        if (!ownFound) messageStart_ = findings_.gathered();
     }
 
     // The characters of the state's texts that the game's code page lacks, at their places in
@@ -224,6 +247,7 @@ public:
         if (keepRecords_) {
             result.findings = findings_.takeFindings();
             result.messages = std::move(records_);
+            result.files = std::move(fileRecords_);
         }
         return result;
     }
@@ -242,13 +266,19 @@ private:
     std::vector<SourceText> textMessages(InputFile& file, UnrepresentableCharacters& unrepresentable) {
         const TextFileForm form = textFileForm(file.bytes, game_);
         std::vector<SourceText> sources;
+        ownLines_.clear();
         if (form == TextFileForm::gameCodePage) {
+            keepFile(file, game_.name());
             const std::vector<std::string_view> lines = textFileLines(file.bytes);
-            for (std::size_t index = 0; index < lines.size(); ++index) sources.push_back(lineSource(lines[index], index));
+            for (std::size_t index = 0; index < lines.size(); ++index) {
+                sources.push_back(lineSource(lines[index], index));
+                if (keepRecords_) ownLines_.push_back(ownText(lines[index], game_));
+            }
             return sources;
         }
         if (form == TextFileForm::utf8Marked) file.bytes.erase(0, utf8ByteOrderMark.size());
         file.shownIn = utf8_.get();
+        keepFile(file, utf8_->name());
         const std::string& codePage = game_.name();
         findings_.report(file, {1, 0}, "warning", Finding::utf8File,
                          form == TextFileForm::utf8Marked
@@ -260,6 +290,7 @@ private:
         const std::vector<std::string_view> lines = textFileLines(file.bytes);
         for (std::size_t index = 0; index < lines.size(); ++index) {
             const Utf8Line& line = utf8Lines_.emplace_back(lines[index], index + 1, game_, unrepresentable);
+            if (keepRecords_) ownLines_.push_back(std::string(lines[index]));
             SourceText source = lineSource(line.text, index);
             source.locator = &line;
             sources.push_back(std::move(source));
@@ -270,7 +301,7 @@ private:
     void checkPoEntry(const InputFile& file, const PoEntry& entry, const TextEncoding* charset,
                       const PluralForms& pluralForms, UnrepresentableCharacters& unrepresentable) {
         if (entry.fuzzy) ++fuzzy_;
-        const std::size_t recordsBefore = records_.size();
+        const std::size_t recordsBefore = recordsMade_;
         // msgfmt leaves out fuzzy entries and those whose msgstr (msgstr[0]) is empty: for them
         // the game shows the original. The original of any other entry is not shown, and its
         // findings and characters count for nothing; it is read for the translation check alone.
@@ -296,7 +327,7 @@ private:
             // A fuzzy entry's msgstr is checked as the game will show it once it is unfuzzied.
             const MessageUse use = entry.fuzzy ? MessageUse::measured : MessageUse::shown;
             MessageCheck check = checkMessage(file, split(text, translation), use, true);
-            describeEntry(entry, charset, entry.originalPlural ? std::optional<std::size_t>(index) : std::nullopt);
+            describeEntry(entry, charset, entry.originalPlural ? std::optional<std::size_t>(index) : std::nullopt, index);
             // msgfmt -c leaves fuzzy entries out: their escapes are checked, not compared.
             if (entry.fuzzy) {
                 finishMessage(file, check, use);
@@ -312,12 +343,12 @@ private:
             closeRecord();
         }
         // An entry the game shows untranslated: its originals are what the player sees.
-        if (keepRecords_ && showsOriginal && records_.size() == recordsBefore) {
+        if (keepRecords_ && showsOriginal && recordsMade_ == recordsBefore) {
             keepRecord(file, original);
-            describeEntry(entry, charset, std::nullopt);
+            describeEntry(entry, charset, std::nullopt, 0);
             if (originalPlural) {
                 keepRecord(file, *originalPlural);
-                describeEntry(entry, charset, std::nullopt);
+                describeEntry(entry, charset, std::nullopt, 1);
             }
             closeRecord();
         }
@@ -429,10 +460,17 @@ private:
         }
         recordsClosed_ = records_.size();
         recordOpen_ = false;
+        if (onRecord_) {
+            for (MessageRecord& record : records_) onRecord_(std::move(record));
+            records_.clear();
+            recordsClosed_ = 0;
+        }
         messageStart_ = findings_.gathered();
     }
 
-    void describeEntry(const PoEntry& entry, const TextEncoding* charset, std::optional<std::size_t> form) {
+    // `form`: the msgstr[n] the record is; `mended`, the msgstr a translator writes for it.
+    void describeEntry(const PoEntry& entry, const TextEncoding* charset, std::optional<std::size_t> form,
+                       std::size_t mended) {
         MessageRecord* record = openRecord();
         if (record == nullptr) return;
         const TextEncoding& readIn = charset != nullptr ? *charset : game_;
@@ -440,6 +478,47 @@ private:
         if (entry.originalPlural) record->originalPlural = readIn.toUtf8Text(entry.originalPlural->bytes);
         record->form = form;
         record->fuzzy = entry.fuzzy;
+        if (entry.context) record->context = readIn.toUtf8Text(entry.context->bytes);
+        record->entryFirstLine = entry.line;
+        record->entryLastLine = entry.line;
+        for (const PoString* string : entryStrings(entry)) record->entryLastLine = std::max(record->entryLastLine, lastLineOf(*string));
+        if (mended >= entry.translations.size()) return;
+        const PoString& translation = entry.translations[mended];
+        if (std::optional<std::string> text = ownText(translation.bytes, readIn)) {
+            record->source = {std::move(*text), entry.originalPlural ? "msgstr[" + std::to_string(mended) + "]" : "msgstr",
+                              translation.keyword.line, lastLineOf(translation)};
+        }
+    }
+
+    static std::size_t lastLineOf(const PoString& string) {
+        return string.pieces.empty() ? string.keyword.line : string.pieces.back().at.line;
+    }
+
+    static std::vector<const PoString*> entryStrings(const PoEntry& entry) {
+        std::vector<const PoString*> strings = {&entry.original};
+        if (entry.context) strings.push_back(&*entry.context);
+        if (entry.originalPlural) strings.push_back(&*entry.originalPlural);
+        for (const PoString& translation : entry.translations) strings.push_back(&translation);
+        return strings;
+    }
+
+    // `bytes` of `charset` as UTF-8, or nothing when a byte is no character of it: a text
+    // mended and written back must give the same bytes for what was not changed.
+    static std::optional<std::string> ownText(std::string_view bytes, const TextEncoding& charset) {
+        std::string text = charset.toUtf8Text(bytes);
+        if (charset.fromUtf8(text) != std::optional<std::string>(bytes)) return std::nullopt;
+        return text;
+    }
+
+    // A text file's line `index`, as the file holds it.
+    void describeLine(std::size_t index) {
+        MessageRecord* record = openRecord();
+        if (record == nullptr || index >= ownLines_.size() || !ownLines_[index]) return;
+        record->source = {*ownLines_[index], "", index + 1, index + 1};
+    }
+
+    void keepFile(const InputFile& file, std::optional<std::string> charset) {
+        if (keepRecords_) fileRecords_.push_back({file.name, std::move(charset)});
     }
 
     void keepRecord(const InputFile& file, const MessageCheck& check) {
@@ -455,6 +534,7 @@ private:
         record.firstFinding = messageStart_;
         record.endFinding = findings_.gathered();
         records_.push_back(std::move(record));
+        ++recordsMade_;
         recordOpen_ = true;
     }
 
@@ -633,7 +713,13 @@ private:
     bool keepRecords_;
     bool writesSummary_;  // the summary line or the JSON array, at the end
     std::vector<MessageRecord> records_;
+    std::vector<FileRecord> fileRecords_;
+    // The lines of the text file being checked as it holds them, UTF-8; none for a line that
+    // is no text of its code page.
+    std::vector<std::optional<std::string>> ownLines_;
     std::size_t recordsClosed_ = 0;  // the records before it have all their findings
+    std::size_t recordsMade_ = 0;
+    std::function<void(MessageRecord&&)> onRecord_;  // takes each record once it is closed
     bool recordOpen_ = false;
     std::size_t messageStart_ = 0;  // the first finding of the message being checked
 };
@@ -663,7 +749,7 @@ public:
                 throw CheckUsageError(options.state->name + ": " + error.what() + "\n");
             }
         }
-        session_.emplace(report, *encoding_, state_ ? &*state_ : nullptr, options.form);
+        session_.emplace(report, *encoding_, state_ ? &*state_ : nullptr, options.form, options.onRecord);
         session_->measureAgainst(options.window);
         if (state_) {
             stateFile_ = InputFile{options.state->name, options.state->bytes, utf8_.get(), {}, {}};

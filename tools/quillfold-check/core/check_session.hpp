@@ -6,6 +6,7 @@
 // reports as text, as the JSON array of --format=json, or as records (checkFiles).
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -32,11 +33,16 @@ struct CheckFile {
 // text written and the records kept, both of the one run (the page shows both).
 enum class ReportForm { text, json, records, textAndRecords };
 
+struct MessageRecord;
+
 struct CheckOptions {
     std::string encoding = fallbackCodePage;  // the game's code page, by any name the table knows
     std::optional<CheckFile> state;           // the game's state file, JSON
     MessageWindow window;                     // --width and --lines
     ReportForm form = ReportForm::text;
+    // In the records forms: each message's record handed over as soon as it has all its
+    // findings, not kept in the result, so that a run of thousands of messages holds one.
+    std::function<void(MessageRecord&&)> onRecord;
     // The language of the messages, as --language names it ("ja", "en"); none: the one in
     // force (LanguageScope). Taken by checkFiles.
     std::optional<std::string> language;
@@ -64,6 +70,17 @@ struct WindowRow {
     std::size_t columns = 0;  // the cells' columns, as --width measures them
 };
 
+// The string a translator mends for a message, as its file holds it: a text file's line, a PO
+// entry's msgstr (for an entry the game shows untranslated, its empty msgstr).
+struct FileString {
+    std::string text;     // UTF-8, in the file's own charset; a PO string's C escapes read
+    std::string keyword;  // "msgstr", "msgstr[1]"; empty for a text file's line
+    // The lines it is written on, from its keyword; 0 when it cannot be mended in place: the
+    // entry has no msgstr, or a byte of it is no character of the file's charset.
+    std::size_t firstLine = 0;
+    std::size_t lastLine = 0;
+};
+
 // A message the game shows (with `fuzzy`, once its entry is no longer fuzzy): where, as
 // written, and as the player sees it.
 struct MessageRecord {
@@ -74,7 +91,12 @@ struct MessageRecord {
     std::optional<std::string> originalPlural;  // its msgid_plural
     std::optional<std::size_t> form;            // the msgstr[n] it is; none for msgstr or an original
     bool fuzzy = false;
-    std::vector<std::string> written;  // its message lines as written, UTF-8
+    std::optional<std::string> context;  // a PO entry's msgctxt
+    // A PO entry's lines, from its first keyword to its last string (its comments are above).
+    std::size_t entryFirstLine = 0;
+    std::size_t entryLastLine = 0;
+    FileString source;
+    std::vector<std::string> written;  // its message lines as the game holds them, UTF-8
     bool failed = false;               // the game fails on it, and shows `dialog`
     std::vector<std::string> dialog;
     bool exact = true;  // false: without a state, its values counted at their fewest columns
@@ -94,8 +116,16 @@ struct CheckSummary {
     std::string line;  // the summary line, without its line break: "2 files, 4 messages: ..."
 };
 
+// A file checked, and the charset its text is read in (its own: a PO file's header charset, a
+// text file's code page or UTF-8); none when the checker cannot read it (UTF-16).
+struct FileRecord {
+    std::string name;
+    std::optional<std::string> charset;
+};
+
 struct CheckResult {
     CheckSummary summary;
+    std::vector<FileRecord> files;  // (the records forms)
     nlohmann::json findings = nlohmann::json::array();  // the JSON array's records (the records forms)
     std::vector<MessageRecord> messages;                 // (the records forms)
 };

@@ -81,6 +81,12 @@ function quillfoldCheckRequest(files, options, form) {
   const dataSize = parts.reduce((total, part) => total + part.length, 0);
   const requestAt = _malloc(Math.max(requestBytes.length, 1));
   const dataAt = _malloc(Math.max(dataSize, 1));
+  // Too large for the memory the module can have: a RangeError, which the page words itself.
+  if (!requestAt || !dataAt) {
+    _free(requestAt);
+    _free(dataAt);
+    throw new RangeError('out of memory');
+  }
   HEAPU8.set(requestBytes, requestAt);
   let at = dataAt;
   for (const part of parts) {
@@ -92,6 +98,7 @@ function quillfoldCheckRequest(files, options, form) {
   _free(dataAt);
   // The heap may have grown during the run: the views are taken after it.
   const decoder = new TextDecoder();
+  if (status === 3) throw new RangeError('out of memory');
   if (status === 2) {
     throw new Error(decoder.decode(HEAPU8.subarray(_quillfold_errors(), _quillfold_errors() + _quillfold_errors_size())).trim());
   }

@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr int outOfMemory = 3;
+
 struct RunResult {
     std::string out;
     std::string errors;
@@ -74,6 +76,10 @@ CheckFile fileOf(const json& entry, const char* data, std::size_t dataSize, std:
 // after another, then the state's.
 int checkRequest(std::string_view request, const char* data, std::size_t dataSize, RunResult& result) {
     const json asked = json::parse(request);
+    // The options' errors are in the page's language too, not only the findings.
+    std::optional<std::string> language;
+    if (asked.contains("language") && !asked["language"].is_null()) language = asked["language"].get<std::string>();
+    const LanguageScope scope(language ? catalogueFor(*language).value_or(currentCatalogue()) : currentCatalogue());
     std::size_t at = 0;
     std::vector<CheckFile> files;
     for (const json& entry : asked.at("files")) files.push_back(fileOf(entry, data, dataSize, at));
@@ -83,12 +89,28 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
     options.window = {windowSizeOf(asked, "width"), windowSizeOf(asked, "lines")};
     // The page's messages come with the console's text of the same run, which it shows too.
     const bool findingsAlone = asked.value("form", "messages") == "findings";
-    options.form = findingsAlone ? ReportForm::records : ReportForm::textAndRecords;
-    if (asked.contains("language") && !asked["language"].is_null()) options.language = asked["language"].get<std::string>();
+    options.form = findingsAlone ? ReportForm::json : ReportForm::textAndRecords;
+    options.language = language;
     std::ostringstream console;
+    if (findingsAlone) {
+        // As --format=json prints it (which prints nothing of no file), without the records
+        // that the page's run keeps.
+        checkFiles(std::move(files), options, false, console);
+        result.out = console.str().empty() ? "[]" : console.str();
+        return exitClean;
+    }
+    // Each record written as it comes, and let go: the cells of thousands of messages are not
+    // held at once.
+    result.out = resultJsonHead;
+    bool first = true;
+    options.onRecord = [&result, &first, &options](MessageRecord&& record) {
+        if (!first) result.out += ',';
+        first = false;
+        appendMessageJson(result.out, record, options.window);
+    };
     const CheckResult checked = checkFiles(std::move(files), options, false, console);
     const std::string consoleText = console.str();
-    result.out = findingsAlone ? checked.findings.dump(2) : resultJson(checked, options.window, &consoleText);
+    appendResultTail(result.out, checked, &consoleText);
     return exitClean;
 }
 
@@ -97,8 +119,8 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
 extern "C" {
 
 // The page's check (checkRequest): its JSON is kept as the output, a usage error (the options,
-// or a state file that cannot be read) as the errors, in the console's words. Returns 0, or 2
-// after a usage error.
+// or a state file that cannot be read) as the errors, in the console's words. Returns 0, 2
+// after a usage error, or 3 when the check ran out of memory (a file too large for the page).
 EMSCRIPTEN_KEEPALIVE int quillfold_check_request(const char* request, std::size_t requestSize, const char* data,
                                                  std::size_t dataSize) {
     RunResult& result = lastRun();
@@ -107,6 +129,9 @@ EMSCRIPTEN_KEEPALIVE int quillfold_check_request(const char* request, std::size_
         return checkRequest(std::string_view(request, requestSize), data, dataSize, result);
     } catch (const CheckUsageError& error) {
         result.errors = std::string(programName) + ": " + error.what();
+    } catch (const std::bad_alloc&) {
+        result = {};
+        return outOfMemory;
     } catch (const std::exception& error) {
         result.errors = std::string(programName) + ": " + error.what() + "\n";
     }

@@ -4,21 +4,57 @@
 // leaves the page drawing and answering. The page stays one file that works from file://, with
 // nothing to fetch: the worker's script is a Blob of text the page already holds.
 //
-// quillfoldStartChecker() gives a Promise of {check, messages, runArguments}, each returning a
-// Promise of what the module's function of that name returns. Where the browser refuses the
-// worker (a strict policy for file:// or for blob: URLs), the module runs on the main thread
-// behind the same calls.
+// quillfoldStartChecker() gives a Promise of {check, messages, messagesOverview, windows,
+// runArguments}, each returning a Promise of what the call of that name returns (checkerCalls).
+// Where the browser refuses the worker (a strict policy for file:// or for blob: URLs), the
+// module runs on the main thread behind the same calls.
 function quillfoldStartChecker() {
-  // The worker's side: the module's calls, answered in the order they come.
-  function workerMain() {
-    const ready = createQuillfoldCheck();
+  // The calls over the module, where it runs. The cells of a whole run's windows, most of what
+  // it gives (one object a character), stay here: the page takes those of the cards it draws
+  // (windows), so that the result it takes at once is small.
+  function checkerCalls(module) {
+    let kept = [];  // the last overview's windows, by message
+    let keptConsole = '';
+    return {
+      check: (...args) => module.check(...args),
+      messages: (...args) => module.messages(...args),
+      runArguments: (...args) => module.runArguments(...args),
+      // The run's messages, each window's rows without their cells ({width}), and its
+      // findings; its console text, which may be long, by `console` on asking.
+      messagesOverview(files, options) {
+        const result = module.messages(files, options);
+        kept = result.messages.map((message) => message.window);
+        for (const message of result.messages) {
+          message.window = message.window.map((row) => ({ width: row.width }));
+          message.cellsKept = true;
+        }
+        keptConsole = result.console;
+        result.console = null;
+        return result;
+      },
+      windows: (indices) => indices.map((index) => kept[index] || []),
+      console: () => keptConsole,
+    };
+  }
+  const calls = ['check', 'messages', 'messagesOverview', 'windows', 'console', 'runArguments'];
+
+  // The worker's side: the calls, answered in the order they come.
+  function workerMain(makeCalls) {
+    const ready = createQuillfoldCheck().then(makeCalls);
     ready.then(() => self.postMessage({ ready: true }),
                (error) => self.postMessage({ failed: String(error && error.message || error) }));
     self.onmessage = (event) => {
       const { id, call, args } = event.data;
       ready.then((checker) => {
         try {
-          self.postMessage({ id, result: checker[call](...args) });
+          const result = checker[call](...args);
+          // A long list of messages comes in parts, each taken in by the page in a short task.
+          if (result && Array.isArray(result.messages) && result.messages.length > 2000) {
+            const messages = result.messages;
+            for (let at = 0; at < messages.length; at += 2000) self.postMessage({ id, part: messages.slice(at, at + 2000) });
+            result.messages = null;
+          }
+          self.postMessage({ id, result });
         } catch (error) {
           self.postMessage({ id, error: { name: error.name, message: error.message } });
         }
@@ -26,17 +62,16 @@ function quillfoldStartChecker() {
     };
   }
 
-  const calls = ['check', 'messages', 'runArguments'];
-
   function onMainThread() {
-    return createQuillfoldCheck().then((module) => Object.fromEntries(calls.map((call) =>
-      [call, (...args) => new Promise((resolve) => resolve(module[call](...args)))])));
+    return createQuillfoldCheck().then(checkerCalls).then((checker) => Object.fromEntries(calls.map((call) =>
+      [call, (...args) => new Promise((resolve) => resolve(checker[call](...args)))])));
   }
 
   function inWorker() {
     return new Promise((resolve, reject) => {
       const moduleText = document.getElementById('quillfold-module').textContent;
-      const url = URL.createObjectURL(new Blob([moduleText, '\n;(', workerMain.toString(), ')();\n'],
+      const url = URL.createObjectURL(new Blob([moduleText, '\n;(', workerMain.toString(), ')(',
+                                                checkerCalls.toString(), ');\n'],
                                                { type: 'text/javascript' }));
       const worker = new Worker(url);
       const waiting = new Map();
@@ -58,9 +93,16 @@ function quillfoldStartChecker() {
           return;
         }
         if (answer.failed) { worker.terminate(); reject(new Error(answer.failed)); return; }
-        const { done, failed } = waiting.get(answer.id);
+        const call = waiting.get(answer.id);
+        if (answer.part) {
+          call.parts = (call.parts || []).concat([answer.part]);
+          return;
+        }
+        const { done, failed } = call;
         waiting.delete(answer.id);
-        if (answer.error) failed(new (answer.error.name === 'TypeError' ? TypeError : Error)(answer.error.message));
+        if (call.parts) answer.result.messages = [].concat(...call.parts);
+        const kinds = { TypeError, RangeError };
+        if (answer.error) failed(new (kinds[answer.error.name] || Error)(answer.error.message));
         else done(answer.result);
       };
     });

@@ -11,6 +11,22 @@ const quillfoldMessagesView = (function () {
   const palette = ['#ffffff', '#20a0d6', '#ff784c', '#66cc40', '#99ccff', '#ccc0ff', '#ffffa0', '#808080',
                    '#c0c0c0', '#2080cc', '#ff3810', '#00a010', '#3e9ade', '#a098ff', '#ffcc20', '#000000',
                    '#84aaff', '#ffff40', '#ff2020', '#202040'];
+  // A colour too dark (or too light) to read on the window's blue is drawn on black or white, the
+  // one it stands out on more: every text of the page has a contrast of 4.5:1 at least.
+  const luminance = (hex) => {
+    const channel = (at) => {
+      const value = parseInt(hex.slice(at, at + 2), 16) / 255;
+      return value <= 0.03928 ? value / 12.92 : Math.pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+  };
+  const contrast = (one, other) => (Math.max(one, other) + 0.05) / (Math.min(one, other) + 0.05);
+  const windowBlue = luminance('#1b2a4a');
+  const underlays = palette.map((colour) => {
+    const own = luminance(colour);
+    if (contrast(own, windowBlue) >= 4.5) return null;
+    return contrast(own, 0) >= contrast(own, 1) ? 'on-black' : 'on-white';
+  });
   const make = (tag, className, text) => {
     const made = document.createElement(tag);
     if (className) made.className = className;
@@ -20,7 +36,7 @@ const quillfoldMessagesView = (function () {
 
   // == What each message is, for its badges and the filters ==
   const overflows = (message) => !message.failed && message.window.some((row, index) =>
-    (message.width !== null && row.columns > message.width) || (message.lines !== null && index >= message.lines));
+    (message.width !== null && row.width > message.width) || (message.lines !== null && index >= message.lines));
   const isWindowFinding = (finding) => /^window-/.test(finding.name || '') ||
     /message window's \d+ \(--(width|lines)\)/.test(finding.message);
   function classify(message, findings) {
@@ -30,6 +46,11 @@ const quillfoldMessagesView = (function () {
       errors: message.failed || found.some((each) => each.severity === 'error'),
       notFitting: overflows(message) || found.some(isWindowFinding),
       hasFindings: found.length > 0,
+      untranslated: message.kind === 'po' && Boolean(message.source) && message.source.text === '',
+      fuzzy: Boolean(message.fuzzy),
+      // what a search looks in: the original and the translation
+      searched: [message.original, message.originalPlural, message.source ? message.source.text : message.written.join('\n')]
+        .filter((each) => typeof each === 'string').join('\n').toLowerCase(),
     };
   }
   const filters = {
@@ -37,30 +58,55 @@ const quillfoldMessagesView = (function () {
     findings: (kind) => kind.hasFindings,
     'not-fitting': (kind) => kind.notFitting,
     errors: (kind) => kind.errors,
+    untranslated: (kind) => kind.untranslated,
+    fuzzy: (kind) => kind.fuzzy,
   };
 
+  // The escapes of a text, each once, in their order: what the original has, offered to insert.
+  const escapePattern = /\\[A-Za-z]+\[(?:[^[\]]|\[[^\]]*\])*\]|\\[A-Za-z{}$.|!<>^]/g;
+  const escapesOf = (text) => Array.from(new Set(String(text || '').match(escapePattern) || []));
+
   // == One window line, cell by cell ==
+  // A row as the checker gives it (its cells' texts joined, their lengths and columns, the colour
+  // codes where they change), cell by cell.
+  function cellsOf(row) {
+    const cells = [];
+    let at = 0;
+    let change = 0;
+    let colour = null;
+    row.lengths.forEach((length, index) => {
+      if (change < row.colours.length && row.colours[change][0] === index) colour = row.colours[change++][1];
+      cells.push({ text: row.text.slice(at, at + length), columns: row.columns[index], colour });
+      at += length;
+    });
+    return cells;
+  }
+
   function drawRow(row, rowIndex, message) {
     const drawn = make('div', 'row');
     // A message the game fails on is not measured: its error comes first.
     const measured = !message.failed;
     if (measured && message.lines !== null && rowIndex >= message.lines) drawn.classList.add('past-lines');
     let column = 0;
-    for (const cell of row.cells) {
+    for (const cell of cellsOf(row)) {
       const span = make('span', 'cell', cell.text);
       if (cell.columns !== 1) span.style.setProperty('--columns', cell.columns);
-      if (cell.colour !== null && cell.colour !== undefined) span.style.color = palette[cell.colour % palette.length];
+      if (cell.colour !== null && cell.colour !== undefined) {
+        span.style.color = palette[cell.colour % palette.length];
+        const underlay = underlays[cell.colour % palette.length];
+        if (underlay) span.classList.add(underlay);
+      }
       if (measured && message.width !== null && column + cell.columns > message.width) span.classList.add('past-width');
       column += cell.columns;
       drawn.append(span);
     }
-    drawn.dataset.columns = row.columns;
+    drawn.dataset.columns = row.width;
     return drawn;
   }
 
   function drawWindow(message) {
     const box = make('div', 'window');
-    const widest = Math.max(0, ...message.window.map((row) => row.columns));
+    const widest = Math.max(0, ...message.window.map((row) => row.width));
     // A message the game fails on is not measured: its box holds all of its lines, which past
     // the width would be white on the page.
     const columns = message.width === null ? Math.max(widest, 1) : message.failed ? Math.max(widest, message.width) : message.width;
@@ -72,7 +118,8 @@ const quillfoldMessagesView = (function () {
 
   function drawDialog(message, t) {
     const dialog = make('div', 'dialog');
-    dialog.setAttribute('role', 'img');
+    // Its text is read as text: a group named for what it is.
+    dialog.setAttribute('role', 'group');
     dialog.setAttribute('aria-label', t('The game shows this dialog'));
     for (const line of message.dialog) dialog.append(make('div', 'dialog-line', line));
     const buttons = make('div', 'dialog-buttons');
@@ -101,24 +148,49 @@ const quillfoldMessagesView = (function () {
     return item;
   }
 
-  return function createView(hooks) {
-    const { t, container, strip, counts, onEdit } = hooks;
+  function createView(hooks) {
+    const { t, container, strip, counts, onEdit, lineOf } = hooks;
     let result = { findings: [], messages: [] };
     let kinds = [];
     let filter = 'all';
-    let sourceLines = () => [];
+    let search = '';
     const observer = new IntersectionObserver((entries) => {
       for (const entry of entries) {
         if (entry.isIntersecting) fill(entry.target);
       }
     }, { rootMargin: '800px 0px' });
 
+    // A card's window cells may still be with the checker (hooks.windows): those of the cards
+    // coming near the screen are asked for together, and the cards drawn when they come.
+    const waitingCards = new Set();
+    let asking = null;
     function fill(card) {
       if (card.dataset.filled) return;
+      if (result.messages[Number(card.dataset.index)].cellsKept) {
+        waitingCards.add(card);
+        if (!asking) asking = Promise.resolve().then(askForCells);
+        return;
+      }
       card.dataset.filled = 'true';
       observer.unobserve(card);
       card.style.minHeight = '';
       drawCard(card, Number(card.dataset.index));
+      measured(card);
+    }
+
+    async function askForCells() {
+      const cards = Array.from(waitingCards);
+      waitingCards.clear();
+      asking = null;
+      const asked = result;
+      const indices = cards.map((card) => Number(card.dataset.index));
+      const windows = await hooks.windows(indices);
+      if (result !== asked) return;  // a newer check has drawn the list anew
+      indices.forEach((index, at) => {
+        const message = result.messages[index];
+        if (message.cellsKept) Object.assign(message, { window: windows[at], cellsKept: false });
+      });
+      for (const card of cards) if (card.isConnected) fill(card);
     }
 
     function drawCard(card, index) {
@@ -131,7 +203,18 @@ const quillfoldMessagesView = (function () {
       const heading = make('header', 'message-heading');
       heading.append(make('span', 'message-place', message.file + ':' + message.line));
       if (message.form !== null && message.form !== undefined) heading.append(make('span', 'badge', 'msgstr[' + message.form + ']'));
-      if (message.fuzzy) heading.append(make('span', 'badge fuzzy', t('fuzzy')));
+      if (message.kind === 'po' && message.mendable && message.entryLines && hooks.onFuzzy) {
+        // gettext's fuzzy flag, set and cleared here: the game shows a fuzzy entry's original
+        const toggle = make('label', 'fuzzy-toggle');
+        const box = make('input');
+        box.type = 'checkbox';
+        box.checked = Boolean(message.fuzzy);
+        box.addEventListener('change', () => hooks.onFuzzy(index, box.checked));
+        toggle.append(box, ' ' + t('fuzzy'));
+        heading.append(toggle);
+      } else if (message.fuzzy) {
+        heading.append(make('span', 'badge fuzzy', t('fuzzy')));
+      }
       if (message.failed) heading.append(make('span', 'badge error', t('the game stops')));
       else if (kind.notFitting) heading.append(make('span', 'badge warning', t('does not fit')));
       if (!message.exact) heading.append(make('span', 'badge inexact', t('without a state: values at their fewest columns')));
@@ -140,79 +223,249 @@ const quillfoldMessagesView = (function () {
         const original = make('div', 'original');
         original.append(make('div', 'label', t('Original')), make('pre', 'original-text', message.original));
         if (message.originalPlural !== null) original.append(make('pre', 'original-text plural', message.originalPlural));
+        const context = contextOf(message);
+        if (context.length) {
+          const notes = make('div', 'context');
+          notes.append(make('div', 'label', t('Context')));
+          for (const line of context) notes.append(make('code', 'context-line', line));
+          original.append(notes);
+        }
         body.append(original);
       }
       const shown = make('div', 'shown');
       if (message.failed) shown.append(drawDialog(message, t));
       shown.append(drawWindow(message));
+      // The file's own text of the message (a PO entry's msgstr, a text file's line), not the
+      // game's: it is written back into the file as typed.
       const editor = make('textarea', 'edit');
-      editor.value = message.written.join('\n');
-      editor.rows = Math.min(Math.max(message.written.length, 1), 6);
+      const text = message.source ? message.source.text : message.written.join('\n');
+      editor.value = text;
+      editor.rows = Math.min(Math.max(text.split('\n').length, 1), 6);
       editor.spellcheck = false;
-      editor.setAttribute('aria-label', t('Edit this message'));
+      editor.setAttribute('aria-label', t('Translation at %s', message.file + ':' + message.line));
       if (message.kind === 'text') {
         editor.addEventListener('keydown', (event) => { if (event.key === 'Enter') event.preventDefault(); });
       }
-      editor.addEventListener('input', () => onEdit(index, editor.value));
+      if (message.mendable) {
+        editor.addEventListener('input', () => onEdit(index, editor.value));
+      } else {
+        editor.readOnly = true;
+        const why = make('p', 'read-only', message.source ? t('This file cannot be mended in the page.')
+          : t('This message cannot be mended here: its file holds bytes that are no characters of its charset, or no msgstr.'));
+        why.id = 'read-only-' + index;
+        editor.setAttribute('aria-describedby', why.id);
+        shown.append(why);
+      }
       shown.append(editor);
+      const escapes = escapesOf([message.original, message.originalPlural].filter(Boolean).join('\n'));
+      if (message.mendable && escapes.length) {
+        const offered = make('div', 'escapes');
+        offered.setAttribute('role', 'group');
+        offered.setAttribute('aria-label', t('The original\'s escapes, to insert'));
+        const typed = new Set(escapesOf(editor.value));
+        for (const escape of escapes) {
+          const button = make('button', 'escape' + (typed.has(escape) ? '' : ' missing'), escape);
+          button.type = 'button';
+          button.title = typed.has(escape) ? t('Insert %s', escape) : t('Insert %s, which the translation lacks', escape);
+          button.addEventListener('click', () => {
+            editor.setRangeText(escape, editor.selectionStart, editor.selectionEnd, 'end');
+            editor.focus();
+            editor.dispatchEvent(new Event('input'));
+          });
+          offered.append(button);
+        }
+        shown.append(offered);
+      }
+      if (message.lacking && message.lacking.length) {
+        const lacking = make('p', 'lacking', t('The file\'s charset, %s, has no form for %s: the file is not saved until these characters are changed.',
+                                                 message.charset, message.lacking.map((each) => '‘' + each + '’').join(' ')));
+        lacking.setAttribute('role', 'status');
+        shown.append(lacking);
+      }
       body.append(shown);
       const list = make('ul', 'message-findings');
-      const lines = sourceLines(message.file);
-      for (const finding of kind.found) list.append(drawFinding(finding, lines[finding.line - 1]));
+      for (const finding of kind.found) list.append(drawFinding(finding, lineOf(message.file, finding.line)));
       card.append(heading, body, list);
     }
 
-    function placeholder(index) {
+    function placeholder(index, position) {
       const card = make('article', 'message-card');
       card.dataset.index = index;
+      card.dataset.position = position;
       const message = result.messages[index];
       Object.assign(card.dataset, { file: message.file, line: message.line });
-      card.style.minHeight = (90 + 24 * message.window.length) + 'px';
+      card.style.minHeight = estimatedHeight(message) + 'px';
       observer.observe(card);
       return card;
     }
+    const estimatedHeight = (message) => 90 + 24 * message.window.length;
 
+    // == Only the cards on and near the screen are in the page ==
+    // The list of those shown is as tall as all their cards (spacers above and below the ones in
+    // the page), each card's height as drawn or as guessed until it is; a scroll moves the cards
+    // in the page. A short list is in the page whole.
+    const wholeList = 300;
+    const nearScreen = 1500;  // pixels above and below the screen
+    let shownIndices = [];
+    let heights = new Float64Array(0);
+    let offsets = new Float64Array(1);
+    const rendered = new Map();  // position → card
+    const topSpacer = make('div', 'spacer');
+    const bottomSpacer = make('div', 'spacer');
+    const cardGap = () => parseFloat(getComputedStyle(container).getPropertyValue('--card-gap')) || 10;
+
+    function measure() {
+      offsets = new Float64Array(heights.length + 1);
+      for (let position = 0; position < heights.length; ++position) offsets[position + 1] = offsets[position] + heights[position];
+    }
+    const positionAt = (y) => {
+      let low = 0;
+      let high = heights.length - 1;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (offsets[middle + 1] <= y) low = middle + 1;
+        else high = middle;
+      }
+      return low;
+    };
+
+    function renderRange() {
+      const count = shownIndices.length;
+      if (!count) return;
+      measure();
+      let first = 0;
+      let last = count - 1;
+      if (count > wholeList) {
+        const top = -container.getBoundingClientRect().top;
+        first = positionAt(top - nearScreen);
+        last = positionAt(top + window.innerHeight + nearScreen);
+      }
+      for (const [position, card] of rendered) {
+        if (position >= first && position <= last) continue;
+        if (card.contains(document.activeElement)) continue;  // the card being typed into stays
+        observer.unobserve(card);
+        card.remove();
+        rendered.delete(position);
+      }
+      let previous = topSpacer;
+      for (let position = first; position <= last; ++position) {
+        let card = rendered.get(position);
+        if (!card) {
+          card = placeholder(shownIndices[position], position);
+          rendered.set(position, card);
+          previous.after(card);
+        }
+        previous = card;
+      }
+      const firstKept = Math.min(first, ...rendered.keys());
+      const lastKept = Math.max(last, ...rendered.keys());
+      topSpacer.style.height = offsets[firstKept] + 'px';
+      bottomSpacer.style.height = (offsets[count] - offsets[lastKept + 1]) + 'px';
+    }
+    let rendering = null;
+    function renderSoon() {
+      if (!rendering) rendering = requestAnimationFrame(() => { rendering = null; renderRange(); });
+    }
+    window.addEventListener('scroll', renderSoon, { passive: true });
+    window.addEventListener('resize', renderSoon);
+
+    // A drawn card's height is known: the list's length follows.
+    function measured(card) {
+      const position = Number(card.dataset.position);
+      const height = card.offsetHeight + cardGap();
+      if (position < heights.length && Math.abs(heights[position] - height) > 1) {
+        heights[position] = height;
+        renderSoon();
+      }
+    }
+
+    // A PO entry's msgctxt and the comments above it (#: its places, #. the programmer's notes, #
+    // the translator's), as the file holds them.
+    function contextOf(message) {
+      const context = [];
+      if (message.entryLines) {
+        let line = message.entryLines[0] - 1;
+        while (line >= 1 && /^#/.test(lineOf(message.file, line) || '')) --line;
+        for (let each = line + 1; each < message.entryLines[0]; ++each) context.push(lineOf(message.file, each));
+      }
+      if (message.context !== null && message.context !== undefined) context.push('msgctxt ' + JSON.stringify(message.context));
+      return context;
+    }
+
+    const entryKey = (message) => message.file + '\n' + (message.entryLines ? message.entryLines[0] : message.line);
+    const passes = (index) => filters[filter](kinds[index]) && (search === '' || kinds[index].searched.includes(search));
     function drawList() {
       observer.disconnect();
-      container.replaceChildren();
-      const shown = result.messages.map((message, index) => index).filter((index) => filters[filter](kinds[index]));
-      const cards = document.createDocumentFragment();
-      for (const index of shown) cards.append(placeholder(index));
-      container.append(cards);
+      rendered.clear();
+      container.replaceChildren(topSpacer, bottomSpacer);
+      shownIndices = result.messages.map((message, index) => index).filter(passes);
+      const gap = cardGap();
+      heights = Float64Array.from(shownIndices, (index) => estimatedHeight(result.messages[index]) + gap);
       container.dataset.filter = filter;
-      drawStrip(shown);
+      container.dataset.shown = shownIndices.length;
+      renderRange();
+      drawStrip(shownIndices);
     }
 
-    // The strip: one mark per message with findings, where it lies among those shown; a click
-    // goes to the nearest.
-    let marks = new Map();     // of the messages shown: index → its mark on the strip
+    // The strip: a mark per message with findings, where it lies among those shown, drawn on one
+    // canvas (thousands of marks would be as many elements); a click goes to the nearest.
+    let marked = [];    // of the messages shown, those marked: [position, index, kind]
     let positions = new Map(); // index → its place among those shown
+    const markColours = { error: '#b3261e', 'not-fitting': '#8a5a00', 'with-findings': '#4a5a6a' };
+    const markOf = (kind) => (kind.errors ? 'error' : kind.notFitting ? 'not-fitting' : kind.hasFindings ? 'with-findings' : null);
     function drawStrip(shown) {
-      strip.replaceChildren();
-      marks = new Map();
       positions = new Map(shown.map((index, position) => [index, position]));
-      for (const index of shown) drawMark(index);
+      marked = [];
+      for (const index of shown) {
+        const mark = markOf(kinds[index]);
+        if (mark) marked.push([positions.get(index), index, mark]);
+      }
+      paintStrip();
+    }
+    function paintStrip() {
+      const canvas = strip.querySelector('canvas') || strip.appendChild(document.createElement('canvas'));
+      const width = Math.max(strip.clientWidth, 1);
+      canvas.width = width;
+      canvas.height = 14;
+      const context = canvas.getContext('2d');
+      context.clearRect(0, 0, width, 14);
+      for (const [position, , mark] of marked) {
+        context.fillStyle = markColours[mark];
+        context.fillRect(Math.floor(width * position / Math.max(positions.size, 1)), 0, 3, 14);
+      }
+      strip.dataset.marks = marked.length;
     }
     function drawMark(index) {
-      const kind = kinds[index];
-      const old = marks.get(index);
-      if (old) old.remove();
-      marks.delete(index);
-      if (!positions.has(index) || (!kind.hasFindings && !kind.notFitting && !kind.errors)) return;
-      const mark = make('a', 'mark ' + (kind.errors ? 'error' : kind.notFitting ? 'not-fitting' : 'with-findings'));
-      mark.style.left = (100 * positions.get(index) / Math.max(positions.size, 1)) + '%';
-      mark.href = '#';
-      mark.title = result.messages[index].file + ':' + result.messages[index].line;
-      mark.addEventListener('click', (event) => {
-        event.preventDefault();
-        goTo(index);
-      });
-      strip.append(mark);
-      marks.set(index, mark);
+      marked = marked.filter(([, each]) => each !== index);
+      const mark = positions.has(index) && markOf(kinds[index]);
+      if (mark) {
+        marked.push([positions.get(index), index, mark]);
+        marked.sort((one, other) => one[0] - other[0]);
+      }
+      paintStrip();
+    }
+    strip.addEventListener('click', (event) => {
+      if (!marked.length) return;
+      const position = (event.offsetX / Math.max(strip.clientWidth, 1)) * positions.size;
+      const nearest = marked.reduce((best, each) => (Math.abs(each[0] - position) < Math.abs(best[0] - position) ? each : best));
+      goTo(nearest[1]);
+    });
+    window.addEventListener('resize', () => paintStrip());
+
+    // The card of a message shown, put in the page (its place scrolled to) if it is not.
+    function cardOf(index) {
+      const position = positions.get(index);
+      if (position === undefined) return null;
+      if (!rendered.has(position)) {
+        const top = container.getBoundingClientRect().top + window.scrollY;
+        window.scrollTo(0, top + offsets[position] - window.innerHeight / 2);
+        renderRange();
+      }
+      return rendered.get(position) || null;
     }
 
     function goTo(index) {
-      const card = container.querySelector('.message-card[data-index="' + index + '"]');
+      const card = cardOf(index);
       if (!card) return;
       fill(card);
       card.scrollIntoView({ block: 'center' });
@@ -223,9 +476,12 @@ const quillfoldMessagesView = (function () {
     // The counts, one button each, made once and kept: a check that runs as a click begins
     // (a field left) must not take the button from under it.
     function drawCounts() {
-      const count = (name) => kinds.filter(filters[name]).length;
-      const labels = { all: t('All'), findings: t('With findings'), 'not-fitting': t('Not fitting'), errors: t('Errors') };
-      if (!counts.children.length) {
+      // Messages as the summary counts them: a PO entry's plural forms are one message.
+      const count = (name) => new Set(kinds.map((kind, index) => (filters[name](kind) ? entryKey(result.messages[index]) : null))
+        .filter((key) => key !== null)).size;
+      const labels = { all: t('All'), findings: t('With findings'), 'not-fitting': t('Not fitting'), errors: t('Errors'),
+                       untranslated: t('Untranslated'), fuzzy: t('Fuzzy') };
+      if (!counts.querySelector('.filter')) {
         for (const name of Object.keys(filters)) {
           const button = make('button', 'filter');
           button.type = 'button';
@@ -238,7 +494,7 @@ const quillfoldMessagesView = (function () {
           counts.append(button);
         }
       }
-      for (const button of counts.children) {
+      for (const button of counts.querySelectorAll('.filter')) {
         button.textContent = labels[button.dataset.filter] + ' ' + count(button.dataset.filter);
         button.setAttribute('aria-pressed', String(button.dataset.filter === filter));
       }
@@ -246,20 +502,18 @@ const quillfoldMessagesView = (function () {
 
     return {
       // A whole check's messages, drawn anew.
-      show(next, linesOf) {
+      show(next) {
         result = next;
-        sourceLines = linesOf;
         kinds = result.messages.map((message) => classify(message, result.findings));
         drawCounts();
         drawList();
       },
       // One message checked again: its card redrawn where it is, the counts and the strip.
-      replace(index, message, findings, linesOf) {
-        sourceLines = linesOf;
+      replace(index, message, findings) {
         result.messages[index] = message;
         kinds[index] = classify(message, findings);
-        const card = container.querySelector('.message-card[data-index="' + index + '"]');
-        if (card) {
+        const card = rendered.get(positions.get(index));
+        if (card && card.dataset.filled) {
           const editor = card.querySelector('textarea.edit');
           const focused = editor && document.activeElement === editor;
           const caret = focused ? [editor.selectionStart, editor.selectionEnd] : null;
@@ -271,6 +525,7 @@ const quillfoldMessagesView = (function () {
             again.focus();
             again.setSelectionRange(caret[0], caret[1]);
           }
+          measured(card);
         }
         drawCounts();
         drawMark(index);
@@ -281,6 +536,40 @@ const quillfoldMessagesView = (function () {
       },
       messages: () => result.messages,
       findings: () => result.findings,
+      // The messages' lines moved (a line put in or taken out above them): the cards in the page
+      // name their new places.
+      placesMoved() {
+        for (const card of rendered.values()) {
+          const message = result.messages[Number(card.dataset.index)];
+          card.dataset.line = message.line;
+          const place = card.querySelector('.message-place');
+          if (place) place.textContent = message.file + ':' + message.line;
+          const editor = card.querySelector('textarea.edit');
+          if (editor) editor.setAttribute('aria-label', t('Translation at %s', message.file + ':' + message.line));
+        }
+      },
+      // The messages whose original or translation holds `text`, in any case.
+      search(text) {
+        search = text.toLowerCase();
+        drawList();
+      },
+      // The next (by -1, the one before) message with findings after the one in focus, its
+      // edit box in focus.
+      goToFinding(by) {
+        const withFindings = shownIndices.map((index, position) => position)
+          .filter((position) => kinds[shownIndices[position]].hasFindings || kinds[shownIndices[position]].errors);
+        if (!withFindings.length) return;
+        const current = document.activeElement && document.activeElement.closest && document.activeElement.closest('.message-card');
+        const at = current ? Number(current.dataset.position) : -1;
+        let next = by > 0 ? withFindings.find((position) => position > at) : withFindings.filter((position) => position < at).pop();
+        if (next === undefined) next = by > 0 ? withFindings[0] : withFindings[withFindings.length - 1];
+        goTo(shownIndices[next]);
+        const card = rendered.get(next);
+        const editor = card && card.querySelector('textarea.edit');
+        if (editor) editor.focus({ preventScroll: true });
+      },
     };
-  };
+  }
+  createView.drawFinding = drawFinding;
+  return createView;
 })();

@@ -63,20 +63,44 @@
     return page ? page.name : 'windows-1252';
   }
 
+  // Each code page by the name people know it by and the languages it is for, in the page's.
+  const codePageWords = () => ({
+    'utf-8': t('Unicode'), 'windows-1250': t('Central European'), 'windows-1251': t('Cyrillic'),
+    'windows-1252': t('Western European'), 'windows-1253': t('Greek'), 'windows-1254': t('Turkish'), 'windows-1255': t('Hebrew'),
+    'windows-1256': t('Arabic'), 'windows-1257': t('Baltic'), 'windows-1258': t('Vietnamese'), 'windows-874': t('Thai'),
+    'shift_jis': t('Japanese'), 'gbk': t('Chinese, simplified'), 'big5': t('Chinese, traditional'), 'euc-kr': t('Korean'),
+    'koi8-r': t('Russian'), 'koi8-u': t('Ukrainian'),
+  });
+  const knownNames = { 'shift_jis': 'Shift_JIS', 'big5': 'Big5' };
+  const shownName = (name) => knownNames[name] || name.toUpperCase().replace(/^WINDOWS/, 'Windows');
+  let codePageList = [];
   function fillCodePages(codePages) {
+    codePageList = codePages;
+    nameCodePages();
+    const remembered = codePages.find((each) => each.name === settings.encoding);
+    element('encoding').value = model.options.encoding = remembered ? remembered.name : browserCodePage(codePages);
+  }
+  function nameCodePages() {
+    const words = codePageWords();
     const select = element('encoding');
-    for (const page of codePages) {
-      const option = document.createElement('option');
-      option.value = page.name;
-      option.textContent = page.aliases.length ? page.name + ' (' + page.aliases.join(', ') + ')' : page.name;
-      select.append(option);
-    }
-    select.value = model.options.encoding = browserCodePage(codePages);
+    const chosen = select.value;
+    select.replaceChildren(...codePageList.map((page) => new Option(
+      words[page.name] ? shownName(page.name) + ' — ' + words[page.name] : shownName(page.name), page.name)));
+    if (chosen) select.value = chosen;
+  }
+
+  // == The settings of the last visit: the game's code page and window ==
+  const settingsKey = 'quillfold-check settings';
+  const settings = (() => {
+    try { return JSON.parse(localStorage.getItem(settingsKey)) || {}; } catch (unavailable) { return {}; }
+  })();
+  function rememberSettings() {
+    try { localStorage.setItem(settingsKey, JSON.stringify(model.options)); } catch (unavailable) { /* not kept */ }
   }
 
   // == The model, as the checker is given it ==
   function checkedFiles() {
-    const files = model.files.slice();
+    const files = model.files.map((file) => ({ name: file.name, bytes: file.edits ? file.edits.bytes() : file.bytes }));
     if (model.pasted.text !== '') {
       files.push({ name: model.pasted.name || 'pasted.txt', bytes: new TextEncoder().encode(model.pasted.text) });
     }
@@ -143,23 +167,107 @@
   }
 
 
-  // == Mending a message in the page ==
-  // A message typed into is checked again by itself, with what of its file it needs (a PO
-  // file's header and its entry), and its card redrawn; the file's bytes take the change at
-  // once, so that it can be saved, and the whole run follows when the typing stops.
-  const decodedLines = new Map();
-  const fileNamed = (name) => checkedFiles().find((each) => each.name === name);
-  const isPo = (name) => /\.pot?$/i.test(name);
-
-  // A file's bytes in lines, each with its line end.
-  function byteLines(bytes) {
-    const lines = [];
-    let start = 0;
-    for (let at = 0; at < bytes.length; ++at) {
-      if (bytes[at] === 0x0A) { lines.push(bytes.subarray(start, at + 1)); start = at + 1; }
+  // == Each file's own findings, where the translator looks first ==
+  // The findings of no message (the file's charset, its header, an entry without a msgstr) in a
+  // banner per file above the messages, each with the line it is on as the file holds it.
+  function drawBanners(checked) {
+    const container = element('banners');
+    container.replaceChildren();
+    const inMessages = new Set(checked.messages.flatMap((message) => message.findings));
+    const own = checked.findings.map((finding, index) => ({ finding, index })).filter(({ index }) => !inMessages.has(index));
+    for (const file of checked.files) {
+      const found = own.filter(({ finding }) => finding.file === file.name).map(({ finding }) => finding);
+      const edits = editsOf(file.name);
+      const unwritable = openedNamed(file.name) && !(edits && edits.editable);
+      if (!found.length && !unwritable) continue;
+      const banner = document.createElement('section');
+      banner.className = 'file-banner ' + (found.some((each) => each.severity === 'error') ? 'error' : 'warning');
+      banner.dataset.file = file.name;
+      banner.setAttribute('aria-label', t('What to do about %s', file.name));
+      const heading = document.createElement('h3');
+      heading.textContent = file.name;
+      const list = document.createElement('ul');
+      for (const finding of found) list.append(quillfoldMessagesView.drawFinding(finding, lineOf(file.name, finding.line)));
+      if (unwritable) {
+        const item = document.createElement('li');
+        item.className = 'unwritable';
+        item.textContent = file.charset
+          ? t('The page cannot write text in %s, this file\'s charset: its messages are checked here, but not mended.', file.charset)
+          : t('The page cannot read this file\'s text: save it in the game\'s code page, or as UTF-8.');
+        list.append(item);
+      }
+      banner.append(heading, list);
+      container.append(banner);
     }
-    if (start < bytes.length) lines.push(bytes.subarray(start));
-    return lines;
+  }
+
+  // == Mending a message in the page ==
+  // A message typed into is mended in its file's own text: its string's lines are written anew
+  // in the file's charset, every other byte stays as the file was opened (file_edits.js). The
+  // message is checked again by itself, with what of its file it needs (a PO file's header and
+  // its entry, at its own lines), and its card redrawn; the whole run follows when the typing
+  // stops.
+  const isPo = (name) => /\.pot?$/i.test(name);
+  const fileNamed = (name) => checkedFiles().find((each) => each.name === name);
+  const openedNamed = (name) => model.files.find((each) => each.name === name);
+  // The charset each file's text is read in, as the last whole check said.
+  const charsets = new Map();
+
+  // The edits of an opened file, made once its charset is known and kept while it has any.
+  function editsOf(name) {
+    const file = openedNamed(name);
+    if (!file || !charsets.has(name)) return null;
+    const charset = charsets.get(name);
+    if (!file.edits || (!file.edits.changed() && file.edits.charset !== charset)) {
+      file.edits = quillfoldFileEdits({ bytes: file.bytes, po: isPo(name), charset }, charset && quillfoldTextEncoder(charset));
+      file.edits.charset = charset;
+    }
+    return file.edits;
+  }
+  const canMend = (message) => Boolean(message.source && editsOf(message.file) && editsOf(message.file).editable);
+
+  // A line of a file as it holds it now, in its own charset: the line under a finding. An opened
+  // file's line is decoded alone (a keystroke in a large file decodes no more); a pasted text is
+  // short.
+  function lineOf(name, line) {
+    const label = quillfoldTextEncoder.decoderLabel(charsets.get(name)) || 'utf-8';
+    const edits = editsOf(name);
+    if (edits) return new TextDecoder(label).decode(edits.lineBytes(line));
+    const file = fileNamed(name);
+    return file ? quillfoldPoText.fileLines(file.bytes, label, !isPo(name))[line - 1] : undefined;
+  }
+
+  // The records and findings of a file from its line `after` on moved by `by` lines.
+  function moveLines(name, after, by) {
+    if (!by) return;
+    const move = (line) => (line > after ? line + by : line);
+    for (const each of view.messages()) {
+      if (each.file !== name || each.line <= after) continue;
+      each.line = move(each.line);
+      if (each.source) each.source.lines = each.source.lines.map(move);
+      if (each.entryLines) each.entryLines = each.entryLines.map(move);
+    }
+    for (const finding of view.findings()) if (finding.file === name) finding.line = move(finding.line);
+    view.placesMoved();
+  }
+
+  // The message alone in a file of its own, at its own lines: a PO file's header, blank lines,
+  // then its entry with the comments above it; a text file's line alone (`shift`: its lines
+  // before).
+  function excerptOf(message, edits) {
+    if (!isPo(message.file) || !message.entryLines) {
+      const line = edits.openedLine(message.line);
+      return { bytes: edits.excerpt(line, line), shift: message.line - 1 };
+    }
+    const opened = openedNamed(message.file).bytes;
+    const entries = quillfoldPoText.poEntries(quillfoldPoText.fileLines(opened.subarray(0, 16384), 'latin1'));
+    const header = entries[0] && entries[0].msgid && entries[0].msgid.text === '' && !entries[0].msgctxt ? entries[0] : null;
+    const first = edits.commentsAbove(edits.openedLine(message.entryLines[0]));
+    const last = edits.openedLine(message.entryLines[1], true);
+    const headerLast = header && header.lastLine < first ? header.lastLine : 0;
+    const blank = Math.max(edits.currentLine(first) - headerLast - 1, 0);
+    const parts = [headerLast ? edits.excerpt(1, headerLast) : new Uint8Array(), new Uint8Array(blank).fill(0x0A), edits.excerpt(first, last)];
+    return { bytes: joined(parts), shift: 0 };
   }
   const joined = (parts) => {
     const bytes = new Uint8Array(parts.reduce((size, part) => size + part.length, 0));
@@ -167,123 +275,62 @@
     return bytes;
   };
 
-  // The label a file's text is in: a PO file's header charset, else the game's code page.
-  function labelOf(name, bytes) {
-    const game = quillfoldPoText.decoderLabel(model.options.encoding);
-    if (!isPo(name)) return name === model.pasted.name ? 'utf-8' : game;
-    return quillfoldPoText.poCharset(quillfoldPoText.fileLines(bytes.subarray(0, 4000), 'utf-8')) || game;
-  }
-
-  function linesOf(name) {
-    if (!decodedLines.has(name)) {
-      const file = fileNamed(name);
-      let lines = [];
-      if (file) {
-        try { lines = quillfoldPoText.fileLines(file.bytes, labelOf(name, file.bytes)); } catch (error) {
-          lines = quillfoldPoText.fileLines(file.bytes, 'utf-8');
-        }
-      }
-      decodedLines.set(name, lines);
-    }
-    return decodedLines.get(name);
-  }
-
-  // Where a message's text lies in its file now, from the line the checker gave: its last line,
-  // and in a PO file its keyword and its entry's lines (its comments to its last string).
-  function placeInFile(message) {
-    if (message.kind !== 'po') return Object.assign({}, message, { lastLine: message.line });
-    // Only the lines between the blank ones around it are read: a keystroke in a file of
-    // thousands of entries.
-    const lines = linesOf(message.file);
-    const blank = (at) => lines[at].trim() === '';
-    let first = Math.min(message.line - 1, lines.length);
-    while (first > 0 && !blank(first - 1)) --first;
-    let end = message.line;
-    while (end < lines.length && !blank(end)) ++end;
-    const found = quillfoldPoText.poStringsByLine(quillfoldPoText.poEntries(lines.slice(first, end))).get(message.line - first);
-    if (!found) return Object.assign({}, message, { lastLine: message.line });
-    return Object.assign({}, message, {
-      lastLine: found.part.lastLine + first, keyword: found.part.keyword,
-      entryLines: [found.entry.firstLine + first, found.entry.lastLine + first],
-    });
-  }
-
-  // The message's new lines in its file: a text file's one line, or a PO string (split after
-  // each line feed, as gettext writes it).
-  function writtenLines(message, typed, lineEnd) {
-    if (message.kind === 'text') return [typed.replace(/\n/g, '') + lineEnd];
-    const quote = (text) => '"' + text.replace(/\\/g, '\\\\').replace(/"/g, '\\"').replace(/\t/g, '\\t').replace(/\n/g, '\\n') + '"';
-    const keyword = message.keyword || 'msgstr';
-    const pieces = typed.split(/(?<=\n)/);
-    if (pieces.length <= 1 || (pieces.length === 2 && pieces[1] === '')) return [keyword + ' ' + quote(typed) + lineEnd];
-    return [keyword + ' ""' + lineEnd].concat(pieces.filter((piece) => piece !== '').map((piece) => quote(piece) + lineEnd));
-  }
-
-  function setFileBytes(name, bytes) {
-    const opened = model.files.find((each) => each.name === name);
-    if (opened) opened.bytes = bytes;
-    else {
-      model.pasted.text = new TextDecoder().decode(bytes);
-      element('paste-text').value = model.pasted.text;
-    }
-    decodedLines.delete(name);
-    markEdited(name);
-  }
-
-  // The message's lines replaced in its file; the lines of the file after it move by as many
-  // lines as it grew.
-  function spliceMessage(message, typed) {
-    const file = fileNamed(message.file);
-    const lines = byteLines(file.bytes);
-    const first = message.line - 1;
-    const last = (message.lastLine || message.line) - 1;
-    const lineEnd = /\r\n$/.test(new TextDecoder('latin1').decode(lines[last] || new Uint8Array())) ? '\r\n'
-      : (last < lines.length - 1 || (lines[last] && lines[last][lines[last].length - 1] === 0x0A)) ? '\n' : '';
-    const encoder = quillfoldTextEncoder(labelOf(message.file, file.bytes));
-    const replaced = writtenLines(message, typed, lineEnd).map((line) => encoder.encode(line));
-    const bytes = joined(lines.slice(0, first).concat(replaced, lines.slice(last + 1)));
-    setFileBytes(message.file, bytes);
-    return { bytes, first: first + 1, count: replaced.length, grown: replaced.length - (last - first + 1) };
-  }
-
-  // The message alone in a file of its own: a PO file's header before its entry.
-  function excerptOf(message, bytes) {
-    const lines = byteLines(bytes);
-    if (message.kind !== 'po' || !message.entryLines) return { lines: lines.slice(message.line - 1, message.lastLine), from: message.line };
-    // the header is the file's first entry, within its first few kilobytes
-    const entries = quillfoldPoText.poEntries(quillfoldPoText.fileLines(bytes.subarray(0, 16384), 'latin1'));
-    const header = entries[0] && entries[0].msgid && entries[0].msgid.text === '' && !entries[0].msgctxt ? entries[0] : null;
-    const headerLines = header ? lines.slice(0, header.lastLine).concat([new Uint8Array([0x0A])]) : [];
-    const [from, to] = message.entryLines;
-    return { lines: headerLines.concat(lines.slice(from - 1, to)), from: from - headerLines.length };
-  }
-
-  const moved = (record, by) => Object.assign(record, { line: record.line + by });
-
   async function recheckMessage(index, typed) {
     const checker = await checkerReady;
     const started = performance.now();
-    const old = placeInFile(view.messages()[index]);
-    const splice = spliceMessage(old, typed);
-    const edited = Object.assign({}, old, { lastLine: old.line + splice.count - 1 },
-      old.entryLines ? { entryLines: [old.entryLines[0], old.entryLines[1] + splice.grown] } : {});
-    const excerpt = excerptOf(edited, splice.bytes);
-    const shift = excerpt.from - 1;
-    if (splice.grown) {
-      view.messages().forEach((each) => { if (each.file === old.file && each.line > old.line) moved(each, splice.grown); });
+    const message = view.messages()[index];
+    if (!canMend(message)) return;
+    const edits = editsOf(message.file);
+    const [first, last] = message.source.lines;
+    // the lines it took in the opened file, known before the edit changes them
+    const openedLines = edits.openedLine(last, true) - edits.openedLine(first) + 1;
+    const edit = edits.mend(message.source, typed);
+    const lines = edit ? edit.written.length : openedLines;
+    moveLines(message.file, last, lines - (last - first + 1));
+    message.source = Object.assign({}, message.source, { text: typed, lines: [first, first + lines - 1] });
+    if (message.entryLines) message.entryLines = [message.entryLines[0], message.entryLines[1] + lines - (last - first + 1)];
+    markEdited(message.file);
+    const excerpt = excerptOf(message, edits);
+    let checked;
+    try {
+      checked = await checker.messages([{ name: message.file, bytes: excerpt.bytes }], checkOptions());
+    } catch (error) {
+      return;
     }
-    const checked = await checker.messages([{ name: old.file, bytes: joined(excerpt.lines) }], checkOptions());
-    const again = checked.messages.find((each) => each.line + shift === old.line && (each.form === old.form || old.form === undefined)) ||
-      checked.messages.find((each) => each.line + shift >= old.line);
-    for (const finding of checked.findings) finding.line += shift;
-    const message = again ? moved(again, shift) : Object.assign(view.messages()[index], { findings: [] });
-    view.replace(index, message, checked.findings, linesOf);
-    document.body.dataset.edits = String(++edits);
+    const again = checked.messages.find((each) => each.line + excerpt.shift === message.line && each.form === message.form) ||
+      checked.messages.find((each) => each.line + excerpt.shift >= message.line);
+    for (const finding of checked.findings) finding.line += excerpt.shift;
+    const redrawn = again ? Object.assign(again, {
+      line: again.line + excerpt.shift, source: message.source, entryLines: message.entryLines,
+    }) : Object.assign(message, { findings: [] });
+    // The file's own findings on the message's lines are about what was typed (a character the
+    // game's code page lacks): the card shows them at once.
+    const inMessages = new Set(checked.messages.flatMap((each) => each.findings));
+    checked.findings.forEach((finding, at) => {
+      if (!inMessages.has(at) && finding.line >= message.source.lines[0] && finding.line <= message.source.lines[1]) redrawn.findings.push(at);
+    });
+    redrawn.mendable = true;
+    redrawn.lacking = edit ? edit.lacking : [];
+    redrawn.charset = charsets.get(message.file);
+    view.replace(index, redrawn, checked.findings);
+    document.body.dataset.edits = String(++editCount);
     document.body.dataset.lastEditMilliseconds = (performance.now() - started).toFixed(1);
     checkAllSoon();
   }
 
-  let edits = 0;
+  // A PO entry marked fuzzy or not, in its flags as gettext writes them, and checked again.
+  function toggleFuzzy(index, fuzzy) {
+    const message = view.messages()[index];
+    const edits = editsOf(message.file);
+    if (!canMend(message) || !message.entryLines) return;
+    const moved = edits.markFuzzy(message.entryLines[0], fuzzy);
+    moveLines(message.file, moved.after, moved.by);
+    markEdited(message.file);
+    clearTimeout(pendingEdits.get(index));
+    recheckMessage(index, message.source.text);
+  }
+
+  let editCount = 0;
   const pendingEdits = new Map();
   function editMessage(index, typed) {
     clearTimeout(pendingEdits.get(index));
@@ -297,27 +344,39 @@
     clearTimeout(allTimer);
     allTimer = setTimeout(async () => {
       const checker = await checkerReady;
+      const started = editCount;
       const files = checkedFiles();
       try {
-        const checked = await checker.messages(files, checkOptions());
+        const checked = await checker.messagesOverview(files, checkOptions());
+        // A newer edit makes this run old: its own run follows.
+        if (started !== editCount) return;
         element('summary').textContent = checked.summary;
-        element('console-output').textContent = checked.console;
+        showConsole();
         listFindings(files, checked.findings);
+        drawBanners(checked);
       } catch (error) { /* the cards hold the message's own check */ }
       document.body.dataset.checks = String(++checks);
     }, 700);
   }
 
   // == Saving a mended file ==
-  const edited = new Set();
+  // What will change is shown first; a file whose charset lacks a typed character is not saved.
+  const unsaved = new Set();
   function markEdited(name) {
-    edited.add(name);
+    const edits = editsOf(name);
+    if (edits && edits.changed()) unsaved.add(name);
+    else unsaved.delete(name);
     drawFileList();
   }
-  function save(name) {
-    const file = fileNamed(name);
+  window.addEventListener('beforeunload', (event) => {
+    if (!unsaved.size) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+
+  function download(name, bytes) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([file.bytes], { type: 'application/octet-stream' }));
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.download = name.split('/').pop();
     document.body.append(link);
     link.click();
@@ -325,9 +384,59 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
+  // The dialog that shows each mended string as the file held it and as it will be.
+  function reviewSave(name) {
+    const edits = editsOf(name);
+    const dialog = element('save-dialog');
+    element('save-title').textContent = t('Save %s', name.split('/').pop());
+    const list = element('save-changes');
+    list.replaceChildren();
+    for (const edit of edits.edits()) {
+      const item = document.createElement('li');
+      const place = document.createElement('div');
+      place.className = 'change-place';
+      place.textContent = t('Line %s', edits.currentLine(edit.first));
+      const was = document.createElement('pre');
+      was.className = 'change-was';
+      was.textContent = edit.opened;
+      const now = document.createElement('pre');
+      now.className = 'change-now';
+      now.textContent = edit.text;
+      item.append(place, was, now);
+      list.append(item);
+    }
+    const lacking = edits.lacking();
+    const refusal = element('save-refused');
+    refusal.hidden = lacking.length === 0;
+    refusal.textContent = lacking.length ? t('The file\'s charset, %s, has no form for %s: change these characters, then save.',
+                                             charsets.get(name), lacking.map((each) => '‘' + each + '’').join(' ')) : '';
+    const confirm = element('save-confirm');
+    confirm.disabled = lacking.length > 0;
+    confirm.onclick = () => {
+      download(name, edits.bytes());
+      unsaved.delete(name);
+      dialog.close();
+      drawFileList();
+    };
+    dialog.showModal();
+  }
+
   const view = quillfoldMessagesView({
     t, container: element('messages'), strip: element('strip'), counts: element('counts'), onEdit: editMessage,
+    lineOf,
+    onFuzzy: toggleFuzzy,
+    windows: (indices) => checkerReady.then((checker) => checker.windows(indices)),
   });
+
+  // The console's text of the last whole run, asked for when it is shown: for thousands of
+  // findings it is long.
+  async function showConsole() {
+    const output = element('console-output');
+    output.textContent = '';
+    if (!element('console').open) return;
+    const checker = await checkerReady;
+    output.textContent = await checker.console();
+  }
 
   function drawFileList() {
     const list = element('file-list');
@@ -340,22 +449,28 @@
       remove.title = t('Remove');
       remove.textContent = '×';
       remove.addEventListener('click', () => {
+        if (unsaved.has(file.name) && !window.confirm(t('%s has changes that are not saved. Close it all the same?', file.name))) return;
+        unsaved.delete(file.name);
         model.files.splice(index, 1);
         drawFileList();
         check();
       });
-      if (edited.has(file.name)) {
+      if (file.edits && file.edits.changed()) {
         const saveButton = document.createElement('button');
         saveButton.type = 'button';
         saveButton.className = 'save';
-        saveButton.textContent = t('Save the mended file');
-        saveButton.addEventListener('click', () => save(file.name));
+        saveButton.textContent = unsaved.has(file.name) ? t('Save the mended file…') : t('Saved; save again…');
+        saveButton.addEventListener('click', () => reviewSave(file.name));
         item.append(saveButton);
       }
       item.append(remove);
       list.append(item);
     });
   }
+
+  // The most the page checks at once: the cards of a larger file would not fit a browser's
+  // memory, and the console program checks it.
+  const largestChecked = 32 * 1024 * 1024;
 
   let checks = 0;
   async function check() {
@@ -367,23 +482,30 @@
       element('summary').textContent = t('Open, drop or paste a text to check it.');
       element('findings').replaceChildren();
       element('console-output').textContent = '';
-      view.show({ findings: [], messages: [] }, linesOf);
+      view.show({ findings: [], messages: [] });
     } else {
       try {
         const options = checkOptions();
-        const checked = await checker.messages(files, options);
-        decodedLines.clear();
+        if (files.reduce((size, file) => size + file.bytes.length, 0) > largestChecked) throw new RangeError('too large');
+        const checked = await checker.messagesOverview(files, options);
+          charsets.clear();
+        for (const file of checked.files) charsets.set(file.name, file.charset);
+        checked.messages.forEach((message) => { message.mendable = canMend(message); });
         element('summary').textContent = checked.summary;
-        element('console-output').textContent = checked.console;
+        showConsole();
         listFindings(files, checked.findings);
         element('messages').dataset.codePage = options.encoding || '';
-        view.show(checked, linesOf);
+        view.show(checked);
+        drawBanners(checked);
       } catch (error) {
         element('summary').textContent = '';
         element('findings').replaceChildren();
-        view.show({ findings: [], messages: [] }, linesOf);
+        view.show({ findings: [], messages: [] });
         element('console-output').textContent = '';
-        runError.textContent = error.message;
+        element('banners').replaceChildren();
+        runError.textContent = error instanceof RangeError
+          ? t('These files are too large for the page to check: check them with quillfold-check.exe, the console program beside this page.')
+          : error.message;
         runError.hidden = false;
       }
     }
@@ -396,7 +518,12 @@
     for (const file of Array.from(fileList)) {
       const bytes = new Uint8Array(await file.arrayBuffer());
       const known = model.files.findIndex((each) => each.name === file.name);
-      if (known >= 0) model.files[known] = { name: file.name, bytes };  // opened again: its new bytes
+      if (known >= 0) {
+        // opened again: its new bytes, without the changes made to the old
+        if (unsaved.has(file.name) && !window.confirm(t('%s has changes that are not saved. Close it all the same?', file.name))) continue;
+        unsaved.delete(file.name);
+        model.files[known] = { name: file.name, bytes };
+      }
       else model.files.push({ name: file.name, bytes });
     }
     drawFileList();
@@ -411,8 +538,39 @@
     };
   }
 
+  // The demo texts in the page's language, as the manual shows them: the game's code page, its
+  // state, a window of 40 columns and 2 lines where none is set, and the texts.
+  const demoSets = {
+    en: { encoding: 'windows-1252', state: 'state.json', files: ['messages.txt', 'de.po'] },
+    ja: { encoding: 'shift_jis', state: 'state-ja.json', files: ['messages-ja.txt', 'ja.po'] },
+  };
+  function openDemo() {
+    const texts = typeof QUILLFOLD_DEMO_TEXTS === 'object' ? QUILLFOLD_DEMO_TEXTS : {};
+    const bytesOf = (name) => Uint8Array.from(atob(texts[name]), (character) => character.charCodeAt(0));
+    const set = demoSets[language] || demoSets.en;
+    element('encoding').value = model.options.encoding = set.encoding;
+    for (const [key, value] of [['width', '40'], ['lines', '2']]) {
+      if (model.options[key] === '') element(key).value = model.options[key] = value;
+    }
+    model.state = { name: set.state, text: new TextDecoder().decode(bytesOf(set.state)) };
+    element('state-name').textContent = set.state;
+    element('state-clear').hidden = false;
+    addFiles(set.files.map((name) => ({ name, arrayBuffer: () => Promise.resolve(bytesOf(name).buffer) })));
+  }
+
   function connectControls() {
+    element('demo').addEventListener('click', openDemo);
+    element('search').addEventListener('input', debounce(() => view.search(element('search').value.trim()), 200));
+    element('next-finding').addEventListener('click', () => view.goToFinding(1));
+    element('previous-finding').addEventListener('click', () => view.goToFinding(-1));
+    document.addEventListener('keydown', (event) => {
+      if (event.key !== 'F8' || event.altKey || event.ctrlKey || event.metaKey) return;
+      event.preventDefault();
+      view.goToFinding(event.shiftKey ? -1 : 1);
+    });
+    element('save-cancel').addEventListener('click', () => element('save-dialog').close());
     element('all-findings').addEventListener('toggle', () => { if (element('all-findings').open) drawListed(); });
+    element('console').addEventListener('toggle', showConsole);
     element('file-input').addEventListener('change', (event) => {
       addFiles(event.target.files);
       event.target.value = '';
@@ -436,10 +594,14 @@
       model.pasted.name = event.target.value.trim();
       checkSoon();
     });
+    for (const key of ['width', 'lines']) {
+      if (settings[key]) element(key).value = model.options[key] = String(settings[key]);
+    }
     for (const key of ['encoding', 'width', 'lines']) {
       element(key).addEventListener('change', (event) => {
         if (model.options[key] === event.target.value.trim()) return;
         model.options[key] = event.target.value.trim();
+        rememberSettings();
         check();
       });
     }
@@ -470,6 +632,7 @@
     }
     element('width').placeholder = element('lines').placeholder = t('off');
     view.redrawWords();
+    if (codePageList.length) nameCodePages();
     drawFileList();
   }
   function connectLanguage() {

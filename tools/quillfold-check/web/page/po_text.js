@@ -1,28 +1,13 @@
 'use strict';
-// What the page needs of a file's text to mend a message in it: the file's lines in the
-// browser's decoding, a PO file's charset, its entries and the lines each string is on. The
-// checker has said where each message is (its records' file and line); these find the lines a
-// typed message replaces, and a PO entry's header to check it again with.
+// What the page reads of a file's text itself: its lines in the browser's decoding (the lines
+// under its findings), and a PO file's entries (its header, which a message checked by itself
+// is checked with).
 const quillfoldPoText = (function () {
-  // The labels under which a browser's TextDecoder knows the checker's code pages.
-  const decoderLabel = (encoding) => (encoding === 'us-ascii' ? 'windows-1252' : encoding || 'windows-1252');
-
   // == What the file holds at each message: its lines as written ==
-  function fileLines(bytes, label) {
-    const text = new TextDecoder(label).decode(bytes);
-    return text.split('\n').map((line) => line.replace(/\r$/, ''));
-  }
-
-  function poCharset(lines) {
-    for (const line of lines.slice(0, 40)) {
-      const match = /charset=([A-Za-z0-9_.:-]+)/.exec(line);
-      if (match) {
-        const name = match[1].toLowerCase();
-        const windows = { cp932: 'shift_jis', cp936: 'gbk', cp949: 'euc-kr', cp950: 'big5' };
-        return windows[name] || name.replace(/^cp(12[0-9]{2}|874)$/, 'windows-$1');
-      }
-    }
-    return null;
+  // A text file's lines end also at a carriage return alone (`text`), as the checker reads them.
+  function fileLines(bytes, label, text = false) {
+    const decoded = new TextDecoder(label).decode(bytes);
+    return text ? decoded.split(/\r\n|\r|\n/) : decoded.split('\n').map((line) => line.replace(/\r$/, ''));
   }
 
   const poEscapes = { n: '\n', t: '\t', r: '\r', '"': '"', '\\': '\\', a: '\x07', b: '\b', f: '\f', v: '\v' };
@@ -61,18 +46,5 @@ const quillfoldPoText = (function () {
     return entries;
   }
 
-  // The PO entries' strings by the lines they are on: line → {entry, form, part, original}.
-  function poStringsByLine(entries) {
-    const byLine = new Map();
-    const put = (found) => {
-      for (let line = found.part.line; line <= found.part.lastLine; ++line) byLine.set(line, found);
-    };
-    for (const entry of entries) {
-      for (const key of ['msgid', 'msgid_plural']) if (entry[key]) put({ entry, form: null, part: entry[key], original: true });
-      entry.msgstr.forEach((part, form) => { if (part) put({ entry, form, part }); });
-    }
-    return byLine;
-  }
-
-  return { poEntries, poStringsByLine, fileLines, poCharset, decoderLabel };
+  return { poEntries, fileLines };
 })();

@@ -159,8 +159,7 @@ void reportEach(FindingOutput& findings, const InputFile& file, const Unrepresen
     for (const auto& [codePoint, seen] : inOrder) {
         const std::string character = quotedForm(codePoint);
         findings.report(file, seen.first, "warning", Finding::noForm,
-                        trf("'%1$s' has no form in %2$s, the game's code page (%3$s in this file, first here); it is "
-                            "checked as '?'. If the game uses another code page, name it with --encoding",
+                        trf("'%1$s' is not in %2$s (%3$s, first here): write another character",
                             {character, game.name(), timesText(seen.count)}),
                         true);
     }
@@ -188,13 +187,10 @@ void reportMissingCharacters(FindingOutput& findings, const InputFile& file, con
     const std::string counts[] = {std::to_string(total), std::to_string(missing.size())};
     std::string message;
     if (const std::optional<std::string> guess = likelyCodePage(missing)) {
-        message = trf("%1$s characters of this file (%2$s different) have no form in %3$s, the game's code page, and "
-                      "are checked as '?'; they look like %4$s: if the game is %5$s, name its code page with "
-                      "--encoding %4$s",
-                      {counts[0], counts[1], game.name(), *guess, languageOf(*guess)});
+        message = trf("%1$s characters are not in %2$s: for a game %4$s, --encoding %3$s",
+                      {counts[0], game.name(), *guess, languageOf(*guess)});
     } else {
-        message = trf("%1$s characters of this file (%2$s different) have no form in %3$s, the game's code page, and "
-                      "are checked as '?'. If the game uses another code page, name it with --encoding",
+        message = trf("%1$s characters (%2$s different) are not in %3$s: write others, or give --encoding",
                       {counts[0], counts[1], game.name()});
     }
     findings.report(file, {1, 0}, "warning", Finding::noForm, message, false);

@@ -178,7 +178,7 @@ TEST_F(LanguageRun, JapaneseOutputKeepsTheKeywordsAndPlacesThatEditorsMatch) {
                         texts + ":1:9: note: ゲームは文章の前にエラーのダイアログを出し、イベントとその行を示します。"
                                 "「はい」を選ぶとゲームが続き、文章は誤りのある行から後が書いたとおりに表示されます。"
                                 "「いいえ」を選ぶとゲームが終了します。（quillfold-check --explain missing-bracket）\n" +
-                        texts + ":2:7: warning: 「\\B[4]」は制御文字ではなく、書いたとおりに表示されます。"
+                        texts + ":2:7: warning: 「\\B[4]」は制御文字でなく、そのまま表示されます。"
                                 "「\\b[4]」のつもりですか？ [unknown-escape]\n"
                                 "   2 | Gate: \\B[4]\n"
                                 "     |       ^\n"

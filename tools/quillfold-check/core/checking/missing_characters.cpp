@@ -23,14 +23,14 @@ struct Candidate {
     const char* language;  // "if the game is ..."
 };
 constexpr Candidate candidates[] = {
-    {"windows-1250", N_("in Polish, Czech, Hungarian or another Central European language")},
-    {"windows-1251", N_("in Russian, Ukrainian or another language written in Cyrillic")},
-    {"windows-1252", N_("in English, French, German or another Western European language")},
+    {"windows-1250", N_("in a Central European language")},
+    {"windows-1251", N_("in Cyrillic")},
+    {"windows-1252", N_("in a Western European language")},
     {"windows-1253", N_("in Greek")},
     {"windows-1254", N_("in Turkish")},
     {"windows-1255", N_("in Hebrew")},
     {"windows-1256", N_("in Arabic")},
-    {"windows-1257", N_("in Estonian, Latvian or Lithuanian")},
+    {"windows-1257", N_("in a Baltic language")},
     {"windows-1258", N_("in Vietnamese")},
     {"windows-874", N_("in Thai")},
     {"shift_jis", N_("in Japanese")},

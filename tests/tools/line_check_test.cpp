@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         Finding{"ClosedByLaterEscape", "a \\V[3 \\C[2]red", 2, "'\\V[3 \\C[2]' is closed by the ']' of '\\C[2]'"},
         Finding{"ActorNameNotLineBreak", "Hi\\n[1]", 2, "'\\n[1]' is actor 1's name, not a line break"},
         Finding{"TrailingText", "\\V[12 gold]", 0, "the game reads the number 12 and ignores ' gold'"},
-        Finding{"AboveInt32", "\\C[2147483648]\\N[99999999999]", 14, "above 2147483647, and the game reads 2147483647"},
-        Finding{"BeyondGrowthCap", "\\b[1000001]", 0, "switch 1000001 is beyond the game's 1000000 switches and may read OFF"},
+        Finding{"AboveInt32", "\\C[2147483648]\\N[99999999999]", 14, "above 2147483647, the game reads 2147483647"},
+        Finding{"BeyondGrowthCap", "\\b[1000001]", 0, "beyond the game's 1000000 switches, it may read OFF"},
         Finding{"NoOpeningBracket", "C:\\V12]", 2, "'\\V12]' has no '[', yet the game reads it up to the next ']'"}),
     [](const ::testing::TestParamInfo<Finding>& param) { return std::string(param.param.name); });
 

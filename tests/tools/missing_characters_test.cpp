@@ -93,7 +93,7 @@ TEST_F(MissingCharactersRun, AFewCharactersGetAWarningEachAndMoreOneForTheFile) 
     // six, and twenty: one warning for the file, at its start, without a line under it
     out = check("абвгдее");
     EXPECT_THAT(out, ::testing::StartsWith(
-                         path_ + ":1:1: warning: 7 characters are not in windows-1252: for a game in Cyrillic, --encoding "
+                         path_ + ":1:1: warning: 7 characters are not in windows-1252; a game in Cyrillic: --encoding "
                                  "windows-1251 [no-form]\n" +
                                  path_ + ":1:1: note: The game shows '?' for a character its code page does not hold, and the "
                                  "line is checked with '?' in its place. The last line names the code page checked "
@@ -125,14 +125,14 @@ TEST_F(MissingCharactersRun, ACharacterThatCannotBeSeenIsNamedByItsCodePoint) {
 
 TEST_F(MissingCharactersRun, TheFileWarningNamesTheCodePageWhenOneHoldsMostOfThem) {
     EXPECT_THAT(check("ありがとう、勇者よ"),
-                ::testing::HasSubstr(": 9 characters are not in windows-1252: for a game in Japanese, --encoding shift_jis "
+                ::testing::HasSubstr(": 9 characters are not in windows-1252; a game in Japanese: --encoding shift_jis "
                                      "[no-form]\n"));
     // a Chinese file for a Japanese game: its simplified Han are not in shift_jis
     EXPECT_THAT(check("谢谢你们这说书长", {"--encoding", "shift_jis"}),
-                ::testing::HasSubstr("are not in shift_jis: for a game in simplified Chinese, --encoding gbk"));
+                ::testing::HasSubstr("are not in shift_jis; a game in simplified Chinese: --encoding gbk"));
     EXPECT_THAT(check("😀😁😂🤣😃😄"),
-                ::testing::HasSubstr(": 6 characters (6 different) are not in windows-1252: write others, or give "
-                                     "--encoding [no-form]\n"));
+                ::testing::HasSubstr(": 6 characters (6 kinds) are not in windows-1252: write others "
+                                     "[no-form]\n"));
 }
 
 TEST_F(MissingCharactersRun, OnlyWhatTheGameShowsCountsTheOriginalsOfTranslatedEntriesNot) {
@@ -159,7 +159,7 @@ TEST_F(MissingCharactersRun, OnlyWhatTheGameShowsCountsTheOriginalsOfTranslatedE
                                          "msgid \"まおうをたおせ\"\n"
                                          "msgstr \"\"\n");
     run({ja});
-    EXPECT_THAT(out_, ::testing::HasSubstr(": 7 characters are not in windows-1252: for a game in Japanese, --encoding "
+    EXPECT_THAT(out_, ::testing::HasSubstr(": 7 characters are not in windows-1252; a game in Japanese: --encoding "
                                            "shift_jis"));
 }
 

@@ -314,7 +314,7 @@ public:
                                   {character, fixedTextToUtf8(EscapeError(became.error).text()), advice});
                     break;
                 case BackslashCharacter::Outcome::lineBreak:
-                    message = trf("'%1$s' is a '\\' to the game: with the 'n' after it, a line break; %2$s",
+                    message = trf("'%1$s' is a '\\' to the game, and with 'n' a line break; %2$s",
                                   {character, advice});
                     break;
                 case BackslashCharacter::Outcome::escape:
@@ -457,7 +457,7 @@ private:
             });
         } else if (valueLength == 0 && lookups_.hasState()) {
             warn(at, Finding::emptyValue, [&] {
-                 return trf("'%1$s': %2$s is empty (--state), so the escape is shown as written",
+                 return trf("'%1$s' is shown as written: %2$s is empty (--state)",
                      {escapeText(), whatIsLookedUp(*lookup)}); });
         }
         if (codeLetter == 'n') {
@@ -490,17 +490,15 @@ private:
         }
         if (id == std::numeric_limits<std::int32_t>::max() && parts.digits != "2147483647") {
             warn(at, Finding::numberTooLarge, [&] {
-                 return trf("'%1$s': the number is above 2147483647, and the game reads 2147483647", {escapeText()}); });
+                 return trf("'%1$s': above 2147483647, the game reads 2147483647", {escapeText()}); });
         }
         const bool store = lookup && (lookup->kind == Lookup::Kind::variable || lookup->kind == Lookup::Kind::switchState);
         if (store && id > host::maxGrownStoreId) {
             const std::string cap = std::to_string(host::maxGrownStoreId);
             warn(at, Finding::storeGrowthLimit, [&] {
                  return lookup->kind == Lookup::Kind::variable
-                     ? trf("'%1$s': %2$s is beyond the game's %3$s variables and may read 0",
-                           {escapeText(), whatIsLookedUp(*lookup), cap})
-                     : trf("'%1$s': %2$s is beyond the game's %3$s switches and may read OFF",
-                           {escapeText(), whatIsLookedUp(*lookup), cap}); });
+                     ? trf("'%1$s': beyond the game's %2$s variables, it may read 0", {escapeText(), cap})
+                     : trf("'%1$s': beyond the game's %2$s switches, it may read OFF", {escapeText(), cap}); });
         }
     }
 

@@ -187,10 +187,10 @@ void reportMissingCharacters(FindingOutput& findings, const InputFile& file, con
     const std::string counts[] = {std::to_string(total), std::to_string(missing.size())};
     std::string message;
     if (const std::optional<std::string> guess = likelyCodePage(missing)) {
-        message = trf("%1$s characters are not in %2$s: for a game %4$s, --encoding %3$s",
+        message = trf("%1$s characters are not in %2$s; a game %4$s: --encoding %3$s",
                       {counts[0], game.name(), *guess, languageOf(*guess)});
     } else {
-        message = trf("%1$s characters (%2$s different) are not in %3$s: write others, or give --encoding",
+        message = trf("%1$s characters (%2$s kinds) are not in %3$s: write others",
                       {counts[0], counts[1], game.name()});
     }
     findings.report(file, {1, 0}, "warning", Finding::noForm, message, false);

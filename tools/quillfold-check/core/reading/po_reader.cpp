@@ -683,13 +683,13 @@ struct PoReader::Lexer {
         reader_.widerName_ = charset.widerName;
         if (!reader_.charset_) {
             problem(entry_.translations.front().start(), Finding::poUnknownCharset,
-                    trf("the charset '%1$s' is unknown: write the file's charset, as charset=UTF-8",
+                    trf("unknown charset '%1$s': write the file's, as charset=UTF-8",
                         {name}),
                     PoProblem::Severity::warning);
         } else if (charset.readByteByByte) {
             problem(entry_.translations.front().start(), Finding::poCharsetName,
                     charset.knownName.empty()
-                        ? trf("gettext has no name for the charset '%1$s': save the file as UTF-8",
+                        ? trf("gettext does not know the charset '%1$s': save as UTF-8",
                               {name})
                         : trf("gettext does not know the charset '%1$s': name it %2$s",
                               {name, charset.knownName}),

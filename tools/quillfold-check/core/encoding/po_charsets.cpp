@@ -567,6 +567,8 @@ PoHeaderCharset poHeaderCharset(std::string_view name) {
     return charset;
 }
 
+bool gettextAbortsOnLettersUnder(std::string_view name) { return equalInAnyCase(name, "CP1255"); }
+
 std::string poHeaderNames() {
     // gettext's names by how they are read, in the order of its list.
     std::vector<std::string> codePages;

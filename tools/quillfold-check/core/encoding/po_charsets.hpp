@@ -35,6 +35,11 @@ struct PoHeaderCharset {
 };
 PoHeaderCharset poHeaderCharset(std::string_view name);
 
+// Whether gettext 0.21 aborts on a file whose header gives this name of its list (in any case)
+// as soon as a string holds a Hebrew letter: CP1255, whose converter holds a letter back for the
+// points that may follow it. No hint leads there; UTF-8 is what works with gettext and the game.
+bool gettextAbortsOnLettersUnder(std::string_view name);
+
 // The charset names gettext knows, each with what a PO header's charset of that name is read
 // as, one meaning a line: for --help.
 std::string poHeaderNames();

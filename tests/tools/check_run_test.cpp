@@ -9,7 +9,6 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "tests/tools/characters_read_whole.hpp"
 #include "tests/tools/check_run_fixture.hpp"
 
 namespace quillfold::check {
@@ -126,7 +125,6 @@ constexpr std::string_view utf8Header =
 
 TEST_F(CheckRun, AShiftJisPoFileIsReadInItsCharactersSoThatATrailByteIsNoEscape) {
     // 表 is 0x95 0x5C: read byte by byte, its second byte would start a C escape "\\V".
-    SKIP_UNLESS_CHARACTERS_READ_WHOLE();
     const std::string po = file("ja.po",
                                 "msgid \"\"\n"
                                 "msgstr \"Content-Type: text/plain; charset=CP932\\n\"\n"
@@ -156,7 +154,6 @@ TEST_F(CheckRun, AUtf8CharacterThatBecomesABackslashInTheGamesCodePageIsNamedAsW
 
 TEST_F(CheckRun, AUtf8TextFileIsCheckedInTheCharactersOfItsConversion) {
     // the em dash becomes the bar U+2015, 0x81 0x5C, which the game reads whole
-    SKIP_UNLESS_CHARACTERS_READ_WHOLE();
     const std::string texts = file("texts.txt", "\xE5\xBE\x85\xE3\x81\xA6\xE2\x80\x94\\V[1]\n");
     EXPECT_EQ(run({"--encoding", "shift_jis", texts}), 0);
     EXPECT_THAT(out_, HasSubstr("0 errors"));
@@ -231,7 +228,6 @@ TEST_F(CheckRun, FuzzyEntriesAreCheckedForErrorsButNotComparedAndAreCounted) {
 
 TEST_F(CheckRun, AJapaneseOriginalIsReadInItsCharactersSoThatItsTranslationIsCompared) {
     // In shift_jis, ソ ends in the byte 0x5C, which is text.
-    SKIP_UNLESS_CHARACTERS_READ_WHOLE();
     const std::string po = file("en.po", std::string(utf8Header) +
                                              "msgid \"\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89 \\\\N[1]\"\n"  // ソード \N[1], line 4
                                              "msgstr \"Sword\"\n"
@@ -239,7 +235,7 @@ TEST_F(CheckRun, AJapaneseOriginalIsReadInItsCharactersSoThatItsTranslationIsCom
                                              "msgid \"\xE3\x82\xBD \\\\V[12]\"\n"  // line 7
                                              "msgstr \"So \\\\V[21]\"\n");
     EXPECT_EQ(run({"--encoding", "shift_jis", po}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(po + ":5:9: error: the translation lacks the original's '\\N[1]' (" + po + ":4:18)"));
+    EXPECT_THAT(out_, HasSubstr(po + ":5:9: error: the translation lacks the original's '\\N[1]' (" + po + ":4:12)"));
     EXPECT_THAT(out_, HasSubstr(po + ":8:12: error: the translation has '\\V[21]' where the original has '\\V[12]'"));
     EXPECT_THAT(out_, Not(HasSubstr("not compared")));
     EXPECT_THAT(out_, HasSubstr("1 file, 2 messages: 2 errors, 0 warnings (code page shift_jis)\n"));

@@ -25,7 +25,6 @@
 
 #include "tools/quillfold-check/console/console_run.hpp"
 #include "tools/quillfold-check/core/encoding/po_charsets.hpp"
-#include "tests/tools/characters_read_whole.hpp"
 #include "tools/quillfold-check/core/reading/po_reader.hpp"
 #include "tools/quillfold-check/core/encoding/text_encoding.hpp"
 
@@ -452,7 +451,6 @@ std::string translationsFile(const std::vector<std::string>& translations) {
 
 TEST_F(GettextAgreement, AFileAndWhatMsgconvMakesOfItInCp932GiveTheSameFindings) {
     ASSERT_EQ(shell("command -v msgconv"), 0) << "gettext's msgconv is needed (run scripts/setup.sh)";
-    SKIP_UNLESS_CHARACTERS_READ_WHOLE();
     // Ten characters whose second byte in CP932 is 0x5C, each in a message of its own: the game
     // reads each whole, no finding. Then the characters that EUC-JP and UTF-8 hold in other forms than CP932
     // (the wave dash U+301C for U+FF5E, ...), which msgconv converts to CP932's, and which are
@@ -489,7 +487,13 @@ TEST_F(GettextAgreement, AFileAndWhatMsgconvMakesOfItInCp932GiveTheSameFindings)
         const std::vector<std::string> findings = cp932Findings(file, source.sameColumns);
         const std::vector<std::string> inCp932 = cp932Findings(cp932, source.sameColumns);
         ASSERT_FALSE(findings.empty());
-        EXPECT_EQ(findings.back(), source.summary);
+        // A clean run says so after its summary.
+        const bool clean = std::string_view(source.summary).find(": 0 errors, 0 warnings") != std::string_view::npos;
+        ASSERT_GE(findings.size(), clean ? 2U : 1U);
+        if (clean) {
+            EXPECT_EQ(findings.back(), "No problems found.");
+        }
+        EXPECT_EQ(findings[findings.size() - (clean ? 2 : 1)], source.summary);
         if (source.translations == &japanese) {
             EXPECT_EQ(findings, inCp932);
             continue;

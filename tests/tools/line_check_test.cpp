@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "tests/tools/characters_read_whole.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -138,7 +137,6 @@ const TextEncoding& shiftJis() {
 // 表 is 0x95 0x5C, ソ 0x83 0x5C, ゾ 0x83 0x5D, 功 (big5) 0xA5 0x5C: the game reads each whole, so
 // that its second byte is text, never a backslash nor the ']' that closes an escape.
 TEST(LineCheck, ADoubleByteCharactersSecondByteIsTextNeverABackslashNorABracket) {
-    SKIP_UNLESS_CHARACTERS_READ_WHOLE();
     struct Case {
         const char* codePage;
         std::string_view line;
@@ -186,7 +184,6 @@ TEST(LineCheck, InASingleByteCodePageEveryByte5cIsABackslash) {
 // `\V[3ゾ`: the second byte 0x5D of ゾ does not close the escape, which versions before 1.4 read
 // as the number 3; the game's error names the character.
 TEST(LineCheck, AnEscapeNotClosedBeforeACharacterEndingIn5dNamesThatCharacter) {
-    SKIP_UNLESS_CHARACTERS_READ_WHOLE();
     CheckLookups lookups(nullptr);
     const LineCheck check = checkLine("\\V[3\x83\x5D\x83\x93\x83\x72", lookups, shiftJis());  // \V[3ゾンビ
     EXPECT_EQ(check.error, expansion::EscapeError::Kind::missingClosingBracket);
@@ -258,7 +255,6 @@ TEST(LineCheck, ACharacterConvertedIntoABackslashIsNamedAsWrittenWithWhatTheGame
     // the yen sign some keyboards type for a backslash starts an escape the game evaluates: a
     // translation keeps it as an escape, named as written
     // (the em dash becomes the bar 0x81 0x5C, a character read whole)
-    SKIP_UNLESS_CHARACTERS_READ_WHOLE();
     const Converted line = converted("\xC2\xA5V[1] \xE2\x80\x94V[2]", shiftJis());
     CheckLookups lookups(nullptr);
     EXPECT_THAT(checkLine(line.text, lookups, shiftJis(), {line.characters, 0, line.text.size()}).escapes,

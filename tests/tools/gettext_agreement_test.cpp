@@ -306,6 +306,8 @@ constexpr Charset charsets[] = {
     {"ISO-8859-14", "ISO-8859-14", "Ŵŷ ḃ ẅ"},
     {"KOI8-T", "KOI8-T", "Тоҷикӣ"},
     {"GEORGIAN-PS", "GEORGIAN-PS", "ქართული"},
+    // 功's second byte 0x5C, and HKSCS's own characters, of the BMP (㇀, 䏰) and beyond it (𠄌)
+    {"BIG5-HKSCS", "BIG5-HKSCS", "許功蓋 ㇀ 䏰 𠄌"},
 };
 
 std::string sampleFile(std::string_view sample) {

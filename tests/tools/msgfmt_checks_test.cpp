@@ -183,6 +183,9 @@ TEST(MsgfmtChecks, WhatGettextMakesOfAFileTheCheckerSays) {
          true, "not a portable encoding name", ":2:9: warning: gettext does not know the charset name 'windows-1255': "
          "msgfmt reads the file byte by byte, and msgconv cannot convert it; under its name CP1255 gettext 0.21 aborts "
          "on Hebrew letters: save it as UTF-8, charset=UTF-8 [po-charset-name]"},
+        // BIG5-HKSCS's letters with a mark, which iconv reads as two code points, are none for gettext
+        {"Ê̄ in BIG5-HKSCS", headerWith("text/plain; charset=BIG5-HKSCS") + "msgid \"a\"\nmsgstr \"\xA5\x5C\x88\x62\"\n",
+         false, "invalid multibyte sequence", ":6:10: error: invalid multibyte sequence"},
         // gettext 0.21's own fault: its CP1255 converter aborts on a Hebrew letter
         {"a Hebrew letter under CP1255", headerWith("text/plain; charset=cp1255") + "msgid \"a\"\nmsgstr \"\xF9\xEC\xE5\xED\"\n",
          false, "", ":6:9: warning: gettext 0.21 aborts on this file's Hebrew letters"},

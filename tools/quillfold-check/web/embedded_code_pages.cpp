@@ -1,5 +1,6 @@
-// SystemCodePage in the WebAssembly build: the build machine's iconv tables, embedded at build
-// time (embedded_code_pages.hpp), in place of a system's.
+// The build machine's iconv tables, embedded at build time (embedded_code_pages.hpp): the
+// WebAssembly build's SystemCodePage, in place of a system's, and the Windows build's for the
+// charsets that Windows lacks.
 
 #include "tools/quillfold-check/web/embedded_code_pages.hpp"
 
@@ -66,9 +67,10 @@ private:
     std::vector<Run> runs_;
 };
 
-// Each table is unpacked once, when it is first asked for. A name the build did not embed is a
-// fault of the build (the names are taken from the checker's sources): it stops the program.
-const EmbeddedTable* tableNamed(const char* iconvName) {
+}  // namespace
+
+// The names are taken from the checker's sources.
+const void* web::embeddedTable(const char* iconvName) {
     static std::map<std::string, std::unique_ptr<EmbeddedTable>> tables;
     const auto known = tables.find(iconvName);
     if (known != tables.end()) return known->second.get();
@@ -85,22 +87,28 @@ const EmbeddedTable* tableNamed(const char* iconvName) {
     return table.get();
 }
 
-}  // namespace
-
-SystemCodePage::SystemCodePage(const char* iconvName, unsigned /*windowsCodePage*/)
-    : descriptor_(const_cast<EmbeddedTable*>(tableNamed(iconvName))) {}
-SystemCodePage::~SystemCodePage() = default;
-bool SystemCodePage::usable() const { return descriptor_ != nullptr; }
-
-SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
+SystemCodePage::Decoded web::decodeEmbedded(const void* table, std::string_view bytes) {
     // The tables hold sequences of up to three bytes (code_page_dump.cpp).
     if (bytes.empty() || bytes.size() > 3) return {};
     const auto* const sequence = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::optional<std::uint32_t> value =
-        static_cast<const EmbeddedTable*>(descriptor_)->find(web::sequenceKey(sequence, bytes.size()));
+        static_cast<const EmbeddedTable*>(table)->find(sequenceKey(sequence, bytes.size()));
     if (!value) return {};
-    if (*value == web::incompleteValue) return {true, std::nullopt};
+    if (*value == incompleteValue) return {true, std::nullopt};
     return {false, static_cast<char32_t>(*value - 1)};
 }
+
+#ifdef QUILLFOLD_EMBEDDED_CODE_PAGES
+
+SystemCodePage::SystemCodePage(const char* iconvName, unsigned /*windowsCodePage*/)
+    : descriptor_(const_cast<void*>(web::embeddedTable(iconvName))) {}
+SystemCodePage::~SystemCodePage() = default;
+bool SystemCodePage::usable() const { return descriptor_ != nullptr; }
+
+SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
+    return web::decodeEmbedded(descriptor_, bytes);
+}
+
+#endif
 
 }  // namespace quillfold::check

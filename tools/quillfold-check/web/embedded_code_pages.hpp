@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "tools/quillfold-check/core/encoding/code_page_table.hpp"
 
 // The code pages of quillfold-check as the build machine's iconv reads them, for the
 // WebAssembly build, which has no iconv of its own that reads them alike (its iconv lacks
@@ -36,5 +39,11 @@ inline std::uint32_t sequenceKey(const unsigned char* bytes, std::size_t length)
     return key;
 }
 inline constexpr std::uint32_t incompleteValue = 0;
+
+// The table of `iconvName`, unpacked when it is first asked for; null when the build machine's
+// iconv lacks it. A name the build did not embed is a fault of the build: it stops the program.
+const void* embeddedTable(const char* iconvName);
+// What the table gives for a byte sequence, as SystemCodePage::decode gives it.
+SystemCodePage::Decoded decodeEmbedded(const void* table, std::string_view bytes);
 
 }  // namespace quillfold::check::web

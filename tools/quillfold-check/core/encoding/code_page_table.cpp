@@ -5,7 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "tools/quillfold-check/web/embedded_code_pages.hpp"
+#include "tools/quillfold-check/core/encoding/embedded_code_pages.hpp"
 #elif !defined(QUILLFOLD_EMBEDDED_CODE_PAGES)
 #include <cerrno>
 #include <iconv.h>
@@ -20,12 +20,12 @@ bool isPrivateUse(char32_t codePoint) { return codePoint >= 0xE000 && codePoint 
 #ifdef _WIN32
 
 SystemCodePage::SystemCodePage(const char* iconvName, unsigned windowsCodePage)
-    : codePage_(windowsCodePage), embedded_(windowsCodePage == 0 ? web::embeddedTable(iconvName) : nullptr) {}
+    : codePage_(windowsCodePage), embedded_(windowsCodePage == 0 ? embedded::embeddedTable(iconvName) : nullptr) {}
 SystemCodePage::~SystemCodePage() = default;
 bool SystemCodePage::usable() const { return codePage_ == 0 ? embedded_ != nullptr : IsValidCodePage(codePage_) != 0; }
 
 SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
-    if (codePage_ == 0) return web::decodeEmbedded(embedded_, bytes);
+    if (codePage_ == 0) return embedded::decodeEmbedded(embedded_, bytes);
     if (bytes.size() == 1 && IsDBCSLeadByteEx(codePage_, static_cast<BYTE>(bytes[0])) != 0) return {true, std::nullopt};
     wchar_t wide[4];
     const int count = MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
@@ -34,7 +34,7 @@ SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
     return {false, static_cast<char32_t>(wide[0])};
 }
 
-#elif !defined(QUILLFOLD_EMBEDDED_CODE_PAGES)  // the WebAssembly build has tables of its own (web/)
+#elif !defined(QUILLFOLD_EMBEDDED_CODE_PAGES)  // the WebAssembly build has tables of its own
 
 SystemCodePage::SystemCodePage(const char* iconvName, unsigned /*windowsCodePage*/)
     : descriptor_(iconv_open("UTF-32LE", iconvName)) {}

@@ -2,7 +2,7 @@
 // WebAssembly build's SystemCodePage, in place of a system's, and the Windows build's for the
 // charsets that Windows lacks.
 
-#include "tools/quillfold-check/web/embedded_code_pages.hpp"
+#include "tools/quillfold-check/core/encoding/embedded_code_pages.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,7 +27,7 @@ struct Run {
 
 class EmbeddedTable {
 public:
-    explicit EmbeddedTable(const web::EmbeddedCodePage& page) {
+    explicit EmbeddedTable(const embedded::EmbeddedCodePage& page) {
         const std::uint8_t* next = page.runs;
         const std::uint8_t* const end = page.runs + page.size;
         std::uint32_t key = 0;
@@ -70,14 +70,14 @@ private:
 }  // namespace
 
 // The names are taken from the checker's sources.
-const void* web::embeddedTable(const char* iconvName) {
+const void* embedded::embeddedTable(const char* iconvName) {
     static std::map<std::string, std::unique_ptr<EmbeddedTable>> tables;
     const auto known = tables.find(iconvName);
     if (known != tables.end()) return known->second.get();
-    const web::EmbeddedCodePage* const begin = web::embeddedCodePages;
-    const web::EmbeddedCodePage* const end = begin + web::embeddedCodePageCount;
-    const web::EmbeddedCodePage* const page =
-        std::find_if(begin, end, [&](const web::EmbeddedCodePage& each) { return std::string(each.iconvName) == iconvName; });
+    const embedded::EmbeddedCodePage* const begin = embedded::embeddedCodePages;
+    const embedded::EmbeddedCodePage* const end = begin + embedded::embeddedCodePageCount;
+    const embedded::EmbeddedCodePage* const page =
+        std::find_if(begin, end, [&](const embedded::EmbeddedCodePage& each) { return std::string(each.iconvName) == iconvName; });
     if (page == end) {
         std::fprintf(stderr, "quillfold-check: the code page %s was not embedded in this build\n", iconvName);
         std::abort();
@@ -87,7 +87,7 @@ const void* web::embeddedTable(const char* iconvName) {
     return table.get();
 }
 
-SystemCodePage::Decoded web::decodeEmbedded(const void* table, std::string_view bytes) {
+SystemCodePage::Decoded embedded::decodeEmbedded(const void* table, std::string_view bytes) {
     // The tables hold sequences of up to three bytes (code_page_dump.cpp).
     if (bytes.empty() || bytes.size() > 3) return {};
     const auto* const sequence = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -101,12 +101,12 @@ SystemCodePage::Decoded web::decodeEmbedded(const void* table, std::string_view 
 #ifdef QUILLFOLD_EMBEDDED_CODE_PAGES
 
 SystemCodePage::SystemCodePage(const char* iconvName, unsigned /*windowsCodePage*/)
-    : descriptor_(const_cast<void*>(web::embeddedTable(iconvName))) {}
+    : descriptor_(const_cast<void*>(embedded::embeddedTable(iconvName))) {}
 SystemCodePage::~SystemCodePage() = default;
 bool SystemCodePage::usable() const { return descriptor_ != nullptr; }
 
 SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
-    return web::decodeEmbedded(descriptor_, bytes);
+    return embedded::decodeEmbedded(descriptor_, bytes);
 }
 
 #endif

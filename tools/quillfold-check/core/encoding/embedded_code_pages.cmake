@@ -1,5 +1,6 @@
-# The build machine's iconv tables compiled into the checker's core (embedded_code_pages.hpp):
-# the WebAssembly build's code pages, and the Windows build's charsets that Windows lacks.
+# The build machine's iconv tables, written by web/code_page_dump.cpp and compiled into the
+# checker's core (embedded_code_pages.hpp): the WebAssembly build's code pages, and the Windows
+# build's charsets that Windows lacks.
 #
 # The iconv names are those of every upper-case string literal followed by `number_pattern` in
 # the checker's sources, in any of its folders ({"CP1250", 1250}, SystemCodePage("EUC-JP", 20932),
@@ -7,7 +8,7 @@
 # the checker reads itself. A name missed here stops the program at once (embedded_code_pages.cpp).
 function(quillfold_embed_code_pages number_pattern)
   set(checker_dir ${PROJECT_SOURCE_DIR}/tools/quillfold-check)
-  set(web_dir ${checker_dir}/web)
+  set(encoding_dir ${checker_dir}/core/encoding)
   file(GLOB_RECURSE checker_sources CONFIGURE_DEPENDS ${checker_dir}/*.cpp)
   set(literal "\"[A-Z][A-Z0-9_-]*\", *${number_pattern}")
   set(iconv_names "")
@@ -34,10 +35,10 @@ function(quillfold_embed_code_pages number_pattern)
   add_custom_command(
     OUTPUT ${code_page_dump}
     COMMAND ${QUILLFOLD_BUILD_CXX} -std=c++20 -O1 -Wall -Wextra -Wconversion -Wsign-conversion -Werror
-            -I${PROJECT_SOURCE_DIR} ${checker_dir}/core/encoding/code_page_table.cpp ${web_dir}/code_page_dump.cpp
+            -I${PROJECT_SOURCE_DIR} ${encoding_dir}/code_page_table.cpp ${checker_dir}/web/code_page_dump.cpp
             -o ${code_page_dump}
-    DEPENDS ${checker_dir}/core/encoding/code_page_table.cpp ${checker_dir}/core/encoding/code_page_table.hpp
-            ${web_dir}/code_page_dump.cpp ${web_dir}/embedded_code_pages.hpp
+    DEPENDS ${encoding_dir}/code_page_table.cpp ${encoding_dir}/code_page_table.hpp
+            ${checker_dir}/web/code_page_dump.cpp ${encoding_dir}/embedded_code_pages.hpp
     COMMENT "Building the code page generator for the build machine"
     VERBATIM)
   add_custom_command(
@@ -50,6 +51,6 @@ function(quillfold_embed_code_pages number_pattern)
 
   # (The rule that writes them is this folder's: the core library, of another folder, waits for
   # it by target.)
-  target_sources(quillfold_check_core PRIVATE ${web_dir}/embedded_code_pages.cpp ${embedded_tables})
+  target_sources(quillfold_check_core PRIVATE ${encoding_dir}/embedded_code_pages.cpp ${embedded_tables})
   add_dependencies(quillfold_check_core quillfold_embedded_code_pages)
 endfunction()

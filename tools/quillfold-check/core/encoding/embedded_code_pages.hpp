@@ -8,9 +8,10 @@
 
 // The code pages of quillfold-check as the build machine's iconv reads them, for the
 // WebAssembly build, which has no iconv of its own that reads them alike (its iconv lacks
-// CP932, CP936 and CP874, and its SHIFT_JIS reads 0x8160 otherwise). code_page_dump.cpp
-// writes them at build time through the native build's own SystemCodePage, so that both
-// builds read the same tables, and embedded_code_pages.cpp reads them back.
+// CP932, CP936 and CP874, and its SHIFT_JIS reads 0x8160 otherwise), and for the Windows build's
+// charsets that Windows has no code page for (BIG5-HKSCS). web/code_page_dump.cpp writes them at
+// build time through the native build's own SystemCodePage, so that every build reads the same
+// tables, and embedded_code_pages.cpp reads them back.
 //
 // A table holds what SystemCodePage::decode gives for every byte, every two bytes after a byte
 // that the code page leaves incomplete, and every three bytes after two such: a key
@@ -20,7 +21,7 @@
 // the keys skipped before it, its length less one, and its first value's distance from the
 // value that would continue the run before (zigzag-coded, for both directions).
 
-namespace quillfold::check::web {
+namespace quillfold::check::embedded {
 
 struct EmbeddedCodePage {
     const char* iconvName;
@@ -46,4 +47,4 @@ const void* embeddedTable(const char* iconvName);
 // What the table gives for a byte sequence, as SystemCodePage::decode gives it.
 SystemCodePage::Decoded decodeEmbedded(const void* table, std::string_view bytes);
 
-}  // namespace quillfold::check::web
+}  // namespace quillfold::check::embedded

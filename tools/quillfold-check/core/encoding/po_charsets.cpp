@@ -401,7 +401,8 @@ const PoCharset poCharsets[] = {
     {"iso-8859-14", "iso885914 latin8 l8 isoceltic isoir199", nullptr, [] { return fromByteTable("iso-8859-14"); }},
     {"koi8-t", "koi8t", nullptr, [] { return fromByteTable("koi8-t"); }},
     {"georgian-ps", "georgianps", nullptr, [] { return fromByteTable("georgian-ps"); }},
-    // Windows has no code page for it: the .exe reads the build machine's iconv table (web/).
+    // Windows has no code page for it: the .exe reads the build machine's iconv table
+    // (embedded_code_pages.hpp).
     // Its byte 0x80 is the C1 control, as iconv reads it.
     {"big5-hkscs", "big5hkscs", nullptr, [] { return fromSystem("big5-hkscs", "BIG5-HKSCS", 0, true); }},
 };

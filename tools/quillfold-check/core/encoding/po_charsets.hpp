@@ -12,8 +12,8 @@ namespace quillfold::check {
 // (TextEncoding::named), or one of the charsets of gettext's list that only files use: EUC-JP
 // (with its three-byte JIS X 0212 characters), GB2312 (GB 2312 alone, which --encoding gb2312,
 // as Windows names code page 936, is not), GB18030 (with its four-byte characters), the DOS
-// code pages CP850 and CP866, TIS-620, ISO-8859-14, KOI8-T, GEORGIAN-PS and BIG5-HKSCS (some of
-// whose characters stand for two code points, a letter and its mark). Both builds give each
+// code pages CP850 and CP866, TIS-620, ISO-8859-14, KOI8-T, GEORGIAN-PS and BIG5-HKSCS (less the
+// four letters with a mark that iconv reads as two code points, and gettext refuses). Both builds give each
 // name the same meaning. Null for a name neither knows. Each table is built once in a process.
 std::shared_ptr<const TextEncoding> poCharsetNamed(std::string_view name);
 

@@ -698,6 +698,8 @@ struct PoReader::Lexer {
         }
     }
 
+    // What msgfmt makes of a charset name it does not know, and the name to give instead: none
+    // that leads into gettext's abort.
     static std::string unknownNameMessage(std::string_view name, const std::string& knownName) {
         if (knownName.empty()) {
             return trf("gettext does not know the charset name '%1$s': msgfmt reads the file byte by byte, so that a "

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int outOfMemory = 3;
-
 struct RunResult {
     std::string out;
     std::string errors;
@@ -131,7 +129,7 @@ EMSCRIPTEN_KEEPALIVE int quillfold_check_request(const char* request, std::size_
         result.errors = std::string(programName) + ": " + error.what();
     } catch (const std::bad_alloc&) {
         result = {};
-        return outOfMemory;
+        return exitOutOfMemory;
     } catch (const std::exception& error) {
         result.errors = std::string(programName) + ": " + error.what() + "\n";
     }

@@ -501,10 +501,10 @@ const quillfoldMessagesView = (function () {
     }
 
     return {
-      // A whole check's messages, drawn anew.
-      show(next) {
+      // A whole check's messages, drawn anew; `sorted`, their kinds (kindOf) where known.
+      show(next, sorted) {
         result = next;
-        kinds = result.messages.map((message) => classify(message, result.findings));
+        kinds = sorted || result.messages.map((message) => classify(message, result.findings));
         drawCounts();
         drawList();
       },
@@ -534,6 +534,8 @@ const quillfoldMessagesView = (function () {
         drawCounts();
         for (const card of container.querySelectorAll('.message-card[data-filled]')) drawCard(card, Number(card.dataset.index));
       },
+      // Which filters a message passes, of the findings its indices name.
+      kindOf: classify,
       messages: () => result.messages,
       findings: () => result.findings,
       // The messages' lines moved (a line put in or taken out above them): the cards in the page

@@ -228,8 +228,10 @@
 
   // A line of a file as it holds it now, in its own charset: the line under a finding. An opened
   // file's line is decoded alone (a keystroke in a large file decodes no more); a pasted text is
-  // short.
+  // short. Before the run names the file's charset (its first cards, drawn while it goes on),
+  // none.
   function lineOf(name, line) {
+    if (!charsets.has(name)) return undefined;
     const label = quillfoldTextEncoder.decoderLabel(charsets.get(name)) || 'utf-8';
     const edits = editsOf(name);
     if (edits) return new TextDecoder(label).decode(edits.lineBytes(line));
@@ -472,6 +474,9 @@
   // memory, and the console program checks it.
   const largestChecked = 32 * 1024 * 1024;
 
+  // A pause that lets the page draw and answer between two steps of a long piece of work.
+  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
   let checks = 0;
   async function check() {
     const checker = await checkerReady;
@@ -487,15 +492,29 @@
       try {
         const options = checkOptions();
         if (files.reduce((size, file) => size + file.bytes.length, 0) > largestChecked) throw new RangeError('too large');
-        const checked = await checker.messagesOverview(files, options);
-          charsets.clear();
+        // The run's messages and findings come in parts while it goes on: the first part's
+        // cards drawn at once (not to be mended before the run ends), each part's messages
+        // sorted into the filters as it comes, so that the whole list follows in short tasks.
+        const parts = { messages: [], findings: [], kinds: [] };
+        const checked = await checker.messagesOverview(files, options, (part) => {
+          for (const finding of part.findings) parts.findings.push(finding);
+          for (const message of part.messages) {
+            parts.messages.push(message);
+            parts.kinds.push(view.kindOf(message, parts.findings));
+          }
+          if (parts.messages.length === part.messages.length) view.show({ messages: part.messages.slice(), findings: parts.findings.slice() });
+        });
+        Object.assign(checked, { messages: parts.messages, findings: parts.findings });
+        charsets.clear();
         for (const file of checked.files) charsets.set(file.name, file.charset);
         checked.messages.forEach((message) => { message.mendable = canMend(message); });
         element('summary').textContent = checked.summary;
         showConsole();
         listFindings(files, checked.findings);
         element('messages').dataset.codePage = options.encoding || '';
-        view.show(checked);
+        await nextTask();
+        view.show(checked, parts.kinds);
+        await nextTask();
         drawBanners(checked);
       } catch (error) {
         element('summary').textContent = '';

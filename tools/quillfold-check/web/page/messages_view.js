@@ -66,6 +66,39 @@ const quillfoldMessagesView = (function () {
   const escapePattern = /\\[A-Za-z]+\[(?:[^[\]]|\[[^\]]*\])*\]|\\[A-Za-z{}$.|!<>^]/g;
   const escapesOf = (text) => Array.from(new Set(String(text || '').match(escapePattern) || []));
 
+  // == The edit box ==
+  // Its escapes highlighted behind its text: the box is transparent over a copy of the text
+  // whose escapes are marked, those the original does not have as changed. The copy is drawn
+  // as the box is typed into and scrolled, and is hidden from screen readers.
+  function highlightedEditor(editor, originalEscapes) {
+    const box = make('div', 'edit-box');
+    const behind = make('div', 'edit-highlight');
+    behind.setAttribute('aria-hidden', 'true');
+    const ofOriginal = new Set(originalEscapes);
+    const draw = () => {
+      const text = editor.value;
+      const parts = [];
+      let at = 0;
+      for (const found of text.matchAll(escapePattern)) {
+        parts.push(text.slice(at, found.index));
+        const changed = !ofOriginal.has(found[0]);
+        const mark = make('mark', changed ? 'escape changed' : 'escape', found[0]);
+        if (changed) mark.dataset.changed = 'true';
+        parts.push(mark);
+        at = found.index + found[0].length;
+      }
+      // a last line break is drawn as the box draws it
+      parts.push(text.slice(at) + '\n');
+      behind.replaceChildren(...parts);
+      behind.scrollTop = editor.scrollTop;
+    };
+    editor.addEventListener('input', draw);
+    editor.addEventListener('scroll', () => { behind.scrollTop = editor.scrollTop; });
+    draw();
+    box.append(behind, editor);
+    return box;
+  }
+
   // == One window line, cell by cell ==
   // A row as the checker gives it (its cells' texts joined, their lengths and columns, the colour
   // codes where they change), cell by cell.
@@ -256,8 +289,8 @@ const quillfoldMessagesView = (function () {
         editor.setAttribute('aria-describedby', why.id);
         shown.append(why);
       }
-      shown.append(editor);
       const escapes = escapesOf([message.original, message.originalPlural].filter(Boolean).join('\n'));
+      shown.append(highlightedEditor(editor, escapes));
       if (message.mendable && escapes.length) {
         const offered = make('div', 'escapes');
         offered.setAttribute('role', 'group');

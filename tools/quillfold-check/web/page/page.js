@@ -349,7 +349,7 @@
       const started = editCount;
       const files = checkedFiles();
       try {
-        const checked = await checker.messagesOverview(files, checkOptions());
+        const checked = await overviewInParts(checker, files, checkOptions());
         // A newer edit makes this run old: its own run follows.
         if (started !== editCount) return;
         element('summary').textContent = checked.summary;
@@ -474,6 +474,24 @@
   // memory, and the console program checks it.
   const largestChecked = 32 * 1024 * 1024;
 
+  // A whole run's overview, its messages and findings taken in parts while it goes on, each
+  // part's messages sorted into the filters as it comes (kinds), so that no step of a long list
+  // is long; `onFirst` is given the first part, whose cards can be drawn before the run ends.
+  async function overviewInParts(checker, files, options, onFirst) {
+    const parts = { messages: [], findings: [], kinds: [] };
+    const checked = await checker.messagesOverview(files, options, (part) => {
+      for (const finding of part.findings) parts.findings.push(finding);
+      for (const message of part.messages) {
+        parts.messages.push(message);
+        parts.kinds.push(view.kindOf(message, parts.findings));
+      }
+      if (onFirst && parts.messages.length === part.messages.length) {
+        onFirst({ messages: part.messages.slice(), findings: parts.findings.slice() });
+      }
+    });
+    return Object.assign(checked, parts);
+  }
+
   // A pause that lets the page draw and answer between two steps of a long piece of work.
   const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -492,19 +510,8 @@
       try {
         const options = checkOptions();
         if (files.reduce((size, file) => size + file.bytes.length, 0) > largestChecked) throw new RangeError('too large');
-        // The run's messages and findings come in parts while it goes on: the first part's
-        // cards drawn at once (not to be mended before the run ends), each part's messages
-        // sorted into the filters as it comes, so that the whole list follows in short tasks.
-        const parts = { messages: [], findings: [], kinds: [] };
-        const checked = await checker.messagesOverview(files, options, (part) => {
-          for (const finding of part.findings) parts.findings.push(finding);
-          for (const message of part.messages) {
-            parts.messages.push(message);
-            parts.kinds.push(view.kindOf(message, parts.findings));
-          }
-          if (parts.messages.length === part.messages.length) view.show({ messages: part.messages.slice(), findings: parts.findings.slice() });
-        });
-        Object.assign(checked, { messages: parts.messages, findings: parts.findings });
+        // The first cards drawn while the run goes on, not to be mended before it ends.
+        const checked = await overviewInParts(checker, files, options, (first) => view.show(first));
         charsets.clear();
         for (const file of checked.files) charsets.set(file.name, file.charset);
         checked.messages.forEach((message) => { message.mendable = canMend(message); });
@@ -513,7 +520,7 @@
         listFindings(files, checked.findings);
         element('messages').dataset.codePage = options.encoding || '';
         await nextTask();
-        view.show(checked, parts.kinds);
+        view.show(checked, checked.kinds);
         await nextTask();
         drawBanners(checked);
       } catch (error) {

@@ -153,7 +153,8 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
     result.out = resultJsonHead;
     bool first = true;
     MessageParts parts(options.window);
-    if (asked.value("parts", false)) {
+    const bool inParts = asked.value("parts", false);
+    if (inParts) {
         options.onRecord = [&parts](MessageRecord&& record, const json& findings) { parts.add(record, findings); };
     } else {
         options.onRecord = [&result, &first, &options](MessageRecord&& record, const json&) {
@@ -163,7 +164,7 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
         };
     }
     const CheckResult checked = checkFiles(std::move(files), options, false, console);
-    parts.send(checked.findings);
+    if (inParts) parts.send(checked.findings);
     const std::string consoleText = console.str();
     appendResultTail(result.out, checked, &consoleText);
     return exitClean;

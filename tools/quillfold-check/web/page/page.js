@@ -492,6 +492,8 @@
     return Object.assign(checked, parts);
   }
 
+  const showCounts = (shown) => { element('counts').hidden = element('strip').hidden = !shown; };
+
   // A pause that lets the page draw and answer between two steps of a long piece of work.
   const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
@@ -510,8 +512,12 @@
       try {
         const options = checkOptions();
         if (files.reduce((size, file) => size + file.bytes.length, 0) > largestChecked) throw new RangeError('too large');
-        // The first cards drawn while the run goes on, not to be mended before it ends.
-        const checked = await overviewInParts(checker, files, options, (first) => view.show(first));
+        // The first cards drawn while the run goes on, not to be mended before it ends; the
+        // counts and the strip, which would be of them alone, not shown until it ends.
+        const checked = await overviewInParts(checker, files, options, (first) => {
+          showCounts(false);
+          view.show(first);
+        });
         charsets.clear();
         for (const file of checked.files) charsets.set(file.name, file.charset);
         checked.messages.forEach((message) => { message.mendable = canMend(message); });
@@ -520,12 +526,14 @@
         listFindings(files, checked.findings);
         element('messages').dataset.codePage = options.encoding || '';
         await nextTask();
+        showCounts(true);
         view.show(checked, checked.kinds);
         await nextTask();
         drawBanners(checked);
       } catch (error) {
         element('summary').textContent = '';
         element('findings').replaceChildren();
+        showCounts(true);
         view.show({ findings: [], messages: [] });
         element('console-output').textContent = '';
         element('banners').replaceChildren();

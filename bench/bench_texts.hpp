@@ -20,14 +20,27 @@ inline constexpr std::array<std::string_view, 4> typicalMessage{
     "\\N[2] says: take \\V[12] coins and \\a[2].",
 };
 
-// Ordinary message text with an escape every few words, repeated to `length` bytes; the cut
-// may leave a broken escape at the end, so the text is closed with a plain sentence end.
-inline std::string ordinaryLine(std::size_t length) {
-    constexpr std::string_view pattern = "The hero \\N[1] has \\V[12] gold and \\V[3] keys. ";
+// `pattern` as often as it fits in `length` bytes, the rest filled with dots: the cut never
+// leaves a broken escape or character at the end.
+inline std::string repeatedToLength(std::string_view pattern, std::size_t length) {
     std::string line;
     while (line.size() + pattern.size() <= length) line += pattern;
     line.append(length - line.size(), '.');
     return line;
+}
+
+// Ordinary message text with an escape every few words, repeated to `length` bytes.
+inline std::string ordinaryLine(std::size_t length) {
+    return repeatedToLength("The hero \\N[1] has \\V[12] gold and \\V[3] keys. ", length);
+}
+
+// The same in Japanese (Shift-JIS): characters of two bytes between the escapes, none ending in
+// 0x5C or 0x5D, so that the line reads the same byte by byte and in characters.
+inline std::string japaneseLine(std::size_t length) {
+    return repeatedToLength(
+        "\x97\x45\x8E\xD2 \\N[1] \x82\xCD \\V[12] \x83\x53\x81\x5B\x83\x8B\x83\x68\x82\xC6 \\V[3] "
+        "\x96\x7B\x82\xCC\x8C\xAE\x82\xF0\x8E\x9D\x82\xC2\x81\x42 ",
+        length);
 }
 
 // Escapes that stay in the line and are evaluated again at every iteration below them, with

@@ -7,6 +7,7 @@
 # out of git.
 #   [RUNS=3] [WASM=MODULE.js] [MESSAGES=ja] check_benchmark.sh ENTRIES FOLDER EXE [NATIVE]
 #   [RUNS=3] check_benchmark.sh long FOLDER EXE [NATIVE]
+#   [RUNS=3] check_benchmark.sh nested FOLDER EXE [NATIVE]
 # e.g. bench/check_benchmark.sh 800000 build/check-bench build/windows/quillfold-check.exe \
 #        build/release/tools/quillfold-check/quillfold-check
 # It prints the machine, the file and a table ready for docs/performance.md.
@@ -16,8 +17,13 @@
 # size), and a PO file of 10 MB whose one entry has a msgid and a msgstr of one line each. The
 # time of one message grows with its escapes, not with their square.
 #
-# About one entry in seventeen has a finding, of the kinds translators make: a character whose
-# second byte is 0x5C (表), a changed escape, an escape without meaning, a missing ']'.
+# `nested` measures one line of escapes nested in one another, \V[\V[...\V[1]...]], 5,000, 20,000
+# and 100,000 deep, beside a flat line of the same length, \V[1] after \V[1]: time and memory
+# grow with the length of the line, whatever its nesting.
+#
+# About one entry in seventeen has a finding, of the kinds translators make: a full-width
+# backslash (＼), a changed escape, an escape without meaning, a missing ']'. 表, whose second
+# byte is 0x5C, is text.
 # Into NUL is measured twice: straight from this shell into /dev/null, which Wine hands the
 # program as a character device as it does NUL, and through cmd's `> NUL`, beside cmd's
 # `> FILE` (cmd's own start-up in both). Peak memory is measured for the runs without cmd.
@@ -66,7 +72,7 @@ po=bench-ja-$entries.po
 if [ "$entries" = long ]; then
   longEntry 27400 bench-long-1mb.po bench-long-1mb.txt  # a msgstr of 1 MB, 54,800 escapes
   longEntry 136000 bench-long-10mb.po                   # 10 MB, 272,000 escapes in each string
-elif [ ! -s "$po" ]; then
+elif [ "$entries" != nested ] && [ ! -s "$po" ]; then
   awk -v entries="$entries" 'BEGIN {
     print "msgid \"\""; print "msgstr \"\""
     print "\"Project-Id-Version: bench\\n\""; print "\"PO-Revision-Date: 2026-01-01 00:00+0900\\n\""
@@ -76,7 +82,8 @@ elif [ ! -s "$po" ]; then
     for (n = 1; n <= entries; ++n) {
       variable = n % 500 + 1; actor = n % 8 + 1
       translatedVariable = variable; gold = "\\\\V[" variable "]"; second = "の二行目、もう少し言葉を入れます。"; extra = ""
-      if (n % 40 == 1) second = "の二行目を表示します。"           # 0x95 0x5C: the game reads a backslash
+      if (n % 40 == 1) gold = "＼V[" variable "]"                   # a full-width backslash, typed in the IME
+      if (n % 40 == 21) second = "の二行目を表示します。"          # 0x95 0x5C, a character
       if (n % 50 == 2) gold = "\\\\V[" variable + 1 "]"             # a changed escape
       if (n % 100 == 3) extra = " \\\\B[4]"                          # an escape without meaning
       if (n % 200 == 4) gold = "\\\\V[" variable                    # no closing bracket
@@ -109,6 +116,35 @@ row() { rows+=("| $1 | $2 s | $3 | $4 | $5 |"); }
 
 wine "$exe" --version >/dev/null 2>&1  # Wine's prefix and server up before the measured runs
 windowsExe=$(wine winepath -w "$exe" 2>/dev/null | tr -d '\r')
+
+# The nested lines and the flat ones of the same length: the .exe under Wine and the native build.
+if [ "$entries" = nested ]; then
+  for depth in 5000 20000 100000; do
+    nested=bench-nested-$depth.txt flat=bench-flat-$depth.txt
+    [ -s "$nested" ] || awk -v depth="$depth" 'BEGIN {
+      for (n = 0; n < depth; ++n) printf "\\V["; printf "1"; for (n = 0; n < depth; ++n) printf "]"; print "" }' >"$nested"
+    [ -s "$flat" ] || awk -v depth="$depth" 'BEGIN {
+      for (n = 0; n < (4 * depth + 1) / 5; ++n) printf "\\V[1]"; print "" }' >"$flat"
+    for file in "$nested" "$flat"; do
+      what="$file, $(($(wc -c <"$file") / 1000)) KB"
+      measure sh -c "wine '$exe' --encoding windows-1252 '$file' >findings.txt 2>&1"
+      row "$what: quillfold-check.exe under Wine" "$seconds" "$megabytes MB" "" ""
+      grep -q ': 0 errors, 0 warnings' findings.txt || { echo "$file: findings, where none were meant:" >&2; tail -3 findings.txt >&2; }
+      if [ -n "$native" ]; then
+        measure sh -c "'$native' --encoding windows-1252 '$file' >/dev/null 2>&1"
+        row "$what: quillfold-check, native" "$seconds" "$megabytes MB" "" ""
+      fi
+    done
+  done
+  echo "Machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores; Linux $(uname -r); $(wine --version)"
+  echo
+  echo "Fastest of $runs runs each:"
+  echo
+  echo "| Run | Time | Peak memory |"
+  echo "|---|---|---|"
+  printf '%s\n' "${rows[@]}" | sed 's/ |  |  |$/ |/'
+  exit 0
+fi
 
 # The long messages: msgfmt, the .exe under Wine and the native build on each file, one table.
 if [ "$entries" = long ]; then

@@ -133,6 +133,7 @@ void measureLongLines(GameBuilder& game, Callback callback) {
     };
     const Shape shapes[] = {
         {"ordinary text", [](std::size_t length) { return bench::ordinaryLine(length); }},
+        {"Japanese text", [](std::size_t length) { return bench::japaneseLine(length); }},
         {"host codes", [](std::size_t length) { return bench::repeatedEscapeLine("\\C[2]", length); }},
         {"unknown letters", [](std::size_t length) { return bench::repeatedEscapeLine("\\X[1", length); }},
         {"empty values", [](std::size_t length) { return bench::repeatedEscapeLine("\\N[99", length); }},
@@ -248,6 +249,7 @@ void buildEmptyGame(GameBuilder& game) {
 void run() {
     WindowsHost host;
     host.log.keepHistory(false);
+    host.memory.keepReleasedBlocks(false);
     GameBuilder& game = host.game;
     buildEmptyGame(game);
     addMessageGame(game);

@@ -175,6 +175,13 @@ HostAddress hostPartyMember(HostAddress, std::int32_t) { return 0; }
 void hostActorName(HostAddress, HostAddress actor, HostAddress slot) { flat().routines.actorNameInto(actor, slot); }
 HostAddress moduleSlot() { return flat().moduleSlot(); }
 
+// The flat host's process runs in Windows-1252.
+std::uint32_t ansiCodePage() { return 1252; }
+bool codePageInfo(std::uint32_t, CodePageInfo& info) {
+    info = {};
+    return true;
+}
+
 std::int32_t getWindowLong(HostAddress, std::int32_t) { return 0; }
 HostAddress getAncestor(HostAddress window, std::uint32_t) { return window; }
 std::int32_t messageBox(HostAddress, const char*, const char*, std::uint32_t) { return windows::idYes; }

@@ -49,13 +49,15 @@ void expandLine(std::string& text, GameLookups& lookups, ScanObserver& observer)
     scanLine(text, evaluate, observer);
 }
 
-// Not yet read whole: the double-byte forms scan byte by byte for now.
-void expandLine(std::string& text, GameLookups& lookups, const LeadBytes& /*leadBytes*/) {
-    expandLine(text, lookups);
+void expandLine(std::string& text, GameLookups& lookups, const LeadBytes& leadBytes) {
+    LookupEvaluator evaluate{lookups};
+    NoScanObserver observer;
+    scanLine(text, evaluate, observer, leadBytes);
 }
 
-void expandLine(std::string& text, GameLookups& lookups, ScanObserver& observer, const LeadBytes& /*leadBytes*/) {
-    expandLine(text, lookups, observer);
+void expandLine(std::string& text, GameLookups& lookups, ScanObserver& observer, const LeadBytes& leadBytes) {
+    LookupEvaluator evaluate{lookups};
+    scanLine(text, evaluate, observer, leadBytes);
 }
 
 }  // namespace quillfold::expansion

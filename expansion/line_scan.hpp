@@ -19,6 +19,7 @@
 
 #include "expansion/escape_error.hpp"
 #include "expansion/evaluate_escape.hpp"
+#include "expansion/lead_bytes.hpp"
 #include "expansion/split_line.hpp"
 
 namespace quillfold::expansion {
@@ -48,20 +49,66 @@ inline char byteAt(const std::string& text, std::size_t position) {
     return position < text.size() ? text[position] : '\0';
 }
 
+// How the scan reads the line: every byte a character, or the characters of a double-byte
+// code page (lead_bytes.hpp), in which only a byte that starts a character can be a
+// backslash or a closing ']'.
+struct ByteWise {};
+struct InCharacters {
+    const LeadBytes& leadBytes;
+};
+
+// The last backslash at or before `position` (from the last byte when beyond it).
+inline std::size_t lastBackslash(const std::string& text, std::size_t position, ByteWise) {
+    return text.rfind(backslash, position);
+}
+inline std::size_t lastBackslash(const std::string& text, std::size_t position, InCharacters reading) {
+    return characters::lastCharacterAtOrBefore(text, backslash, position, reading.leadBytes);
+}
+
+// The argument of the escape at `escape`, its first ']' a byte that starts a character.
+inline ScannedArgument scannedArgument(const std::string& text, std::size_t escape, InCharacters reading) {
+    const std::size_t argumentStart = escape + 3;
+    if (argumentStart >= text.size()) return {{}, std::string_view::npos, 0};
+    const std::string_view argumentText = std::string_view(text).substr(argumentStart);
+    const std::size_t bracket = characters::firstCharacterAtOrAfter(text, ']', argumentStart, reading.leadBytes);
+    if (bracket == characters::npos) return {argumentText, std::string_view::npos, 0};
+    const std::size_t closingBracket = bracket - argumentStart;
+    return {argumentText, closingBracket, readEscapeNumber(argumentText.substr(0, closingBracket))};
+}
+
+// Evaluates the escape at `escape`. The opening character after the code letter is skipped
+// without being looked at.
+template <typename Evaluate>
+std::string evaluateAt(const std::string& text, std::size_t escape, char codeLetter, std::uint32_t& consumed,
+                       Evaluate& evaluate, ByteWise, bool, ScannedArgument&) {
+    const std::size_t argumentStart = escape + 3;
+    const std::string_view argumentText =
+        argumentStart < text.size() ? std::string_view(text).substr(argumentStart) : std::string_view();
+    return evaluate(argumentText, codeLetter, consumed);
+}
+
+// Read in characters, the argument found for an escape is kept while the line is unchanged.
+template <typename Evaluate>
+std::string evaluateAt(const std::string& text, std::size_t escape, char codeLetter, std::uint32_t& consumed,
+                       Evaluate& evaluate, InCharacters reading, bool unchanged, ScannedArgument& argument) {
+    if (!unchanged) argument = scannedArgument(text, escape, reading);
+    return evaluate(argument, codeLetter, consumed);
+}
+
 // The backward scan over the line's own string, for short lines.
-template <typename Evaluate, typename Observer>
-void expandShortLine(std::string& text, Evaluate& evaluate, Observer& observer) {
+template <typename Evaluate, typename Observer, typename Reading = ByteWise>
+void expandShortLine(std::string& text, Evaluate& evaluate, Observer& observer, Reading reading = {}) {
     // The backslash the last iteration found, while the line has not changed since: no other
     // backslash lies between it and the scan position then, so the next search would find it
-    // again.
+    // again. Read in characters, its argument is kept with it.
     std::size_t unchangedEscape = std::string::npos;
+    ScannedArgument argument{};
 
     // Signed, because the scan runs down past position 0 to end the loop.
     for (std::int64_t scan = static_cast<std::int64_t>(text.size()) - 1; scan >= 0; --scan) {
         const auto searchFrom = static_cast<std::size_t>(scan);
-        const std::size_t escape = unchangedEscape <= searchFrom
-                                       ? unchangedEscape
-                                       : text.rfind(backslash, searchFrom);  // from the last byte when beyond it
+        const bool unchanged = unchangedEscape <= searchFrom;
+        const std::size_t escape = unchanged ? unchangedEscape : lastBackslash(text, searchFrom, reading);
         if (escape == std::string::npos) return;
         unchangedEscape = escape;
 
@@ -76,12 +123,8 @@ void expandShortLine(std::string& text, Evaluate& evaluate, Observer& observer) 
             continue;
         }
 
-        // The opening character after the code letter is skipped without being looked at.
-        const std::size_t argumentStart = escape + 3;
-        const std::string_view argumentText =
-            argumentStart < text.size() ? std::string_view(text).substr(argumentStart) : std::string_view();
         std::uint32_t consumed = 0;
-        const std::string value = evaluate(argumentText, codeLetter, consumed);
+        const std::string value = evaluateAt(text, escape, codeLetter, consumed, evaluate, reading, unchanged, argument);
         if (!value.empty()) {
             text.replace(escape, consumed + 3, value);
             unchangedEscape = std::string::npos;
@@ -142,8 +185,8 @@ void scanSplitLine(SplitLine& line, std::int64_t lineLength, Evaluate& evaluate,
 }
 
 template <typename Evaluate, typename Observer>
-void expandLongLine(std::string& text, Evaluate& evaluate, Observer& observer) {
-    SplitLine line(text);
+void expandLongLine(std::string& text, Evaluate& evaluate, Observer& observer, const LeadBytes* leadBytes = nullptr) {
+    SplitLine line(text, leadBytes);
     try {
         scanSplitLine(line, static_cast<std::int64_t>(text.size()), evaluate, observer);
     } catch (const EscapeError&) {
@@ -160,6 +203,15 @@ template <typename Evaluate, typename Observer>
 void scanLine(std::string& text, Evaluate& evaluate, Observer& observer) {
     if (text.size() <= line_scan::shortLineLimit) line_scan::expandShortLine(text, evaluate, observer);
     else line_scan::expandLongLine(text, evaluate, observer);
+}
+
+// The same in the code page whose lead bytes `leadBytes` holds; with none, byte by byte.
+template <typename Evaluate, typename Observer>
+void scanLine(std::string& text, Evaluate& evaluate, Observer& observer, const LeadBytes& leadBytes) {
+    if (!leadBytes.isDoubleByte()) scanLine(text, evaluate, observer);
+    else if (text.size() <= line_scan::shortLineLimit)
+        line_scan::expandShortLine(text, evaluate, observer, line_scan::InCharacters{leadBytes});
+    else line_scan::expandLongLine(text, evaluate, observer, &leadBytes);
 }
 
 }  // namespace quillfold::expansion

@@ -25,6 +25,7 @@
 
 #include "expansion/escape_error.hpp"
 #include "expansion/expand_line.hpp"
+#include "tools/quillfold-check/core/checking/game_lead_bytes.hpp"
 #include "tools/quillfold-check/core/checking/line_check.hpp"
 #include "tools/quillfold-check/core/checking/message_window.hpp"
 #include "tools/quillfold-check/core/encoding/text_encoding.hpp"
@@ -115,10 +116,10 @@ void readAsState(std::string_view input, const TextEncoding& encoding) {
     }
 }
 
-std::string expandedByModule(std::string_view line, CheckLookups& lookups) {
+std::string expandedByModule(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding) {
     std::string text(line);
     try {
-        quillfold::expansion::expandLine(text, lookups);
+        quillfold::expansion::expandLine(text, lookups, gameLeadBytes(encoding));
     } catch (const quillfold::expansion::EscapeError&) {
         return std::string(line);
     }
@@ -126,7 +127,7 @@ std::string expandedByModule(std::string_view line, CheckLookups& lookups) {
 }
 
 void measureAsWindow(std::string_view line, const LineCheck& check, const TextEncoding& encoding) {
-    const LineWithShortestValues shortest = withShortestValues(line);
+    const LineWithShortestValues shortest = withShortestValues(line, encoding);
     for (std::size_t index = 0; index < shortest.offsets.size(); ++index) {
         if (shortest.offsets[index] >= line.size() ||
             (index > 0 && shortest.offsets[index] <= shortest.offsets[index - 1])) {
@@ -152,7 +153,7 @@ void checkAsLine(std::string_view line, const TextEncoding& encoding, const Game
     for (const WrittenEscape& escape : check.escapes) {
         if (escape.column >= line.size() || escape.key.empty()) fail("a written escape outside its line");
     }
-    if (check.shown != expandedByModule(line, lookups)) fail("the shown line differs from the module's expansion");
+    if (check.shown != expandedByModule(line, lookups, encoding)) fail("the shown line differs from the module's expansion");
     if (state == nullptr && !check.error) measureAsWindow(line, check, encoding);
 }
 

@@ -5,10 +5,13 @@
 //   the line had bytes, so the lookups never outnumber those bytes, however the values
 //   re-enter the scan;
 // - the line grows by no more than the values that were looked up;
-// - the line, the error and the sequence of lookups equal those of a plain reference scan;
+// - the line, the error and the sequence of lookups equal those of a plain reference scan
+//   (fuzz/reference_scan.hpp);
 // - a ScanObserver is told the reference scan's steps, with their positions;
 // - behind a long prefix without backslashes (which changes nothing but the positions, and
-//   makes even a short input a long line) the expansion gives the same.
+//   makes even a short input a long line) the expansion gives the same;
+// - all of it byte by byte, as in a single-byte code page, and for inputs of up to 4 KiB in
+//   Shift-JIS's characters.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +27,7 @@
 #include "expansion/expand_line.hpp"
 #include "expansion/scan_observer.hpp"
 #include "fuzz/fuzz_game.hpp"
+#include "fuzz/reference_scan.hpp"
 
 namespace {
 
@@ -91,15 +95,13 @@ public:
     }
 };
 
-struct Outcome {
-    std::string line;
-    std::optional<EscapeError::Kind> error;
-};
+using Outcome = quillfold::fuzz::ReferenceOutcome;
+using quillfold::expansion::LeadBytes;
 
-Outcome expandWithModule(std::string line, GameLookups& game, StepLog* log = nullptr) {
+Outcome expandWithModule(std::string line, GameLookups& game, const LeadBytes& leadBytes, StepLog* log = nullptr) {
     try {
-        if (log != nullptr) quillfold::expansion::expandLine(line, game, *log);
-        else quillfold::expansion::expandLine(line, game);
+        if (log != nullptr) quillfold::expansion::expandLine(line, game, *log, leadBytes);
+        else quillfold::expansion::expandLine(line, game, leadBytes);
     } catch (const EscapeError& error) {
         return {line, error.kind()};
     } catch (...) {
@@ -108,47 +110,13 @@ Outcome expandWithModule(std::string line, GameLookups& game, StepLog* log = nul
     return {line, std::nullopt};
 }
 
-char byteAt(const std::string& line, std::size_t position) { return position < line.size() ? line[position] : '\0'; }
-
-// The backward scan written out step by step, over the module's own escape evaluation.
-Outcome expandWithReference(std::string line, GameLookups& game, StepLog& log) {
-    try {
-        for (std::int64_t scan = static_cast<std::int64_t>(line.size()) - 1; scan >= 0; --scan) {
-            std::int64_t escape = std::min<std::int64_t>(scan, static_cast<std::int64_t>(line.size()) - 1);
-            while (escape >= 0 && line[static_cast<std::size_t>(escape)] != '\\') --escape;
-            if (escape < 0) break;
-            const auto at = static_cast<std::size_t>(escape);
-            const char code = byteAt(line, at + 1);
-            log.escapeFound(at, code);
-            if (code == '[') throw EscapeError(EscapeError::Kind::missingTokenBeforeBracket);
-            if (code == 'n' && byteAt(line, at + 2) != '[') {
-                line.replace(at, 2, "\n");
-                log.lineBreak(at);
-                continue;
-            }
-            const std::string_view argument =
-                at + 3 < line.size() ? std::string_view(line).substr(at + 3) : std::string_view();
-            std::uint32_t consumed = 0;
-            const std::string value = quillfold::expansion::evaluateEscape(argument, code, consumed, game);
-            if (!value.empty()) line.replace(at, consumed + 3, value);
-            log.escapeEvaluated(at, code, consumed, value.size());
-        }
-    } catch (const EscapeError& error) {
-        return {line, error.kind()};
-    }
-    return {line, std::nullopt};
-}
-
 // Longer than the lines the module expands in their own string.
 const std::string plainPrefix(300, '.');
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string line(reinterpret_cast<const char*>(data), size);
-
+// Every check, in the reading of one code page.
+void checkExpansion(const std::string& line, const LeadBytes& leadBytes) {
     CountingGame moduleGame;
-    const Outcome expanded = expandWithModule(line, moduleGame);
+    const Outcome expanded = expandWithModule(line, moduleGame, leadBytes);
     if (moduleGame.calls.size() > line.size()) fail("more lookups than the line had bytes");
     if (expanded.line.size() > line.size() + moduleGame.valueBytes) {
         fail("the line grew beyond the values looked up");
@@ -156,23 +124,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CountingGame referenceGame;
     StepLog referenceSteps;
-    const Outcome reference = expandWithReference(line, referenceGame, referenceSteps);
+    const Outcome reference = quillfold::fuzz::expandWithReference(line, referenceGame, referenceSteps, leadBytes);
     if (expanded.line != reference.line) fail("the line differs from the reference scan");
     if (expanded.error != reference.error) fail("the error differs from the reference scan");
     if (moduleGame.calls != referenceGame.calls) fail("the lookups differ from the reference scan");
 
     CountingGame observedGame;
     StepLog observedSteps;
-    const Outcome observed = expandWithModule(line, observedGame, &observedSteps);
+    const Outcome observed = expandWithModule(line, observedGame, leadBytes, &observedSteps);
     if (observed.line != reference.line || observed.error != reference.error || observedGame.calls != referenceGame.calls) {
         fail("the observed expansion differs from the plain one");
     }
     if (observedSteps.steps != referenceSteps.steps) fail("the observer was told other steps than the reference scan's");
 
     CountingGame prefixedGame;
-    const Outcome prefixed = expandWithModule(plainPrefix + line, prefixedGame);
+    const Outcome prefixed = expandWithModule(plainPrefix + line, prefixedGame, leadBytes);
     if (prefixed.line != plainPrefix + reference.line) fail("behind a plain prefix, the line differs");
     if (prefixed.error != reference.error) fail("behind a plain prefix, the error differs");
     if (prefixedGame.calls != referenceGame.calls) fail("behind a plain prefix, the lookups differ");
+}
+
+constexpr std::size_t longestLineReadInCharacters = 4096;
+
+// Shift-JIS's lead bytes, as Windows reports them for code page 932; those of 936, 949 and 950
+// are one range, 0x81 to 0xFE.
+LeadBytes shiftJisLeadBytes() {
+    LeadBytes leadBytes;
+    leadBytes.addRange(0x81, 0x9F);
+    leadBytes.addRange(0xE0, 0xFC);
+    return leadBytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string line(reinterpret_cast<const char*>(data), size);
+    static const LeadBytes shiftJis = shiftJisLeadBytes();
+    checkExpansion(line, LeadBytes{});
+    // The reference reads the line's characters again after every change: the corpus's long
+    // lines would take it minutes, and the fuzzer's own inputs stay within this length.
+    if (line.size() <= longestLineReadInCharacters) checkExpansion(line, shiftJis);
     return 0;
 }

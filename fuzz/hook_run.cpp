@@ -24,6 +24,7 @@
 #include "plugin/exports.hpp"
 #include "plugin/message_hook.hpp"
 #include "plugin/saved_lines.hpp"
+#include "standin/code_pages.hpp"
 
 namespace quillfold::fuzz {
 namespace {
@@ -41,11 +42,11 @@ using standin::Routine;
     std::abort();
 }
 
-std::optional<std::string> expectedExpansion(const std::string& original) {
+std::optional<std::string> expectedExpansion(const std::string& original, const expansion::LeadBytes& leadBytes) {
     std::string text = original;
     TableGame game(fuzzGame());
     try {
-        expansion::expandLine(text, game);
+        expansion::expandLine(text, game, leadBytes);
     } catch (const expansion::EscapeError&) {
         return std::nullopt;
     }
@@ -79,6 +80,11 @@ std::size_t nonEmptyOriginals(const Lines& lines) {
 
 }  // namespace
 
+HookRun::HookRun(const standin::HookScenario& scenario, std::uint32_t codePage) : scenario_(scenario) {
+    host_.codePage = standin::ansiCodePage(codePage);
+    leadBytes_ = standin::leadBytesOf(host_.codePage);
+}
+
 void HookRun::run(standin::Transcript* transcript) { standin::replayHookScenario(scenario_, *this, this, transcript); }
 
 // As the module does while it loads; the list of held texts starts empty.
@@ -98,7 +104,7 @@ void HookRun::started(const standin::HookGame& game) {
         const auto& lines = scenario_.scripts[at];
         for (std::size_t index = 0; index < lines.size(); ++index) {
             const HostAddress line = host_.game.lineOf(script.script, static_cast<std::int32_t>(index));
-            script.lines.push_back({line, lines[index].text, expectedExpansion(lines[index].text)});
+            script.lines.push_back({line, lines[index].text, expectedExpansion(lines[index].text, leadBytes_)});
         }
         scripts_.push_back(std::move(script));
     }
@@ -142,7 +148,7 @@ void HookRun::afterMapChange(const standin::HookGame& /*game*/, const standin::M
         const HostAddress string = host_.memory.word(line + host::offset::lineText);
         const plugin::SavedLine* same = heldAndLeftAsBuilt(script.script, at, line, string, change.lines[index]);
         const std::string original = same != nullptr ? same->text : change.lines[index].text;
-        lines.push_back({line, original, expectedExpansion(original)});
+        lines.push_back({line, original, expectedExpansion(original, leadBytes_)});
     }
     liveStringsBefore_ += nonEmptyOriginals(lines);
     liveStringsBefore_ -= nonEmptyOriginals(script.lines);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "simhost/access_allow_list.hpp"
+#include "expansion/lead_bytes.hpp"
 #include "simhost/simulated_host.hpp"
 #include "standin/hook_scenario.hpp"
 #include "standin/transcript.hpp"
@@ -18,7 +19,8 @@ namespace quillfold::fuzz {
 
 class HookRun final : public standin::StandIn, public standin::ReplayObserver {
 public:
-    explicit HookRun(const standin::HookScenario& scenario) : scenario_(scenario) {}
+    // In the ANSI code page `codePage` (standin/code_pages.hpp), which the module takes when it loads.
+    explicit HookRun(const standin::HookScenario& scenario, std::uint32_t codePage = 1252);
 
     // Aborts with a message on the first broken invariant.
     void run(standin::Transcript* transcript = nullptr);
@@ -63,6 +65,7 @@ private:
 
     const standin::HookScenario& scenario_;
     simhost::SimulatedHost host_;
+    expansion::LeadBytes leadBytes_;
     std::vector<Script> scripts_;
     std::size_t liveStringsBefore_ = 0;
     simhost::AccessAllowList allowed_;

@@ -2,13 +2,14 @@
 // fuzzer on, and writes one transcript per input: <transcript folder>/<input name>.txt. The
 // Windows host program replays the same inputs through the real DLL and compares. An input of
 // the hook fuzzer is a whole scenario; with --lines, an input of the expansion fuzzer is the
-// line of one message.
+// line of one message. With --code-page, the module runs in that ANSI code page (1252 else).
 //
-//     hook_transcripts [--lines] <corpus folder> <transcript folder>
+//     hook_transcripts [--code-page N] [--lines] <corpus folder> <transcript folder>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,9 +38,16 @@ bool write(const fs::path& file, const std::string& text) {
 }  // namespace
 
 int main(int argumentCount, char** arguments) {
+    std::uint32_t codePage = 1252;
+    if (argumentCount > 2 && std::string_view(arguments[1]) == "--code-page") {
+        codePage = static_cast<std::uint32_t>(std::strtoul(arguments[2], nullptr, 10));
+        argumentCount -= 2;
+        arguments += 2;
+    }
     const bool lines = argumentCount == 4 && std::string_view(arguments[1]) == "--lines";
     if (argumentCount != 3 && !lines) {
-        std::fprintf(stderr, "usage: hook_transcripts [--lines] <corpus folder> <transcript folder>\n");
+        std::fprintf(stderr,
+                     "usage: hook_transcripts [--code-page N] [--lines] <corpus folder> <transcript folder>\n");
         return 2;
     }
     const fs::path corpus(arguments[lines ? 2 : 1]);
@@ -59,7 +67,7 @@ int main(int argumentCount, char** arguments) {
         const std::vector<std::uint8_t> bytes = contentsOf(input);
         const auto scenario = decode(bytes.data(), bytes.size());
         quillfold::standin::Transcript transcript;
-        quillfold::fuzz::HookRun(scenario).run(&transcript);
+        quillfold::fuzz::HookRun(scenario, codePage).run(&transcript);
         const fs::path file = transcripts / (input.filename().string() + ".txt");
         if (!write(file, transcript.text())) {
             std::fprintf(stderr, "hook_transcripts: cannot write %s\n", file.string().c_str());

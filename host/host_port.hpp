@@ -2,8 +2,10 @@
 
 // The narrow port under the binding logic: the only code that differs between the module in
 // the host's process (inprocess_port.cpp) and the simulated host of the native tests. Each
-// function is one access to host memory, one host routine or one user-interface call.
+// function is one access to host memory, one host routine, one user-interface call or one
+// question to the system about its code pages.
 
+#include <array>
 #include <cstdint>
 
 #include "host/host_layout.hpp"
@@ -34,6 +36,18 @@ void hostActorName(HostAddress method, HostAddress actor, HostAddress slot);
 
 // A HostString slot of the module's own, null between uses, that host routines can fill.
 HostAddress moduleSlot();
+
+// What the system says of a code page: its longest character in bytes, and its lead bytes as
+// up to six ranges of a first and a last byte, ended by a pair of zeros.
+struct CodePageInfo {
+    std::uint32_t maxCharSize = 1;
+    std::array<std::uint8_t, 12> leadBytes{};
+};
+
+// The process's ANSI code page, and what the system says of a code page; false when it
+// says nothing.
+std::uint32_t ansiCodePage();
+bool codePageInfo(std::uint32_t codePage, CodePageInfo& info);
 
 // User interface (ANSI forms); window handles are 32-bit words in the host process.
 std::int32_t getWindowLong(HostAddress window, std::int32_t index);

@@ -115,6 +115,16 @@ void hostActorName(HostAddress method, HostAddress actor, HostAddress slot) { ca
 
 HostAddress moduleSlot() { return addressOf(&moduleSlotCell); }
 
+std::uint32_t ansiCodePage() { return GetACP(); }
+
+bool codePageInfo(std::uint32_t codePage, CodePageInfo& info) {
+    CPINFO system;
+    if (GetCPInfo(codePage, &system) == FALSE) return false;
+    info.maxCharSize = system.MaxCharSize;
+    std::memcpy(info.leadBytes.data(), system.LeadByte, info.leadBytes.size());
+    return true;
+}
+
 std::int32_t getWindowLong(HostAddress window, std::int32_t index) {
     return static_cast<std::int32_t>(GetWindowLongA(windowOf(window), index));
 }

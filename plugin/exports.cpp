@@ -13,6 +13,7 @@ bool inert = false;
 
 void attachToHost() {
     inert = !host::captureHostReferences();
+    if (!inert) captureCodePage();
     // The common path then finds every script perhaps holding texts and leaves each callback
     // to the guarded path, which an inert module leaves at once: the common path itself needs
     // no test of its own for it.

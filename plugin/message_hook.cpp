@@ -5,6 +5,8 @@
 
 #include "expansion/escape_error.hpp"
 #include "expansion/expand_line.hpp"
+#include "expansion/lead_bytes.hpp"
+#include "host/code_page.hpp"
 #include "host/error_report.hpp"
 #include "host/error_report_text.hpp"
 #include "host/game_state_lookups.hpp"
@@ -15,6 +17,10 @@ namespace {
 
 SavedLines saved;
 
+// The lead bytes of the process's ANSI code page, found while the module loads: none in a
+// single-byte code page, where the expansion reads the line byte by byte.
+expansion::LeadBytes leadBytes;
+
 // Writes back the texts saved from `script` into their own lines. A script that holds none
 // costs one lookup and touches nothing of the host.
 void restoreSavedLines(host::HostAddress script) { saved.restoreInto(script); }
@@ -24,7 +30,7 @@ void expandScriptLine(host::HostAddress line, std::int32_t index, std::int32_t c
     host::LineContent content = host::lineContent(line);
     saved.save(index, line, code, content.text, content.string);
     host::GameStateLookups lookups;
-    expansion::expandLine(content.text, lookups);
+    expansion::expandLine(content.text, lookups, leadBytes);
     host::setLineText(line, content.text);
     saved.noteWritten(std::move(content.text), host::lineString(line));
 }
@@ -55,6 +61,14 @@ void expandReportingErrors(host::HostAddress line, host::HostAddress script, std
 }  // namespace
 
 SavedLines& savedLines() { return saved; }
+
+void captureCodePage() {
+    const host::LeadByteRanges found = host::ansiLeadBytes();
+    leadBytes = {};
+    for (std::size_t range = 0; range < found.count; ++range) {
+        leadBytes.addRange(found.ranges[range].first, found.ranges[range].last);
+    }
+}
 
 bool nothingToDo(host::HostAddress line, host::HostAddress script) {
     // The held-text test first: when it fails, the restore step comes before the code is read.

@@ -10,6 +10,10 @@ namespace quillfold::plugin {
 // The module's only state between callbacks.
 SavedLines& savedLines();
 
+// Takes the lead bytes of the process's ANSI code page, by which the lines of messages are
+// read, while the module loads.
+void captureCodePage();
+
 // The common case of a callback: nothing held for `script` and a command that is not a
 // message. It reads only the command code and cannot throw.
 bool nothingToDo(host::HostAddress line, host::HostAddress script);

@@ -25,11 +25,12 @@ packages=(
 # The expansion's locale test (tests/expansion/locale_test.cpp) runs under a German locale,
 # whose numbers group digits with '.' and write a decimal comma; the checker's console test
 # (tools/quillfold-check/console/console_tests.sh) runs Wine under a Japanese one, which gives Windows'
-# ANSI code page 932. Generating a locale takes a second; the package locales-all would bring
-# all of them (over 200 MB).
+# ANSI code page 932; the DLL's code page tests run Wine under the Japanese, Chinese (936,
+# 950), Korean (949) and an English (1252) one. Generating a locale takes a second; the
+# package locales-all would bring all of them (over 200 MB).
 ensure_test_locale() {
   local name
-  for name in de_DE ja_JP; do
+  for name in de_DE ja_JP zh_CN zh_TW ko_KR en_US; do
     locale -a 2>/dev/null | grep -qix "$name\\.utf-\\?8" && continue
     $sudo localedef -i "$name" -f UTF-8 "$name.UTF-8"
   done

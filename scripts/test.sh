@@ -23,10 +23,12 @@ count_tests() {
   tests_passed=$((tests_passed + ${passed:-0}))
 }
 
+# Tests on, also in a folder configured before without them: the release package's build
+# configures build/wasm for its page alone when it finds it empty (scripts/demo.sh does so).
 run_suite() {
   local preset=$1
   echo "== $preset =="
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DQUILLFOLD_TESTS=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   count_tests ctest --preset "$preset" -j "$jobs"
 }
@@ -44,7 +46,7 @@ echo "== windows =="
 for tool in wine xvfb-run xdotool import i686-w64-mingw32-objdump; do
   command -v "$tool" >/dev/null || { echo "windows: $tool is missing (scripts/setup.sh installs it)" >&2; exit 1; }
 done
-cmake --preset windows >/dev/null
+cmake --preset windows -DQUILLFOLD_TESTS=ON >/dev/null
 cmake --build --preset windows -j "$jobs"
 count_tests xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset windows -j "$jobs"
 

@@ -14,6 +14,7 @@
 #include "simhost/host_memory.hpp"
 #include "simhost/host_routines.hpp"
 #include "standin/address_names.hpp"
+#include "standin/code_pages.hpp"
 #include "standin/game_builder.hpp"
 #include "standin/host_call_log.hpp"
 #include "standin/scripted_windows.hpp"
@@ -55,6 +56,8 @@ public:
     standin::ScriptedWindows windows;
     standin::AddressNames names;
     standin::GameBuilder game;
+    // The process's ANSI code page as the port reports it; the module takes it when it loads.
+    standin::AnsiCodePage codePage = standin::ansiCodePage(1252);
 
 private:
     SimulatedHost* previous_ = nullptr;

@@ -52,6 +52,14 @@ void hostActorName(HostAddress method, HostAddress actor, HostAddress slot) {
 
 HostAddress moduleSlot() { return simhost::SimulatedHost::moduleSlotAddress; }
 
+std::uint32_t ansiCodePage() { return simhost::SimulatedHost::current().codePage.number; }
+bool codePageInfo(std::uint32_t codePage, CodePageInfo& info) {
+    const standin::AnsiCodePage& simulated = simhost::SimulatedHost::current().codePage;
+    if (codePage != simulated.number) return false;
+    info = simulated.info;
+    return true;
+}
+
 std::int32_t getWindowLong(HostAddress window, std::int32_t index) { return windows()->getWindowLong(window, index); }
 HostAddress getAncestor(HostAddress window, std::uint32_t flags) { return windows()->getAncestor(window, flags); }
 std::int32_t messageBox(HostAddress owner, const char* text, const char* caption, std::uint32_t type) {

@@ -17,7 +17,10 @@ HostAddress ProcessMemory::allocateFilled(std::uint32_t size, std::uint8_t fill)
 }
 
 void ProcessMemory::release(HostAddress block) {
-    if (blocks_.erase(block) == 0) fail("a block was released that the host never handed out: " + std::to_string(block));
+    const auto found = blocks_.find(block);
+    if (found == blocks_.end()) fail("a block was released that the host never handed out: " + std::to_string(block));
+    if (keepReleased_) released_.push_back(std::move(found->second.bytes));
+    blocks_.erase(found);
 }
 
 std::uint32_t ProcessMemory::blockSize(HostAddress block) const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "standin/host_memory.hpp"
 #include "winhost/host_image.hpp"
@@ -26,6 +27,9 @@ public:
     // A block whose bytes are `fill`, as the host leaves new memory it does not clear.
     HostAddress allocateFilled(std::uint32_t size, std::uint8_t fill);
     void release(HostAddress block) override;
+    // Whether released blocks are kept (as they are unless told otherwise) or freed, so that
+    // the process's heap hands their addresses out again, as the benchmark's host does.
+    void keepReleasedBlocks(bool keep) noexcept { keepReleased_ = keep; }
     [[nodiscard]] std::uint32_t blockSize(HostAddress block) const override;
 
     [[nodiscard]] std::uint32_t word(HostAddress address) const override { return readWord(address); }
@@ -41,6 +45,12 @@ private:
         std::uint32_t size;
     };
     std::map<HostAddress, Block> blocks_;
+    // Released blocks, kept until the host ends so that no later block takes one's address: a
+    // host string made anew where a released one stood would pass for it, as in the
+    // simulated host it never does, and the two hosts' transcripts would part on the layout
+    // of this process's heap.
+    std::vector<std::unique_ptr<std::uint8_t[]>> released_;
+    bool keepReleased_ = true;
 };
 
 }  // namespace quillfold::winhost

@@ -19,6 +19,7 @@
 #include "expansion/scan_observer.hpp"
 #include "host/error_report_text.hpp"
 #include "tools/quillfold-check/console/console_run.hpp"
+#include "tools/quillfold-check/core/checking/game_lead_bytes.hpp"
 #include "tools/quillfold-check/core/encoding/default_code_page.hpp"
 #include "tools/quillfold-check/core/encoding/po_charsets.hpp"
 #include "tools/quillfold-check/core/encoding/text_encoding.hpp"
@@ -197,12 +198,14 @@ struct Expansion {
     std::optional<EscapeError::Kind> error;
 };
 
-Expansion expand(const std::string& line, ManualGame& game) {
+// The line expanded as the module expands it in a Windows of the examples' code page: in its
+// characters where that is a double-byte one.
+Expansion expand(const std::string& line, ManualGame& game, const TextEncoding& codePage) {
     Expansion expansion;
     StateObserver observer(line, game);
     std::string text = line;
     try {
-        expansion::expandLine(text, game, observer);
+        expansion::expandLine(text, game, observer, check::gameLeadBytes(codePage));
         expansion.shown = text;
     } catch (const EscapeError& error) {
         expansion.error = error.kind();
@@ -339,7 +342,7 @@ void readGameValues(Run& run) {
 void checkChain(Run& run, const Chain& chain, const std::string& input, const std::string& note = {}) {
     const std::optional<std::string> bytes = inCodePage(run, chain.input, input);
     if (!bytes) return;
-    const Expansion expansion = expand(*bytes, run.game);
+    const Expansion expansion = expand(*bytes, run.game, run.encoding);
     const std::string said = stepText(chain.steps.back());
     const std::string example = shown(input) + note;
     const std::string actual =
@@ -452,7 +455,7 @@ void checkErrorTable(Run& run) {
             for (const Piece& example : examples) {
                 const std::optional<std::string> bytes = inCodePage(run, example, example.text);
                 if (!bytes) continue;
-                const Expansion expansion = expand(*bytes, run.game);
+                const Expansion expansion = expand(*bytes, run.game, run.encoding);
                 if (expansion.error != kind) {
                     run.failures.add(row.line, shown(example.text) + ": the manual says '" + errorText(*kind) +
                                                    "', the game gives " +

@@ -134,11 +134,8 @@ TEST_F(CheckRun, AShiftJisPoFileIsReadInItsCharactersSoThatATrailByteIsNoEscape)
     run({"--encoding", "shift_jis", po});
     EXPECT_THAT(out_, Not(HasSubstr("control sequence")));
     EXPECT_THAT(out_, Not(HasSubstr("lacks")));
-    // the game itself scans bytes: the character's 0x5C is one finding, at its place in the file
-    EXPECT_THAT(out_, HasSubstr(po + ":5:9: error: the character '\xE8\xA1\xA8' ends in the byte 0x5C, which the game "
-                                     "reads as a backslash: it stops here with \"Missing closing bracket \xC2\xBB]\xC2\xAB!\"; "
-                                     "rephrase, or use another character [trail-byte-5c]\n"));
-    EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
+    // and the game reads the character whole too
+    EXPECT_THAT(out_, HasSubstr("0 errors, 0 warnings"));
 }
 
 TEST_F(CheckRun, AUtf8CharacterThatBecomesABackslashInTheGamesCodePageIsNamedAsWrittenAtItsPlace) {
@@ -150,17 +147,24 @@ TEST_F(CheckRun, AUtf8CharacterThatBecomesABackslashInTheGamesCodePageIsNamedAsW
     EXPECT_THAT(out_, HasSubstr(po + ":5:13: error: the character '\xC2\xA5' becomes the byte 0x5C in shift_jis, which "
                                      "the game reads as a backslash: it stops here with \"Missing closing bracket "
                                      "\xC2\xBB]\xC2\xAB!\"; write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, "
-                                     "or '\\' for an escape [trail-byte-5c]\n"));
+                                     "or '\\' for an escape [becomes-backslash]\n"));
     EXPECT_THAT(out_, Not(HasSubstr("\\1")));
     EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
 }
 
-TEST_F(CheckRun, AUtf8TextFileNamesTheCharactersItsConversionTurnsIntoABackslashAsWritten) {
-    // the em dash becomes the bar U+2015, 0x81 0x5C
+TEST_F(CheckRun, AUtf8TextFileIsCheckedInTheCharactersOfItsConversion) {
+    // the em dash becomes the bar U+2015, 0x81 0x5C, which the game reads whole
     const std::string texts = file("texts.txt", "\xE5\xBE\x85\xE3\x81\xA6\xE2\x80\x94\\V[1]\n");
-    EXPECT_EQ(run({"--encoding", "shift_jis", texts}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(texts + ":1:3: error: the character '\xE2\x80\x94' becomes '\xE2\x80\x95' in shift_jis, "
-                                        "ending in the byte 0x5C, which the game reads as a backslash: it stops here"));
+    EXPECT_EQ(run({"--encoding", "shift_jis", texts}), 0);
+    EXPECT_THAT(out_, HasSubstr("0 errors"));
+}
+
+TEST_F(CheckRun, TheCaretStandsUnderTheEscapeAfterMarksThatTakeNoColumn) {
+    // ท with its marks U+0E35 and U+0E48: one column on a terminal, as in the game's window
+    const std::string texts = file("th.txt", "\xE0\xB8\x97\xE0\xB8\xB5\xE0\xB9\x88 \\V[0]\n");
+    EXPECT_EQ(run({"--encoding", "windows-874", texts}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr("   1 | \xE0\xB8\x97\xE0\xB8\xB5\xE0\xB9\x88 \\V[0]\n"
+                                "     |   ^\n"));
 }
 
 TEST_F(CheckRun, WhatMsgfmtRejectsIsAnErrorWithFileAndLine) {
@@ -222,34 +226,48 @@ TEST_F(CheckRun, FuzzyEntriesAreCheckedForErrorsButNotComparedAndAreCounted) {
     EXPECT_THAT(out_, HasSubstr("1 file, 2 messages: 1 error, 0 warnings, 2 fuzzy entries not compared (code page windows-1252)\n"));
 }
 
-TEST_F(CheckRun, TheOriginalOfATranslatedEntryIsReadForTheComparisonAloneAsTheGameDoesNotShowIt) {
-    // In shift_jis, ソ, 表 and 能 end in the byte 0x5C.
+TEST_F(CheckRun, AJapaneseOriginalIsReadInItsCharactersSoThatItsTranslationIsCompared) {
+    // In shift_jis, ソ ends in the byte 0x5C, which is text.
     const std::string po = file("en.po", std::string(utf8Header) +
-                                             "msgid \"\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89\"\n"  // ソード, line 4
+                                             "msgid \"\xE3\x82\xBD\xE3\x83\xBC\xE3\x83\x89 \\\\N[1]\"\n"  // ソード \N[1], line 4
                                              "msgstr \"Sword\"\n"
+                                             "\n"
+                                             "msgid \"\xE3\x82\xBD \\\\V[12]\"\n"  // line 7
+                                             "msgstr \"So \\\\V[21]\"\n");
+    EXPECT_EQ(run({"--encoding", "shift_jis", po}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(po + ":5:9: error: the translation lacks the original's '\\N[1]' (" + po + ":4:12)"));
+    EXPECT_THAT(out_, HasSubstr(po + ":8:12: error: the translation has '\\V[21]' where the original has '\\V[12]'"));
+    EXPECT_THAT(out_, Not(HasSubstr("not compared")));
+    EXPECT_THAT(out_, HasSubstr("1 file, 2 messages: 2 errors, 0 warnings (code page shift_jis)\n"));
+}
+
+TEST_F(CheckRun, AnOriginalThatStopsAtAnErrorIsNotComparedAndTheGameDoesNotShowIt) {
+    const std::string po = file("en.po", std::string(utf8Header) +
+                                             "msgid \"\\\\V[3\"\n"  // line 4
+                                             "msgstr \"Three\"\n"
                                              "\n"
                                              "msgid \"Gold \\\\V[12]\"\n"  // line 7
                                              "msgstr \"Gold\"\n");
-    EXPECT_EQ(run({"--encoding", "shift_jis", po}), exitFindings);
+    EXPECT_EQ(run({po}), exitFindings);
     EXPECT_THAT(out_, HasSubstr(po + ":8:9: error: the translation lacks the original's '\\V[12]' (" + po + ":7:13)"));
     EXPECT_THAT(out_, HasSubstr(po + ":4:8: note: 1 translated entry is not compared with its original: the game does "
-                                     "not show an original once it is translated, but in shift_jis this one stops at an "
+                                     "not show an original once it is translated, but in windows-1252 this one stops at an "
                                      "error, so that its escapes cannot be read; compare the escapes of this translation "
                                      "by eye\n"));
-    EXPECT_THAT(out_, HasSubstr("1 file, 2 messages: 1 error, 0 warnings (code page shift_jis)\n"));
+    EXPECT_THAT(out_, HasSubstr("1 file, 2 messages: 1 error, 0 warnings (code page windows-1252)\n"));
 
     // Untranslated and fuzzy entries, which msgfmt leaves out, show their originals.
     const std::string shown = file("shown.po", std::string(utf8Header) +
-                                                   "msgid \"\xE8\x83\xBD\xE5\x8A\x9B\"\n"  // 能力, line 4
+                                                   "msgid \"\\\\V[3\"\n"  // line 4
                                                    "msgstr \"\"\n"
                                                    "\n"
                                                    "#, fuzzy\n"
-                                                   "msgid \"\xE8\xA1\xA8\xE7\xA4\xBA\"\n"  // 表示, line 8
+                                                   "msgid \"a\\\\\"\n"  // line 8
                                                    "msgstr \"Show\"\n");
-    EXPECT_EQ(run({"--encoding", "shift_jis", shown}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(shown + ":4:8: error: the character '\xE8\x83\xBD' ends in the byte 0x5C"));
-    EXPECT_THAT(out_, HasSubstr(shown + ":8:8: error: the character '\xE8\xA1\xA8' ends in the byte 0x5C"));
-    EXPECT_THAT(out_, Not(HasSubstr("note:")));
+    EXPECT_EQ(run({shown}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(shown + ":4:8: error: Missing closing bracket"));
+    EXPECT_THAT(out_, HasSubstr(shown + ":8:9: error: Missing closing bracket"));
+    EXPECT_THAT(out_, Not(HasSubstr("translated entry is not compared")));
 }
 
 TEST_F(CheckRun, AFuzzyEntryPreviewsItsMsgidWhichTheGameShowsAndChecksItsMsgstr) {

@@ -452,13 +452,14 @@ std::string translationsFile(const std::vector<std::string>& translations) {
 TEST_F(GettextAgreement, AFileAndWhatMsgconvMakesOfItInCp932GiveTheSameFindings) {
     ASSERT_EQ(shell("command -v msgconv"), 0) << "gettext's msgconv is needed (run scripts/setup.sh)";
     // Ten characters whose second byte in CP932 is 0x5C, each in a message of its own: the game
-    // fails on each. Then the characters that EUC-JP and UTF-8 hold in other forms than CP932
+    // reads each whole, no finding. Then the characters that EUC-JP and UTF-8 hold in other forms than CP932
     // (the wave dash U+301C for U+FF5E, ...), which msgconv converts to CP932's, and which are
     // no findings.
     std::vector<std::string> japanese = {"表の", "ソの", "能の", "予の", "十の", "申の", "暴の", "兔の", "構の", "噂の",
                                          "〜‖−¢£¬"};
     // and for the files that can hold them: the yen sign and the overline, which CP932 turns
-    // into the backslash and the tilde, and the em dash, into the bar U+2015 (0x81 0x5C)
+    // into the backslash and the tilde, and the em dash, into the bar U+2015 (0x81 0x5C), a
+    // character again
     std::vector<std::string> more = japanese;
     more.insert(more.end(), {"¥100 ‾", "— x"});
     struct Source {
@@ -468,9 +469,9 @@ TEST_F(GettextAgreement, AFileAndWhatMsgconvMakesOfItInCp932GiveTheSameFindings)
         const char* summary;
     };
     const Source sources[] = {
-        {"EUC-JP", &japanese, true, "1 file, 11 messages: 10 errors, 0 warnings (code page shift_jis)"},
-        {"GB18030", &more, false, "1 file, 13 messages: 12 errors, 0 warnings (code page shift_jis)"},
-        {"UTF-8", &more, false, "1 file, 13 messages: 12 errors, 0 warnings (code page shift_jis)"},
+        {"EUC-JP", &japanese, true, "1 file, 11 messages: 0 errors, 0 warnings (code page shift_jis)"},
+        {"GB18030", &more, false, "1 file, 13 messages: 1 error, 0 warnings (code page shift_jis)"},
+        {"UTF-8", &more, false, "1 file, 13 messages: 1 error, 0 warnings (code page shift_jis)"},
     };
     for (const Source& source : sources) {
         SCOPED_TRACE(source.charset);
@@ -486,23 +487,24 @@ TEST_F(GettextAgreement, AFileAndWhatMsgconvMakesOfItInCp932GiveTheSameFindings)
         const std::vector<std::string> findings = cp932Findings(file, source.sameColumns);
         const std::vector<std::string> inCp932 = cp932Findings(cp932, source.sameColumns);
         ASSERT_FALSE(findings.empty());
-        EXPECT_EQ(findings.back(), source.summary);
+        // A clean run says so after its summary.
+        const bool clean = std::string_view(source.summary).find(": 0 errors, 0 warnings") != std::string_view::npos;
+        ASSERT_GE(findings.size(), clean ? 2U : 1U);
+        if (clean) {
+            EXPECT_EQ(findings.back(), "No problems found.");
+        }
+        EXPECT_EQ(findings[findings.size() - (clean ? 2 : 1)], source.summary);
         if (source.translations == &japanese) {
             EXPECT_EQ(findings, inCp932);
             continue;
         }
-        // The characters that CP932 holds in a form that reads otherwise are named as the file
-        // writes them, at the same places as the forms in the converted file.
-        const std::size_t alike = 10;
-        ASSERT_EQ(findings.size(), alike + 3);
-        ASSERT_EQ(inCp932.size(), alike + 4);
-        EXPECT_EQ(std::vector(findings.begin(), findings.begin() + alike), std::vector(inCp932.begin(), inCp932.begin() + alike));
-        EXPECT_THAT(findings[alike], ::testing::HasSubstr("FILE:40: error: the character '¥' becomes the byte 0x5C in shift_jis, "
-                                               "which the game reads as a backslash: it stops here"));
-        EXPECT_THAT(inCp932[alike], ::testing::HasSubstr("FILE:40: error: Missing closing bracket"));
-        EXPECT_THAT(findings[alike + 1], ::testing::HasSubstr("FILE:43: error: the character '—' becomes '―' in shift_jis, ending in "
-                                                   "the byte 0x5C, which the game reads as a backslash: it stops here"));
-        EXPECT_THAT(inCp932[alike + 2], ::testing::HasSubstr("FILE:43: error: the character '―' ends in the byte 0x5C"));
+        // The yen sign, which CP932 holds as the backslash's byte, is named as the file writes
+        // it, at the same place as the backslash in the converted file.
+        ASSERT_EQ(findings.size(), 2U);
+        ASSERT_EQ(inCp932.size(), 3U);  // the error and its note
+        EXPECT_THAT(findings[0], ::testing::HasSubstr("FILE:40: error: the character '¥' becomes the byte 0x5C in shift_jis, "
+                                                      "which the game reads as a backslash: it stops here"));
+        EXPECT_THAT(inCp932[0], ::testing::HasSubstr("FILE:40: error: Missing closing bracket"));
         EXPECT_EQ(findings.back(), inCp932.back());
     }
 }
@@ -599,8 +601,8 @@ TEST_F(GettextAgreement, EachConstructIsReadAsGettextReadsItOrReportedWhereMsgfm
     EXPECT_LT(accepted + 20, std::size(constructs));
 }
 
-TEST_F(GettextAgreement, AByteOrderMarkIsReadOverWithAWarningWhereMsgfmtRefusesIt) {
-    // msgfmt 0.21 refuses a UTF-8 byte order mark; the checker reads over it with a warning.
+TEST_F(GettextAgreement, AByteOrderMarkIsAnErrorAsMsgfmtRefusesIt) {
+    // msgfmt 0.21 refuses a UTF-8 byte order mark; the checker says so as an error, and reads on.
     const std::filesystem::path file = folder_ / "bom.po";
     writeBytes(file, "\xEF\xBB\xBFmsgid \"x\"\nmsgstr \"y\"\n");
     std::vector<PoProblem> problems;
@@ -609,7 +611,8 @@ TEST_F(GettextAgreement, AByteOrderMarkIsReadOverWithAWarningWhereMsgfmtRefusesI
     PoEntry entry;
     EXPECT_TRUE(reader.next(entry, problems));
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].severity, PoProblem::Severity::warning);
+    EXPECT_EQ(problems[0].severity, PoProblem::Severity::error);
+    EXPECT_FALSE(agree(file, "with the mark"));
     writeBytes(file, "msgid \"x\"\nmsgstr \"y\"\n");
     EXPECT_TRUE(agree(file, "the same without the mark"));
 }

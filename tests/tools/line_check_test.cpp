@@ -5,6 +5,7 @@
 
 #include <memory>
 
+
 namespace quillfold::check {
 namespace {
 
@@ -133,50 +134,70 @@ const TextEncoding& shiftJis() {
     return *encoding;
 }
 
-// 表 is 0x95 0x5C, 予 0x97 0x5C, 示 0x8E 0xA6: the module, scanning bytes, sees a backslash in
-// the first two.
-TEST(LineCheck, ACharacterEndingInTheBackslashByteIsOneFindingAtItWithWhatTheGameDoesThere) {
+// 表 is 0x95 0x5C, ソ 0x83 0x5C, ゾ 0x83 0x5D, 功 (big5) 0xA5 0x5C: the game reads each whole, so
+// that its second byte is text, never a backslash nor the ']' that closes an escape.
+TEST(LineCheck, ADoubleByteCharactersSecondByteIsTextNeverABackslashNorABracket) {
     struct Case {
-        const char* name;
+        const char* codePage;
         std::string_view line;
-        std::vector<std::size_t> columns;
-        std::vector<Diagnostic::Severity> severities;
-        std::vector<std::string> says;
+        std::vector<std::string> keys;  // the escapes of the line, from its end
     };
-    using Severity = Diagnostic::Severity;
-    const std::string advice = "; rephrase, or use another character";
-    const std::string startsAnEscape = "ends in the byte 0x5C, which the game reads as a backslash that starts an escape";
     for (const Case& c : std::vector<Case>{
-             {"an escape with a value", "ab\x95\x5CV[1]", {2}, {Severity::warning}, {startsAnEscape + advice}},
-             {"the game fails on it", "\x97\x5C x", {0}, {Severity::error},
-              {"reads as a backslash: it stops here with \"" + fixedTextToUtf8(expansion::missingClosingBracketText) +
-               "\"" + advice}},
-             {"a bracket after it", "\x95\x5C[1]", {0}, {Severity::error},
-              {"with \"" + fixedTextToUtf8(expansion::missingTokenBeforeBracketText) + "\""}},
-             {"an n after it", "a\x95\x5Cnb", {1}, {Severity::warning},
-              {"with the 'n' after it, it breaks the line here" + advice}},
-             // the game stops at 予, to the right, and never reaches 表
-             {"behind the failing one", "\x95\x5C\x8E\xA6 \x97\x5C \\V[1]", {0, 5}, {Severity::warning, Severity::error},
-              {startsAnEscape + advice, "the character '\xE4\xBA\x88' ends in the byte 0x5C"}},
+             {"shift_jis", "\x83\x5C\x81\x5B\x83\x68", {}},          // ソード
+             {"shift_jis", "ab\x95\x5CV[1]", {}},                    // 表V[1]
+             {"shift_jis", "\x95\x5C[1] \x97\x5C x", {}},            // 表[1] 予 x
+             {"shift_jis", "a\x95\x5Cnb", {}},                       // no line break
+             {"shift_jis", "\x83\x5C\\V[1]\x83\x5C", {"V1"}},        // ソ\V[1]ソ
+             {"shift_jis", "\\V[2]\x83\x5C\\V[1]", {"V1", "V2"}},
+             {"shift_jis", "x\x83\\V[1]", {}},                       // the lead byte takes the ASCII 0x5C
+             {"shift_jis", "\x83\x5C\\n\x83\x5C", {}},
+             {"big5", "\xA5\x5C\\N[1]", {"N1"}},                     // 功\N[1]
+             {"gbk", "\x81\x5C\\V[3]", {"V3"}},
          }) {
+        const std::unique_ptr<TextEncoding> encoding = TextEncoding::named(c.codePage);
         CheckLookups lookups(nullptr);
-        const LineCheck check = checkLine(c.line, lookups, shiftJis());
-        ASSERT_EQ(check.diagnostics.size(), c.columns.size()) << c.name;
-        for (std::size_t index = 0; index < c.columns.size(); ++index) {
-            const Diagnostic& diagnostic = check.diagnostics[index];
-            EXPECT_EQ(diagnostic.column, c.columns[index]) << c.name;
-            EXPECT_EQ(diagnostic.severity, c.severities[index]) << c.name;
-            EXPECT_THAT(diagnostic.message, HasSubstr(c.says[index])) << c.name;
-            EXPECT_THAT(diagnostic.notes, ::testing::IsEmpty()) << c.name;
-            EXPECT_EQ(diagnostic.escape, shiftJis().toUtf8(c.line.substr(diagnostic.column, 2))) << c.name;
-        }
+        const LineCheck check = checkLine(c.line, lookups, *encoding);
+        EXPECT_THAT(check.diagnostics, ::testing::IsEmpty()) << c.line;
+        EXPECT_FALSE(check.error) << c.line;
+        std::vector<std::string> keys;
+        for (const WrittenEscape& escape : check.escapes) keys.push_back(escape.key);
+        EXPECT_EQ(keys, c.keys) << c.line;
     }
     CheckLookups lookups(nullptr);
-    EXPECT_EQ(checkLine("ab\x95\x5CV[1]", lookups, shiftJis()).shown, "ab\x95" "1");
-    EXPECT_TRUE(checkLine("ab\x95\x5CV[1]", lookups, windows1252()).diagnostics.empty());
-    // the escape the character's byte starts is not the author's: no translation must keep it
-    EXPECT_THAT(checkLine("ab\x95\x5CV[1] \\V[2]", lookups, shiftJis()).escapes,
-                ::testing::ElementsAre(::testing::Field(&WrittenEscape::key, "V2")));
+    EXPECT_EQ(checkLine("\x83\x5C\\n\x83\x5C", lookups, shiftJis()).shown, "\x83\x5C\n\x83\x5C");
+    // a real backslash after such a character still fails as it does anywhere
+    const LineCheck fails = checkLine("\x83\x5C\\", lookups, shiftJis());
+    ASSERT_EQ(fails.diagnostics.size(), 1u);
+    EXPECT_EQ(fails.diagnostics[0].column, 2u);
+    EXPECT_EQ(fails.diagnostics[0].kind, check::Finding::missingBracket);
+}
+
+// In windows-1252 the same bytes are read one by one, as before: 0x95 is a bullet.
+TEST(LineCheck, InASingleByteCodePageEveryByte5cIsABackslash) {
+    CheckLookups lookups(nullptr);
+    const LineCheck check = checkLine("ab\x95\x5CV[1]", lookups, windows1252());
+    EXPECT_TRUE(check.diagnostics.empty());
+    EXPECT_THAT(check.escapes, ::testing::ElementsAre(::testing::Field(&WrittenEscape::key, "V1")));
+    EXPECT_EQ(checkLine("\x83\x5C", lookups, windows1252()).error, expansion::EscapeError::Kind::missingClosingBracket);
+}
+
+// `\V[3ゾ`: the second byte 0x5D of ゾ does not close the escape, which versions before 1.4 read
+// as the number 3; the game's error names the character.
+TEST(LineCheck, AnEscapeNotClosedBeforeACharacterEndingIn5dNamesThatCharacter) {
+    CheckLookups lookups(nullptr);
+    const LineCheck check = checkLine("\\V[3\x83\x5D\x83\x93\x83\x72", lookups, shiftJis());  // \V[3ゾンビ
+    EXPECT_EQ(check.error, expansion::EscapeError::Kind::missingClosingBracket);
+    ASSERT_EQ(check.diagnostics.size(), 1u);
+    EXPECT_EQ(check.diagnostics[0].escape, "\\V[3\xE3\x82\xBE\xE3\x83\xB3\xE3\x83\x93");
+    EXPECT_THAT(check.diagnostics[0].notes,
+                ::testing::Contains(HasSubstr("'\xE3\x82\xBE' is one character, whose second byte 0x5D is not a ']'")));
+    // closed after it, the escape reads 3 and ignores the character
+    const LineCheck closed = checkLine("\\V[3\x83\x5D]", lookups, shiftJis());
+    ASSERT_EQ(closed.diagnostics.size(), 1u);
+    EXPECT_THAT(closed.diagnostics[0].message, HasSubstr("the game reads the number 3 and ignores '\xE3\x82\xBE'"));
+    // a ']' of a later escape, beyond such a character, closes it as any ']'
+    EXPECT_THAT(checkLine("\\V[3\x83\x5D \\C[1]", lookups, shiftJis()).diagnostics,
+                ::testing::Contains(::testing::Field(&Diagnostic::kind, check::Finding::closedByLater)));
 }
 
 // A UTF-8 text converted into `game` as msgconv converts it, with its characters that read
@@ -196,8 +217,8 @@ Converted converted(std::string_view utf8, const TextEncoding& game) {
     return result;
 }
 
-// CP932 holds the yen sign as the backslash's byte, the em dash as the horizontal bar
-// 0x81 0x5C and the overline as the tilde; a finding names each as the file has it.
+// CP932 holds the yen sign as the backslash's byte and the overline as the tilde; a finding
+// names each as the file has it.
 TEST(LineCheck, ACharacterConvertedIntoABackslashIsNamedAsWrittenWithWhatTheGameGets) {
     struct Case {
         const char* name;
@@ -209,7 +230,6 @@ TEST(LineCheck, ACharacterConvertedIntoABackslashIsNamedAsWrittenWithWhatTheGame
     };
     using Severity = Diagnostic::Severity;
     const std::string yen = "\xC2\xA5";
-    const std::string emDash = "\xE2\x80\x94";
     const std::string yenAdvice = "; write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, or '\\' for an escape";
     for (const Case& c : std::vector<Case>{
              {"a price", "\xC2\xA5" "100", 0, Severity::error,
@@ -218,9 +238,6 @@ TEST(LineCheck, ACharacterConvertedIntoABackslashIsNamedAsWrittenWithWhatTheGame
              {"typed for a backslash", "a \xC2\xA5V[1]", 2, Severity::warning,
               "the character '" + yen + "' becomes the byte 0x5C in shift_jis, which the game reads as a backslash that "
               "starts an escape" + yenAdvice, yen},
-             {"a dash", "\xE3\x81\x82\xE2\x80\x94 x", 2, Severity::error,
-              "the character '" + emDash + "' becomes '\xE2\x80\x95' in shift_jis, ending in the byte 0x5C, which the game "
-              "reads as a backslash: it stops here", emDash},
              {"in an escape's text", "\\V[1\xE2\x80\xBE]", 0, Severity::warning,
               "'\\V[1\xE2\x80\xBE]': the game reads the number 1 and ignores '\xE2\x80\xBE'", "\\V[1\xE2\x80\xBE]"},
          }) {
@@ -237,6 +254,7 @@ TEST(LineCheck, ACharacterConvertedIntoABackslashIsNamedAsWrittenWithWhatTheGame
     }
     // the yen sign some keyboards type for a backslash starts an escape the game evaluates: a
     // translation keeps it as an escape, named as written
+    // (the em dash becomes the bar 0x81 0x5C, a character read whole)
     const Converted line = converted("\xC2\xA5V[1] \xE2\x80\x94V[2]", shiftJis());
     CheckLookups lookups(nullptr);
     EXPECT_THAT(checkLine(line.text, lookups, shiftJis(), {line.characters, 0, line.text.size()}).escapes,

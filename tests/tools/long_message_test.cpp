@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "tests/tools/check_run_fixture.hpp"
 #include "tools/quillfold-check/core/checking/gap_buffer.hpp"
+#include "tools/quillfold-check/core/checking/line_check.hpp"
 
 namespace quillfold::check {
 namespace {
@@ -107,6 +109,39 @@ TEST_F(LongMessages, FindingsFarBeforeTheOneBeforeAreAtTheirColumnsInATextLine) 
                                 placeIn(originalText, "\\N[1]") + ")"));
     // the window under the second finding, of 80 columns: half of it before the escape
     EXPECT_THAT(out_, HasSubstr("   1 | ..." + umlauts(40) + "\\N[2]" + umlauts(35) + "...\n"));
+}
+
+// `depth` escapes nested in one another around `innermost`, as in \V[\V[\V[1]]].
+std::string nested(std::size_t depth, const std::string& innermost, const char* letter = "V") {
+    std::string line;
+    for (std::size_t level = 0; level < depth; ++level) line += std::string("\\") + letter + "[";
+    return line + innermost + std::string(depth, ']');
+}
+
+// A deeply nested line is compared as a short one: a change deep inside is one difference, the
+// outermost escape's, and the same nesting in other letters of one meaning is none.
+TEST_F(LongMessages, ADeeplyNestedEscapeIsComparedByWhatItHolds) {
+    constexpr std::size_t depth = 3000;
+    const std::string original = file("en.txt", "x " + nested(depth, "1") + "\n");
+    const std::string same = file("same.txt", "y " + nested(depth, "1", "v") + "\n");
+    const std::string changed = file("changed.txt", "y " + nested(depth, "2") + "\n");
+    EXPECT_EQ(run({"--compare", original, same}), exitClean) << out_;
+    EXPECT_EQ(run({"--compare", original, changed}), exitFindings);
+    EXPECT_THAT(out_, HasSubstr(changed + ":1:3: error: the translation has '\\V[\\V[\\V["));
+    EXPECT_THAT(out_, HasSubstr("1 error"));
+}
+
+TEST(LongLines, TheEscapesOfANestedLineTakeRoomInProportionToIt) {
+    const std::unique_ptr<TextEncoding> windows1252 = TextEncoding::named("windows-1252");
+    for (const std::size_t depth : {100u, 1000u, 10000u}) {
+        const std::string line = nested(depth, "1");
+        CheckLookups lookups(nullptr);
+        const LineCheck check = checkLine(line, lookups, *windows1252);
+        ASSERT_EQ(check.escapes.size(), depth);
+        std::size_t room = 0;
+        for (const WrittenEscape& escape : check.escapes) room += escape.key.size() + escape.shown.size();
+        EXPECT_LT(room / depth, 300u) << depth;  // bytes an escape, whatever the depth
+    }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -83,6 +85,63 @@ TEST(MessageWindow, EastAsianWidthWAndFAreWideAtTheEdgesOfTheirRanges) {
     }
 }
 
+// The nonspacing and enclosing marks (Mn, Me) of Unicode's basic plane, by Python's own data.
+std::set<char32_t> unicodeMarks() {
+    std::set<char32_t> marks;
+    FILE* const listed = popen("python3 -c \"import unicodedata as u; print(*[c for c in range(0x10000) "
+                               "if u.category(chr(c)) in ('Mn', 'Me')])\"", "r");
+    if (listed == nullptr) return marks;
+    unsigned long codePoint = 0;
+    while (std::fscanf(listed, "%lu", &codePoint) == 1) marks.insert(static_cast<char32_t>(codePoint));
+    pclose(listed);
+    return marks;
+}
+
+// True when "a" and the character `bytes` fit a window of one column.
+bool fitsOneColumn(const std::string& bytes, const TextEncoding& game) {
+    const std::string line = "a" + bytes;
+    return measureMessage({1, std::nullopt}, {line}, nullptr, game).empty();
+}
+
+// Every mark takes no column, in every code page the game may run in and in UTF-8, by one rule:
+// Thai's vowels and tones as Hebrew's points and Latin's accents. Every other character takes one.
+TEST(MessageWindow, EveryMarkOfEveryCodePagesTableTakesNoColumn) {
+    const std::set<char32_t> marks = unicodeMarks();
+    ASSERT_GT(marks.size(), 1000u) << "python3 and its unicodedata are needed";
+    for (const char* name : {"windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+                             "windows-1255", "windows-1256", "windows-1257", "windows-1258", "windows-874",
+                             "iso-8859-1", "iso-8859-5", "iso-8859-6", "iso-8859-7", "iso-8859-8", "iso-8859-9",
+                             "iso-8859-13", "iso-8859-15", "koi8-r", "koi8-u", "shift_jis", "gbk", "big5", "euc-kr"}) {
+        const TextEncoding& game = encoding(name);
+        const CharacterTable& table = game.table();
+        std::size_t marksSeen = 0;
+        const auto check = [&](const std::string& bytes, char32_t codePoint) {
+            if (codePoint == CharacterTable::none || codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0)) return;
+            const bool mark = marks.count(codePoint) > 0;
+            marksSeen += mark ? 1 : 0;
+            // a double-byte character takes two columns: it fits one only if it is a mark
+            EXPECT_EQ(fitsOneColumn(bytes, game), mark) << name << " U+" << std::hex << static_cast<unsigned>(codePoint);
+        };
+        for (unsigned byte = 0x20; byte <= 0xFF; ++byte) {
+            if (!table.lead[byte]) check(std::string(1, static_cast<char>(byte)), table.single[byte]);
+        }
+        for (unsigned lead = 0x80; lead <= 0xFF && !table.pairs.empty(); ++lead) {
+            for (unsigned trail = 0; trail <= 0xFF && table.lead[lead]; ++trail) {
+                check(std::string{static_cast<char>(lead), static_cast<char>(trail)}, table.pair(lead, trail));
+            }
+        }
+        if (std::string_view(name) == "windows-874") {
+            EXPECT_EQ(marksSeen, 16u);  // U+0E31, U+0E34-0E3A, U+0E47-0E4E
+        }
+    }
+    std::string utf8;
+    for (const char32_t mark : marks) {
+        utf8.clear();
+        appendUtf8(utf8, mark);
+        EXPECT_TRUE(fitsOneColumn(utf8, encoding("utf-8"))) << std::hex << static_cast<unsigned>(mark);
+    }
+}
+
 TEST(MessageWindow, WithItsShortestValuesALineShowsANumberAsOneDigitAndATextAsNothing) {
     struct Case {
         std::string_view line;
@@ -110,13 +169,13 @@ TEST(MessageWindow, WithItsShortestValuesALineShowsANumberAsOneDigitAndATextAsNo
         {"\\N[1] \\V[0]", "\\N[1] \\V[0]", {}, false},
     };
     for (const Case& example : cases) {
-        const LineWithShortestValues shortest = withShortestValues(example.line);
+        const LineWithShortestValues shortest = withShortestValues(example.line, encoding("windows-1252"));
         EXPECT_EQ(shortest.text, example.text) << example.line;
         EXPECT_EQ(shortest.widerAt, example.widerAt) << example.line;
         EXPECT_EQ(shortest.textLeftOut, example.textLeftOut) << example.line;
     }
 
-    const LineWithShortestValues shortest = withShortestValues("ab\\ncd\\V[1]e\\N[2]f");
+    const LineWithShortestValues shortest = withShortestValues("ab\\ncd\\V[1]e\\N[2]f", encoding("windows-1252"));
     EXPECT_EQ(shortest.text, "ab\ncd1ef");
     EXPECT_THAT(shortest.offsets, ElementsAre(0, 1, 2, 4, 5, 6, 11, 17));
 }
@@ -128,8 +187,8 @@ TEST(MessageWindow, ALongLineIsExpandedAsAShortOne) {
         line += "ab\\V[12]\\N[1]\\n";
         text += "ab1\n";
     }
-    EXPECT_EQ(withShortestValues(line).text, text);
-    EXPECT_EQ(withShortestValues(line).offsets.size(), text.size());
+    EXPECT_EQ(withShortestValues(line, encoding("windows-1252")).text, text);
+    EXPECT_EQ(withShortestValues(line, encoding("windows-1252")).offsets.size(), text.size());
 }
 
 std::vector<WindowFinding> measured(const MessageWindow& window, std::vector<std::string_view> written,
@@ -433,6 +492,30 @@ TEST_F(MessageWindowRun, CompareMeasuresTheTranslationAndJsonCarriesTheWarning) 
                                            {"name", "window-width"},
                                           {"escape", nullptr}}));
     EXPECT_THAT(findings[1]["message"].get<std::string>(), HasSubstr("2 lines, but"));
+}
+
+// A message's window warnings come after its other findings, the comparison's too, in text and JSON.
+TEST_F(MessageWindowRun, TheWindowsWarningsFollowTheTranslationsFindings) {
+    const std::string po = file("de.po",
+                                "msgid \"\"\n"
+                                "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+                                "\n"
+                                "msgid \"Gold \\\\V[12]\"\n"
+                                "msgstr \"Gold und noch mehr Gold \\\\V[13]\"\n");
+    const std::string translated = file("de.txt", "Gold und noch mehr Gold \\V[13]\n");
+    const std::string original = file("en.txt", "Gold \\V[12]\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--width", "10", po}, std::vector<std::string>{"--width", "10", "--compare", original, translated}}) {
+        std::vector<std::string> json = arguments;
+        json.insert(json.begin(), "--format=json");
+        EXPECT_EQ(run(json), exitFindings);
+        const nlohmann::json findings = nlohmann::json::parse(out_);
+        ASSERT_EQ(findings.size(), 3u) << out_;  // the change, its note, the window
+        EXPECT_EQ(findings[0]["name"], "escape-changed");
+        EXPECT_EQ(findings[2]["name"], "window-width");
+        EXPECT_EQ(run(arguments), exitFindings);
+        EXPECT_LT(out_.find("[escape-changed]"), out_.find("[window-width]")) << out_;
+    }
 }
 
 }  // namespace

@@ -111,8 +111,17 @@ TEST(MsgfmtChecks, ABadPluralFormsIsReportedAsMsgfmtCheckReportsIt) {
          "...but some messages have only one plural form", "nplurals = 2 but this message has only one plural form", ":15:"},
         {withPlurals("nplurals=1; plural=0;", coins), "...but some messages have 2 plural forms",
          "nplurals = 1 but this message has 2 plural forms", ":15:"},
+        // a number beyond 64 bits, as strtoul reads it
+        {withPlurals("nplurals=99999999999999999999; plural=n != 1;", coins), "...but some messages have only 2 plural forms",
+         "nplurals = 18446744073709551615 but this message has 2 plural forms", ":15:"},
+        // blanks around '=': gettext finds neither attribute, and takes its default
+        {withPlurals("nplurals = 2; plural=(n != 1);", coins), "message catalog has plural form translations...",
+         "message catalog has plural form translations, but header entry lacks a \"nplurals=INTEGER\" attribute", ":15:"},
+        {withPlurals("nplurals=2; plural = (n != 1);", coins), "message catalog has plural form translations...",
+         "message catalog has plural form translations, but header entry lacks a \"plural=EXPRESSION\" attribute", ":15:"},
     };
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quillfold-msgfmt-plural.po";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quillfold-msgfmt-plural-" + std::to_string(getpid()) + ".po");
     for (const Case& check : cases) {
         std::ofstream(file, std::ios::binary) << check.file;
         const MsgfmtVerdict msgfmt = msgfmtCheck(file);
@@ -125,6 +134,72 @@ TEST(MsgfmtChecks, ABadPluralFormsIsReportedAsMsgfmtCheckReportsIt) {
         EXPECT_THAT(out.str(), ::testing::HasSubstr(file.string() + check.line)) << out.str();
         EXPECT_THAT(out.str(), ::testing::HasSubstr(": error: " + says + " [po-plural-forms]\n")) << out.str();
         EXPECT_THAT(out.str(), ::testing::HasSubstr(": 1 error, 0 warnings")) << out.str();
+    }
+    std::filesystem::remove(file);
+}
+
+// The header lines before the entries, without a Content-Type.
+std::string headerWith(std::string_view contentType) {
+    return "msgid \"\"\nmsgstr \"\"\n\"Content-Type: " + std::string(contentType) + "\\n\"\n\n";
+}
+
+// Files that msgfmt -c reads otherwise than they look: the checker says what gettext does.
+TEST(MsgfmtChecks, WhatGettextMakesOfAFileTheCheckerSays) {
+    ASSERT_EQ(std::system("command -v msgfmt >/dev/null"), 0) << "gettext's msgfmt is needed (run scripts/setup.sh)";
+    const std::string utf8 = headerWith("text/plain; charset=UTF-8");
+    struct Case {
+        const char* name;
+        std::string file;
+        bool msgfmtAccepts;
+        const char* msgfmtSays;
+        const char* checkerSays;
+    };
+    const Case cases[] = {
+        // flags are parted at blanks too: the entry is fuzzy, left out, and its broken original shown
+        {"a fuzzy flag before a blank", utf8 + "#, fuzzy no-wrap\nmsgid \"Gold \\\\V[3\"\nmsgstr \"Gold \\\\V[3]\"\n", true,
+         "", ":6:13: error: Missing closing bracket"},
+        {"Charset= in capitals", headerWith("text/plain; Charset=UTF-8") + "msgid \"a\"\nmsgstr \"z\xC5\x82ota\"\n", true,
+         "Charset missing in header", ":2:9: warning: Charset missing in header"},
+        {"blanks around charset's '='", headerWith("text/plain; charset = UTF-8") + "msgid \"a\"\nmsgstr \"b\"\n", true,
+         "Charset missing in header", ":2:9: warning: Charset missing in header"},
+        {"an obsolete entry repeating an active one", utf8 + "msgid \"a\"\nmsgstr \"b\"\n\n#~ msgid \"a\"\n#~ msgstr \"c\"\n",
+         false, "duplicate message definition", ":8:1: error: duplicate message definition: the same msgid as on line 5"},
+        {"two obsolete entries alike", utf8 + "#~ msgid \"a\"\n#~ msgstr \"b\"\n\n#~ msgid \"a\"\n#~ msgstr \"c\"\n", false,
+         "duplicate message definition", ":8:1: error: duplicate message definition: the same msgid as on line 5"},
+        {"a byte order mark", "\xEF\xBB\xBF" + utf8 + "msgid \"a\"\nmsgstr \"b\"\n", false, "syntax error",
+         ":1:1: error: the file begins with a byte order mark"},
+        // a byte the charset lacks and Windows' wider code page holds: the name of that code page
+        {"CP874 under a TIS-620 header", headerWith("text/plain; charset=TIS-620") + "msgid \"a\"\nmsgstr \"\xA1\x85\"\n",
+         false, "invalid multibyte sequence",
+         ":6:10: error: invalid multibyte sequence: the byte 0x85 is no character of TIS-620 (it is a character of "
+         "Windows' code page CP874: for a file in that code page, name it CP874 in the header)"},
+        {"CP1255 under an ISO-8859-8 header", headerWith("text/plain; charset=ISO-8859-8") + "msgid \"a\"\nmsgstr \"\xE0\xC0\"\n",
+         false, "invalid multibyte sequence", ":6:10: error: invalid multibyte sequence: the byte 0xC0 is no character of "
+         "ISO-8859-8 (it is a character of Windows' code page CP1255: for a file in that code page, name it CP1255"},
+        // gettext 0.21's own fault: its CP1255 converter aborts on a Hebrew letter
+        {"a Hebrew letter under CP1255", headerWith("text/plain; charset=cp1255") + "msgid \"a\"\nmsgstr \"\xF9\xEC\xE5\xED\"\n",
+         false, "", ":6:9: warning: gettext 0.21 aborts on this file's Hebrew letters"},
+        // gettext's own escape before a bracket: a control character, and no escape of the game
+        {"a one-backslash \\v before a bracket", utf8 + "msgid \"Gold \\\\v[12]\"\nmsgstr \"Gold \\v[12]\"\n", true, "",
+         ":6:14: warning: '\\v[12]' with one backslash is gettext's '\\v', no escape of the game: write '\\\\v[12]'"},
+        // msgstr[0] empty: untranslated, whatever the other forms hold, and not checked
+        {"an empty msgstr[0]",
+         headerWith("text/plain; charset=UTF-8\\n\"\n\"Plural-Forms: nplurals=3; plural=n==1 ? 0 : n==2 ? 1 : 2;") +
+             "msgid \"a coin\\n\"\nmsgid_plural \"coins\\n\"\nmsgstr[0] \"\"\nmsgstr[1] \"b\"\nmsgstr[2] \"c\"\n",
+         true, "", ":8:1: warning: msgstr[0] is empty: gettext takes the entry for untranslated"},
+    };
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("quillfold-msgfmt-reading-" + std::to_string(getpid()) + ".po");
+    for (const Case& check : cases) {
+        std::ofstream(file, std::ios::binary) << check.file;
+        const MsgfmtVerdict msgfmt = msgfmtCheck(file);
+        EXPECT_EQ(msgfmt.accepted, check.msgfmtAccepts) << check.name << "\n" << msgfmt.errors;
+        EXPECT_THAT(msgfmt.errors, ::testing::HasSubstr(check.msgfmtSays)) << check.name;
+        std::ostringstream out;
+        std::ostringstream errors;
+        runCheck({file.string()}, out, errors);
+        EXPECT_THAT(out.str(), ::testing::HasSubstr(file.string() + check.checkerSays)) << check.name << "\n" << out.str();
+        EXPECT_THAT(out.str(), ::testing::Not(::testing::HasSubstr("[po-line-breaks]"))) << check.name;
     }
     std::filesystem::remove(file);
 }
@@ -149,7 +224,8 @@ TEST(MsgfmtChecks, APluralFormMayLeaveOutTheNumberWhereMsgfmtCheckLetsItLeaveOut
         {"Japanese", "nplurals=1; plural=0;", 1},
         {"Arabic", "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : n%100>=11 ? 4 : 5;", 6},
     };
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "quillfold-msgfmt-forms.po";
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("quillfold-msgfmt-forms-" + std::to_string(getpid()) + ".po");
     const auto entry = [](std::size_t forms, std::size_t dropped, std::string_view number) {
         std::string text = "#, c-format\nmsgid \"" + std::string(number) + " coin\"\nmsgid_plural \"" +
                            std::string(number) + " coins\"\n";

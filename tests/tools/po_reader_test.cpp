@@ -217,10 +217,10 @@ TEST(PoReader, BytesThatAreNoCharacterOfTheCharsetAreErrors) {
     EXPECT_THAT(problemLines(shiftJis), ::testing::ElementsAre(5u));
 }
 
-TEST(PoReader, AByteOrderMarkIsReadOverWithAWarning) {
+TEST(PoReader, AByteOrderMarkIsAnErrorAndReadOver) {
     const PoFile po = readPoFile("\xEF\xBB\xBFmsgid \"x\"\nmsgstr \"y\"\n");
     ASSERT_EQ(po.problems.size(), 1u);
-    EXPECT_EQ(po.problems[0].severity, PoProblem::Severity::warning);
+    EXPECT_EQ(po.problems[0].severity, PoProblem::Severity::error);
     ASSERT_EQ(po.entries.size(), 1u);
     EXPECT_EQ(po.entries[0].original.bytes, "x");
 }

@@ -46,16 +46,16 @@ protected:
     }
 };
 
-// The Shift_JIS character 0x95 0x5C holds the backslash byte, which makes 'V[12]' an escape; in
-// windows-1252 it is a letter and a backslash that does not.
-constexpr const char* shiftJisLine = "\\N[1] \x95\x5CV[12]\n";
-constexpr const char* backslashByte = "0x5C";
+// The Shift_JIS character 0x81 0x5F is the full-width backslash, a slip for an escape; in
+// windows-1252 the same bytes are no character and a plain '_'.
+constexpr const char* shiftJisLine = "\\N[1] \x81\x5FV[12]\n";
+constexpr const char* fullWidthSlip = "[full-width-escape]";
 
 TEST_F(RunDefaults, WithoutEncodingTheSystemsCodePageIsTheGamesAndTheSummaryNamesIt) {
     const std::string texts = file("texts.txt", shiftJisLine);
     run({texts}, systemCodePage("shift_jis"));
-    EXPECT_THAT(out_, HasSubstr(backslashByte));
-    EXPECT_THAT(out_, HasSubstr("\\N[1] \xE8\xA1\xA8V[12]\n"));  // the line shown in Shift_JIS
+    EXPECT_THAT(out_, HasSubstr(fullWidthSlip));
+    EXPECT_THAT(out_, HasSubstr("\\N[1] \xEF\xBC\xBCV[12]\n"));  // the line shown in Shift_JIS
     EXPECT_THAT(out_, EndsWith("\n1 file, 1 message: 0 errors, 1 warning (code page shift_jis)\n"));
 
     for (const std::vector<std::string>& overriding :
@@ -74,10 +74,10 @@ TEST_F(RunDefaults, APoFilesCharsetDoesNotChangeTheGamesCodePageInTheSummary) {
                                 "msgid \"\"\n"
                                 "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
                                 "\n"
-                                "msgid \"\xE8\xA1\xA8V[1]\"\n"
-                                "msgstr \"\xE8\xA1\xA8V[1]\"\n");
+                                "msgid \"\xEF\xBC\xBCV[1]\"\n"
+                                "msgstr \"\xEF\xBC\xBCV[1]\"\n");
     run({po}, systemCodePage("shift_jis"));
-    EXPECT_THAT(out_, HasSubstr(backslashByte));
+    EXPECT_THAT(out_, HasSubstr(fullWidthSlip));
     EXPECT_THAT(out_, EndsWith("(code page shift_jis)\n"));
 }
 

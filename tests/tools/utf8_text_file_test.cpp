@@ -103,7 +103,7 @@ TEST(Utf8TextFile, ALineIsConvertedAndItsBytesLeadBackToTheUtf8Columns) {
 class Utf8TextRun : public CheckRunFixture {};
 
 TEST_F(Utf8TextRun, ANotepadUtf8FileIsNamedOnceAndCheckedAsTheGameWillHoldIt) {
-    const std::string texts = file("texts.txt", "所持金：\\V[12]\r\n画面に表示する\\C[2]\r\nじゃあね😀\r\n");
+    const std::string texts = file("texts.txt", "所持金：\\V[12]\r\n画面に表示する\\V[0]\r\nじゃあね😀\r\n");
     EXPECT_EQ(run({"--encoding", "shift_jis", texts}), exitFindings);
     // what to write is the file in the game's code page; the rest is said once, in a note
     EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the file is UTF-8, not shift_jis: save it in shift_jis (in "
@@ -111,25 +111,25 @@ TEST_F(Utf8TextRun, ANotepadUtf8FileIsNamedOnceAndCheckedAsTheGameWillHoldIt) {
                                 texts + ":1:1: note: The game reads each byte of a message as a byte of its code page, "
                                         "so that a UTF-8 file's texts are not what it shows. Its texts are checked as the "
                                         "game will hold them once saved in its code page"));
-    // 表 at its column, counted in the UTF-8 file's characters; no mojibake
-    EXPECT_THAT(out_, HasSubstr(texts + ":2:4: error: the character '表' ends in the byte 0x5C"));
-    EXPECT_THAT(out_, HasSubstr("   2 | 画面に表示する\\C[2]\n"
-                                "     |       ^\n"));
+    // the escape at its column, counted in the UTF-8 file's characters; no mojibake
+    EXPECT_THAT(out_, HasSubstr(texts + ":2:8: error: Pointing to zero or below"));
+    EXPECT_THAT(out_, HasSubstr("   2 | 画面に表示する\\V[0]\n"
+                                "     |               ^\n"));
     EXPECT_THAT(out_, HasSubstr(texts + ":3:5: warning: '😀' has no form in shift_jis"));
     EXPECT_THAT(out_, Not(HasSubstr("喀")));
     EXPECT_THAT(out_, HasSubstr("1 file, 3 messages: 1 error, 2 warnings"));
 
     // with a byte order mark, which takes no column
-    const std::string marked = file("marked.txt", "\xEF\xBB\xBF\\V[12]表\n");
+    const std::string marked = file("marked.txt", "\xEF\xBB\xBF表\\V[0]\n");
     EXPECT_EQ(run({"--encoding", "shift_jis", marked}), exitFindings);
     EXPECT_THAT(out_, HasSubstr(marked + ":1:1: warning: the file is UTF-8 (with a byte order mark), not shift_jis"));
-    EXPECT_THAT(out_, HasSubstr(marked + ":1:7: error: the character '表' ends in the byte 0x5C"));
+    EXPECT_THAT(out_, HasSubstr(marked + ":1:2: error: Pointing to zero or below"));
 
     // the same text in the game's code page: no warning of UTF-8, the same finding
-    const std::string native = file("native.txt", "\x89\xE6\x96\xCA\x82\xC9\x95\x5C\x8E\xA6\n");
+    const std::string native = file("native.txt", "\x89\xE6\x96\xCA\x82\xC9\x95\x5C\x8E\xA6\\V[0]\n");
     EXPECT_EQ(run({"--encoding", "shift_jis", native}), exitFindings);
     EXPECT_THAT(out_, Not(HasSubstr("UTF-8")));
-    EXPECT_THAT(out_, HasSubstr(native + ":1:4: error: the character '表'"));
+    EXPECT_THAT(out_, HasSubstr(native + ":1:6: error: Pointing to zero or below"));
 }
 
 TEST_F(Utf8TextRun, ComparedFilesAreEachReadAsTheyAreSaved) {

@@ -25,6 +25,8 @@ allowed_imports=(
   KERNEL32.DLL!DisableThreadLibraryCalls KERNEL32.DLL!GetModuleHandleA KERNEL32.DLL!VirtualQuery
   USER32.DLL!MessageBoxA USER32.DLL!GetWindowLongA USER32.DLL!GetAncestor USER32.DLL!IsWindow
   USER32.DLL!PostMessageA
+  # The ANSI code page and its lead bytes, taken while the module loads.
+  KERNEL32.DLL!GetACP KERNEL32.DLL!GetCPInfo
   # The static C runtime: heap, byte strings, start-up and exit.
   MSVCRT.DLL!malloc MSVCRT.DLL!calloc MSVCRT.DLL!realloc MSVCRT.DLL!free
   MSVCRT.DLL!memchr MSVCRT.DLL!memcmp MSVCRT.DLL!memcpy MSVCRT.DLL!memmove MSVCRT.DLL!memset

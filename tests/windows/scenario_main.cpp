@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -351,6 +352,87 @@ int hostImageScenario() {
     return checks.exitCode();
 }
 
+// The characters of a code page that the code page scenario writes its lines with.
+struct CodePageCharacters {
+    std::uint32_t codePage;
+    std::string endsIn5C;  // a character whose second byte is 0x5C
+    std::string endsIn5D;  // and one whose second byte is 0x5D
+    std::string plain;     // one whose second byte is neither
+};
+
+// In Korean (949) no character ends in 0x5C or 0x5D; a lead byte before one is still read
+// with it, as Windows reads it. In 1252 the same bytes are three characters of one byte.
+CodePageCharacters charactersOf(std::uint32_t codePage) {
+    switch (codePage) {
+        case 932: return {932, "\x83\x5C", "\x83\x5D", "\x83\x68"};     // ソ ゾ ド
+        case 936: return {936, "\xBB\x5C", "\xE0\x5D", "\xC4\xE3"};     // 籠 郵 你
+        case 950: return {950, "\xA5\x5C", "\xA5\x5D", "\xA4\xA4"};     // 功 包 中
+        case 949: return {949, "\xB0\x5C", "\xB0\x5D", "\xB0\xA1"};     // 가
+        default: return {codePage, "\x95\x5C", "\x83\x5D", "\xE9"};
+    }
+}
+
+struct CodePageCase {
+    std::string text;
+    std::string shown;          // the line while the message is shown
+    const char* error = nullptr;  // the error the box names, when the line is left as it is
+};
+
+std::vector<CodePageCase> codePageCases(const CodePageCharacters& c) {
+    const std::string word = c.endsIn5C + c.plain + c.endsIn5C;  // as ソードソ
+    if (c.codePage == 1252) {
+        // Byte by byte, as ever: every 0x5C is a backslash.
+        return {{"\\V[12]" + c.endsIn5C, "", "Missing closing bracket"},
+                {"\x83\\V[12]", "\x83" "350"},
+                {"\\V[3" + c.endsIn5D, "-42"},
+                {"\\N[1]" + c.plain, "Alex" + c.plain}};
+    }
+    return {
+        {word + "\\V[12]", word + "350"},
+        {"\\V[12]" + word, "350" + word},
+        {c.plain + c.endsIn5C, c.plain + c.endsIn5C},  // at the end of the line
+        {"\\N[3]", c.endsIn5C + "350"},                // a value that holds it, and an escape after it
+        {c.endsIn5C + "\\V[3", "", "Missing closing bracket"},
+        {c.endsIn5C + "\\V[0]", "", "Pointing to zero or below"},
+        {c.endsIn5C + "\\[", "", "Missing token before opening bracket"},
+        {"\x83\\V[12]", "\x83\\V[12]"},  // a lead byte right before an ASCII 0x5C
+        {c.endsIn5C + "\\n" + c.endsIn5C, c.endsIn5C + "\n" + c.endsIn5C},
+        {"\\V[3" + c.endsIn5D + c.plain, "", "Missing closing bracket"},
+        {"\\V[3]" + c.endsIn5D, "-42" + c.endsIn5D},
+    };
+}
+
+// The DLL in the code page of the Windows it runs in (Wine's from LC_ALL): each line of a
+// message as it is shown, or the error the box names with the line left as it was, and every
+// line restored at the next command.
+int codePageScenario(std::uint32_t expectedCodePage) {
+    Checks checks;
+    checks.expectEqual(static_cast<std::uint32_t>(GetACP()), expectedCodePage, "the process's ANSI code page");
+    const CodePageCharacters characters = charactersOf(expectedCodePage);
+    WindowsHost host;
+    GameBuilder& game = host.game;
+    buildGame(game);
+    game.addActor({3, characters.endsIn5C + "\\V[12]", "Mage"});
+    PluginModule module;
+    for (const CodePageCase& line : codePageCases(characters)) {
+        const HostAddress script = game.addScript({{codeShowMessage, line.text}, {codeOtherCommand, ""}});
+        BoxWatch watch(BoxWatch::Answer::yesAtOnce);
+        checks.expectEqual(announce(module, game, script, 0), callbackTrue, "the message's result");
+        const BoxSeen box = watch.finish();
+        const std::string what = "the message " + line.text;
+        if (line.error != nullptr) {
+            checks.expect(box.found && box.text.find(line.error) != std::string::npos, what + " names its error");
+            checks.expectBytes(textOf(game, script, 0), line.text, what + ", left as it was");
+        } else {
+            checks.expect(!box.found, what + " shows no box");
+            checks.expectBytes(textOf(game, script, 0), line.shown, what + ", shown");
+        }
+        announce(module, game, script, 1);
+        checks.expectBytes(textOf(game, script, 0), line.text, what + ", restored");
+    }
+    return checks.exitCode();
+}
+
 struct Scenario {
     const char* name;
     std::function<int()> run;
@@ -391,6 +473,9 @@ const std::vector<Scenario>& scenarios() {
 
 int main(int argc, char** argv) {
     using quillfold::windows_tests::scenarios;
+    if (argc == 3 && std::strcmp(argv[1], "code-page") == 0) {
+        return quillfold::windows_tests::codePageScenario(static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)));
+    }
     if (argc == 2) {
         for (const auto& scenario : scenarios()) {
             if (std::strcmp(scenario.name, argv[1]) == 0) return scenario.run();
@@ -398,6 +483,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "usage: quillfold_scenarios <scenario>; scenarios:");
     for (const auto& scenario : scenarios()) std::fprintf(stderr, " %s", scenario.name);
-    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, "; code-page <the ANSI code page Wine runs in>\n");
     return 2;
 }

@@ -206,7 +206,7 @@ std::string usageText(const std::string& defaultEncoding) {
                "  --charsets         list the code pages and the charsets of PO files\n"
                "  --help, -h, /?     show this text; --version: show the version\n"
                "\n"
-               "Exit: 0 clean, 1 errors (or warnings with --werror), 2 a usage or file error.\n"
+               "Exit: 0 clean, 1 errors (--werror: warnings too), 2 usage/file, 3 out of memory\n"
                "The manual: README.html beside quillfold-check.exe (all of it: REFERENCE.html).\n",
                {defaultEncoding, languageNames()});
 }

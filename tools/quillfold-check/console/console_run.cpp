@@ -150,7 +150,8 @@ int runCheck(const std::vector<std::string>& arguments, std::ostream& out, std::
     } catch (const CheckUsageError& error) {
         errors << programName << ": " << error.what();
     } catch (const std::bad_alloc&) {
-        errors << programName << ": " << tr("out of memory") << "\n";
+        errors << programName << ": " << tr("out of memory: the files need more memory than this computer gives") << "\n";
+        return exitOutOfMemory;
     } catch (const std::exception& error) {
         errors << programName << ": " << error.what() << "\n";
     }

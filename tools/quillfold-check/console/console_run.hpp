@@ -17,6 +17,7 @@ inline constexpr const char* programName = "quillfold-check";
 inline constexpr int exitClean = 0;
 inline constexpr int exitFindings = 1;  // errors, or warnings under --werror
 inline constexpr int exitUsage = 2;     // a usage error or a file that cannot be read
+inline constexpr int exitOutOfMemory = 3;  // the files need more memory than the system gives
 
 // What the run takes from the system it runs on.
 struct RunSettings {

@@ -45,9 +45,9 @@ japanese=$( (sleep 5; printf '\r') | LC_ALL=ja_JP.UTF-8 timeout 60 script -qc "$
 grep -qF '（文字コード shift_jis）' <<<"$japanese" || { echo "code page 932: the summary does not name shift_jis in Japanese"; failed=1; }
 grep -qF 'Enter キーを押すとこのウィンドウを閉じます。' <<<"$japanese" || { echo "Japanese: no wait for Enter in Japanese"; failed=1; }
 # the console wraps its lines at 80 columns, and the dropped file's path comes before the finding
-grep -qF ': warning: 「表」は' <<<"$(tr -d '\n' <<<"$japanese")" || { echo "Japanese: the finding is not in Japanese"; failed=1; }
+grep -qF ': warning: 「\B[3]」は' <<<"$(tr -d '\n' <<<"$japanese")" || { echo "Japanese: the finding is not in Japanese"; failed=1; }
 grep -qF '表V[12]' <<<"$japanese" || { echo "code page 932: the line is not shown as Shift_JIS"; failed=1; }
-grep -qF '0x5C' <<<"$japanese" || { echo "code page 932: no finding for the character ending in 0x5C"; failed=1; }
+grep -qF '0x5C' <<<"$japanese" && { echo "code page 932: a finding for the character ending in 0x5C, which is text"; failed=1; }
 japaneseHelp=$(LC_ALL=ja_JP.UTF-8 "$wine" "$exe" /? 2>&1 | tr -d '\r')
 grep -qF '（既定は shift_jis）' <<<"$japaneseHelp" || { echo "code page 932: --help names another default"; failed=1; }
 englishHelp=$(LC_ALL=ja_JP.UTF-8 "$wine" "$exe" --language=en /? 2>&1 | tr -d '\r')

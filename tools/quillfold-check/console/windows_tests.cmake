@@ -16,7 +16,8 @@ add_test(NAME windows.check.demo-texts
     -- ${check_program} --state state.json messages.txt de.po)
 add_test(NAME windows.check.shift-jis
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "shift-jis.txt:1:7: warning: the character '表' ends in the byte 0x5C, which the game reads as a backslash that starts an escape; rephrase, or use another character [trail-byte-5c]"
+    "shift-jis.txt:1:14: warning: '\\B[3]' has no meaning: the game shows it as written; did you mean '\\b[3]'? [unknown-escape]"
+    "1 file, 1 message: 0 errors, 1 warning (code page shift_jis)"
     -- ${check_program} --encoding shift_jis shift-jis.txt)
 # A long line of double-byte characters: the column counts characters, and a window of the
 # line is shown, cut at both ends, with the caret under the escape.
@@ -41,7 +42,7 @@ set_tests_properties(windows.check.message-window PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)
 # Windows' shells leave wildcards to the program; the extension is matched in any case.
 add_test(NAME windows.check.wildcards
-  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 1 "2 files, 4 messages: 3 errors, 4 warnings, 1 fuzzy entry not compared (code page shift_jis)"
+  COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0 "2 files, 4 messages: 0 errors, 3 warnings, 1 fuzzy entry not compared (code page shift_jis)"
     -- ${check_program} --encoding shift_jis *.PO)
 # Help asked for as Windows' programs are, and as Unix programs are.
 add_test(NAME windows.check.help-slash
@@ -54,7 +55,7 @@ add_test(NAME windows.check.help-dash
 # A folder, as one dropped onto the program: its text and PO files.
 add_test(NAME windows.check.folder
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR} 0
-    "5 files, 8 messages: 0 errors, 3 warnings, 1 fuzzy entry not compared (code page windows-1252)"
+    "5 files, 8 messages: 0 errors, 4 warnings, 1 fuzzy entry not compared (code page windows-1252)"
     -- ${check_program} test-texts)
 # The reason a file cannot be read, in the user's language, as natively.
 add_test(NAME windows.check.missing-file

@@ -133,13 +133,14 @@ public:
             ++messages_;
             const SourcePosition start = translatedLines[index].startPosition();
             messageStart_ = findings_.gathered();
-            MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])});
+            MessageCheck check = checkMessage(translated, {std::move(translatedLines[index])}, MessageUse::shown, true);
             describeLine(index);
             withStatelessCheck(check);
             if (index < originals.size()) {
                 if (openRecord()) openRecord()->original = game_.toUtf8Text(originals[index].sources.front().text);
                 compare(original, originals[index], translated, check, start, false);
             }
+            finishMessage(translated, check, MessageUse::shown);
             closeRecord();
         }
         if (originalLines.size() != translatedLines.size()) {
@@ -324,11 +325,12 @@ private:
             if (translation.bytes.empty()) continue;
             const PoText text(translation, charset, game_, unrepresentable);
             // A fuzzy entry's msgstr is checked as the game will show it once it is unfuzzied.
-            MessageCheck check =
-                checkMessage(file, split(text, translation), entry.fuzzy ? MessageUse::measured : MessageUse::shown);
+            const MessageUse use = entry.fuzzy ? MessageUse::measured : MessageUse::shown;
+            MessageCheck check = checkMessage(file, split(text, translation), use, true);
             describeEntry(entry, charset, entry.originalPlural ? std::optional<std::size_t>(index) : std::nullopt, index);
             // msgfmt -c leaves fuzzy entries out: their escapes are checked, not compared.
             if (entry.fuzzy) {
+                finishMessage(file, check, use);
                 closeRecord();
                 continue;
             }
@@ -337,6 +339,7 @@ private:
             const MessageCheck& compared = comparedOriginal(original, originalPlural, check, oneNumber);
             uncompared = uncompared || (!showsOriginal && compared.incomparable());
             compare(file, compared, file, check, translation.start(), oneNumber);
+            finishMessage(file, check, use);
             closeRecord();
         }
         // An entry the game shows untranslated: its originals are what the player sees.
@@ -412,7 +415,10 @@ private:
         return messageLines(whole);
     }
 
-    MessageCheck checkMessage(const InputFile& file, std::vector<SourceText> sources, MessageUse use = MessageUse::shown) {
+    // `comparedAfter`: the message is a translation, compared next; its window and preview come
+    // after that comparison's findings (finishMessage).
+    MessageCheck checkMessage(const InputFile& file, std::vector<SourceText> sources, MessageUse use = MessageUse::shown,
+                              bool comparedAfter = false) {
         MessageCheck check;
         check.sources = std::move(sources);
         for (const SourceText& source : check.sources) {
@@ -428,12 +434,17 @@ private:
                 }
             }
         }
-        // What is previewed is what the player sees, and so what must fit the window.
+        if (!comparedAfter) finishMessage(file, check, use);
+        if (use == MessageUse::shown || use == MessageUse::measured) keepRecord(file, check);
+        return check;
+    }
+
+    // The message's window and preview, after its other findings. What is previewed is what the
+    // player sees, and so what must fit the window.
+    void finishMessage(const InputFile& file, const MessageCheck& check, MessageUse use) {
         const bool measured = use == MessageUse::shown || use == MessageUse::measured;
         if (measured && window_.measures() && !check.failed()) measureWindow(file, check);
         if (use == MessageUse::shown && preview_) preview(file, check);
-        if (measured) keepRecord(file, check);
-        return check;
     }
 
     // == The records of the messages the player sees (ReportForm::records) ==
@@ -543,7 +554,7 @@ private:
             exact = withValues;
             const std::size_t failing = check.failingLine();
             for (std::size_t index = 0; index < written.size(); ++index) {
-                shortest.push_back(withShortestValues(written[index]));
+                shortest.push_back(withShortestValues(written[index], game_));
             }
             std::vector<std::string_view> previewed;
             for (std::size_t index = 0; index < written.size(); ++index) {
@@ -553,7 +564,7 @@ private:
             }
             texts = windowLines(previewed);
         } else {
-            const std::vector<MeasuredLine> lines = measuredLines(written, withValues ? &shown : nullptr, shortest);
+            const std::vector<MeasuredLine> lines = measuredLines(written, withValues ? &shown : nullptr, game_, shortest);
             exact = withValues || std::none_of(shortest.begin(), shortest.end(), [](const LineWithShortestValues& line) {
                         return line.textLeftOut;
                     });

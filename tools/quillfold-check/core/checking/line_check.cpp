@@ -15,6 +15,8 @@
 #include "expansion/scan_observer.hpp"
 #include "host/game_state_lookups.hpp"
 #include "tools/quillfold-check/core/checking/full_width_slips.hpp"
+#include "tools/quillfold-check/core/checking/game_lead_bytes.hpp"
+#include "tools/quillfold-check/core/checking/translation_check.hpp"
 #include "tools/quillfold-check/core/checking/gap_buffer.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 
@@ -128,41 +130,55 @@ bool hasMeaning(char codeLetter) {
     return meaningful[static_cast<unsigned char>(codeLetter)];
 }
 
-// A character that holds a 0x5C byte though the file writes no backslash there, and what the
-// game's scan made of that byte, which it takes for a backslash.
-struct TrailBackslash {
+// A character of the file whose form in the game's code page is the byte 0x5C alone (the yen
+// sign, which shift_jis holds there), and what the game's scan made of that byte: a backslash.
+struct BackslashCharacter {
     enum class Outcome { unreached, escape, lineBreak, error };
-    std::size_t start = 0;      // the column of the character's first byte
-    std::size_t backslash = 0;  // the column of its 0x5C byte
+    std::size_t column = 0;
     Outcome outcome = Outcome::unreached;
     EscapeError::Kind error = EscapeError::Kind::missingClosingBracket;
 };
 
-// The characters of a double-byte code page whose second byte is 0x5C, and those of the file
-// whose form in the game's code page holds one (the yen sign that becomes CP932's 0x5C), by
-// column.
-std::vector<TrailBackslash> backslashCharacters(std::string_view line, const TextEncoding& encoding,
-                                                const ConvertedCharacters& converted) {
-    std::vector<TrailBackslash> found;
-    for (std::size_t position = 0; position + 1 < line.size(); ++position) {
-        if (!encoding.isLeadByte(static_cast<unsigned char>(line[position]))) continue;
-        if (line[position + 1] == backslash) found.push_back({position, position + 1});
-        ++position;
-    }
+// The characters of the file that became the backslash's byte, by column. The second byte of
+// a double-byte character is never one: the game reads the character whole.
+std::vector<BackslashCharacter> backslashCharacters(std::string_view line, const ConvertedCharacters& converted) {
+    std::vector<BackslashCharacter> found;
     for (std::size_t index = 0; index < converted.size(); ++index) {
         const ConvertedCharacter character = converted[index];
-        for (std::size_t at = character.offset; at < character.offset + character.length; ++at) {
-            if (line[at] == backslash) found.push_back({character.offset, at});
-        }
+        if (character.length == 1 && line[character.offset] == backslash) found.push_back({character.offset});
     }
-    const auto byBackslash = [](const TrailBackslash& left, const TrailBackslash& right) {
-        return left.backslash < right.backslash;
-    };
-    const auto sameBackslash = [](const TrailBackslash& left, const TrailBackslash& right) {
-        return left.backslash == right.backslash;
-    };
-    std::sort(found.begin(), found.end(), byBackslash);
-    found.erase(std::unique(found.begin(), found.end(), sameBackslash), found.end());
+    return found;
+}
+
+// FNV-1a's 64-bit digest, in hexadecimal: the same in every build.
+std::string digestOf(std::string_view text) {
+    std::uint64_t digest = 0xCBF29CE484222325u;
+    for (const char byte : text) digest = (digest ^ static_cast<unsigned char>(byte)) * 0x100000001B3u;
+    constexpr char digits[] = "0123456789abcdef";
+    std::string hex(16, '0');
+    for (std::size_t place = 16; place-- > 0; digest >>= 4) hex[place] = digits[digest & 0xF];
+    return hex;
+}
+
+// One past the character at `at` as the game reads it: a lead byte takes the byte after it.
+std::size_t characterEnd(std::string_view text, std::size_t at, const expansion::LeadBytes& leadBytes) {
+    return at + (leadBytes.isLead(text[at]) && at + 1 < text.size() ? 2 : 1);
+}
+
+// The first character `wanted` of `text`, whose characters begin at 0, or npos.
+std::size_t findCharacter(std::string_view text, char wanted, const expansion::LeadBytes& leadBytes) {
+    for (std::size_t at = 0; at < text.size(); at = characterEnd(text, at, leadBytes)) {
+        if (text[at] == wanted) return at;
+    }
+    return std::string_view::npos;
+}
+
+// The last backslash of `text` at or before `last`, whose characters begin at 0, or npos.
+std::size_t findLastBackslash(std::string_view text, std::size_t last, const expansion::LeadBytes& leadBytes) {
+    std::size_t found = std::string_view::npos;
+    for (std::size_t at = 0; at < text.size() && at <= last; at = characterEnd(text, at, leadBytes)) {
+        if (text[at] == backslash) found = at;
+    }
     return found;
 }
 
@@ -200,8 +216,8 @@ public:
     LineObserver(std::string_view line, CheckLookups& lookups, const TextEncoding& encoding,
                  const ConvertedCharacters& converted, LineCheck& check)
         : line_(line), lookups_(lookups), encoding_(encoding), converted_(converted), check_(check),
-          model_(modelOf(line)), origins_(columnsOf(line)),
-          trails_(backslashCharacters(line, encoding, converted)) {
+          leadBytes_(gameLeadBytes(encoding)), model_(modelOf(line)), origins_(columnsOf(line)),
+          becomeBackslashes_(backslashCharacters(line, converted)) {
     }
 
     ~LineObserver() {
@@ -215,7 +231,9 @@ public:
     }
 
     void lineBreak(std::size_t backslashAt) override {
-        if (TrailBackslash* trail = trailAt(backslashAt)) trail->outcome = TrailBackslash::Outcome::lineBreak;
+        if (BackslashCharacter* character = becameBackslash(backslashAt)) {
+            character->outcome = BackslashCharacter::Outcome::lineBreak;
+        }
         const Origin backslashOrigin = origins_[backslashAt];
         model_.replace(backslashAt, 2, 1, '\n');
         origins_.replace(backslashAt, 2, 1, backslashOrigin);
@@ -236,15 +254,15 @@ public:
     void explainError(const EscapeError& error) {
         const std::size_t at = found_;
         const Origin origin = origins_[at];
-        if (TrailBackslash* trail = trailAt(at)) {
-            trail->outcome = TrailBackslash::Outcome::error;
-            trail->error = error.kind();
+        if (BackslashCharacter* character = becameBackslash(at)) {
+            character->outcome = BackslashCharacter::Outcome::error;
+            character->error = error.kind();
             return;
         }
         Diagnostic diagnostic{Diagnostic::Severity::error, findingOf(error.kind()), origin.column,
                               gameErrorMessage(error.kind()), {}, {}};
         // the escape up to its ']', or as far as the line goes
-        const std::size_t closing = modelFrom(at).find(']');
+        const std::size_t closing = findCharacter(modelFrom(at), ']', leadBytes_);
         diagnostic.escape = written(at, at, closing == std::string_view::npos ? model_.size() - at : closing + 1);
         const char codeLetter = byteAt(at + 1);
         const char opening = byteAt(at + 2);
@@ -259,6 +277,7 @@ public:
                                            "literal backslash",
                                            {written(at, at, 2)}));
         }
+        if (error.kind() == EscapeError::Kind::missingClosingBracket) noteBracketInCharacter(diagnostic, at);
         if (error.kind() == EscapeError::Kind::pointingToZeroOrBelow) {
             diagnostic.notes.push_back(tr("the escape's number is missing, 0 or negative; the game counts variables, "
                                           "switches, actors and entries from 1"));
@@ -267,34 +286,48 @@ public:
         check_.diagnostics.push_back(std::move(diagnostic));
     }
 
-    // One finding for each character that holds a 0x5C byte, saying what the game did with it.
-    void reportTrailBackslashes() {
-        for (const TrailBackslash& trail : trails_) {
-            const std::string character = writtenText(trail.start, trail.backslash + 1);
-            const std::string how = howItHoldsTheBackslash(trail);
-            const std::string advice = replacementAdvice(trail);
+    // A double-byte character after the escape whose second byte is 0x5D, which versions before
+    // 1.4 took for the ']': named, so that the author sees why the escape is not closed.
+    void noteBracketInCharacter(Diagnostic& diagnostic, std::size_t at) {
+        const std::string_view rest = modelFrom(at);
+        for (std::size_t place = 0; place < rest.size(); place = characterEnd(rest, place, leadBytes_)) {
+            if (characterEnd(rest, place, leadBytes_) != place + 2 || rest[place + 1] != ']') continue;
+            diagnostic.notes.push_back(trf("'%1$s' is one character, whose second byte 0x5D is not a ']': write the ']' "
+                                           "after the number",
+                                           {written(at, at + place, 2)}));
+            return;
+        }
+    }
+
+    // One finding for each character of the file that became the byte 0x5C, saying what the
+    // game did with it.
+    void reportBackslashCharacters() {
+        for (const BackslashCharacter& became : becomeBackslashes_) {
+            const std::string character = writtenText(became.column, became.column + 1);
+            const std::string how = trf("becomes the byte 0x5C in %1$s", {encoding_.name()});
+            const std::string advice = replacementAdvice(became);
             std::string message;
             Diagnostic::Severity severity = Diagnostic::Severity::warning;
-            switch (trail.outcome) {
-                case TrailBackslash::Outcome::error:
+            switch (became.outcome) {
+                case BackslashCharacter::Outcome::error:
                     severity = Diagnostic::Severity::error;
                     message = trf("the character '%1$s' %2$s, which the game reads as a backslash: it stops here with "
                                   "\"%3$s\"; %4$s",
-                                  {character, how, fixedTextToUtf8(EscapeError(trail.error).text()), advice});
+                                  {character, how, fixedTextToUtf8(EscapeError(became.error).text()), advice});
                     break;
-                case TrailBackslash::Outcome::lineBreak:
+                case BackslashCharacter::Outcome::lineBreak:
                     message = trf("the character '%1$s' %2$s, which the game reads as a backslash: with the 'n' after "
                                   "it, it breaks the line here; %3$s",
                                   {character, how, advice});
                     break;
-                case TrailBackslash::Outcome::escape:
-                case TrailBackslash::Outcome::unreached:
+                case BackslashCharacter::Outcome::escape:
+                case BackslashCharacter::Outcome::unreached:
                     message = trf("the character '%1$s' %2$s, which the game reads as a backslash that starts an "
                                   "escape; %3$s",
                                   {character, how, advice});
                     break;
             }
-            check_.diagnostics.push_back({severity, Finding::trailByte5c, trail.start, std::move(message), {}, character});
+            check_.diagnostics.push_back({severity, Finding::becomesBackslash, became.column, std::move(message), {}, character});
         }
     }
 
@@ -312,30 +345,14 @@ private:
         return origins;
     }
 
-    // How the character comes to hold the byte: as its second byte, or by its conversion into
-    // the game's code page, which turns it into the byte itself or into another character.
-    std::string howItHoldsTheBackslash(const TrailBackslash& trail) const {
-        const std::optional<ConvertedCharacter> converted = converted_.at(trail.start);
-        if (!converted) return tr("ends in the byte 0x5C");
-        const std::string_view form = line_.substr(converted->offset, converted->length);
-        if (form.size() == 1) return trf("becomes the byte 0x5C in %1$s", {encoding_.name()});
-        return trf("becomes '%1$s' in %2$s, ending in the byte 0x5C", {encoding_.toUtf8(form), encoding_.name()});
-    }
-
-    // A character the conversion turns into the backslash's byte alone (the yen sign) may have
-    // been typed for a backslash, as some keyboards type it: the escape it starts is the game's.
-    bool becomesBackslash(const TrailBackslash& trail) const {
-        const std::optional<ConvertedCharacter> converted = converted_.at(trail.start);
-        return converted && converted->length == 1;
-    }
-
-    std::string replacementAdvice(const TrailBackslash& trail) const {
-        if (!becomesBackslash(trail)) return tr("rephrase, or use another character");
+    // A character that became the backslash's byte may have been typed for a backslash, as some
+    // keyboards type it: the escape it starts is the game's.
+    std::string replacementAdvice(const BackslashCharacter& became) const {
         // the yen sign has a full-width form in the code pages that turn it into 0x5C
         constexpr char32_t yenSign = 0xA5;
         constexpr char32_t fullWidthYenSign = 0xFFE5;
         std::string fullWidth;
-        if (converted_.at(trail.start)->written == yenSign && encoding_.encode(fullWidthYenSign, fullWidth) &&
+        if (converted_.at(became.column)->written == yenSign && encoding_.encode(fullWidthYenSign, fullWidth) &&
             fullWidth.find(backslash) == std::string::npos) {
             return tr("write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, or '\\' for an escape");
         }
@@ -376,29 +393,41 @@ private:
         return writtenText(origins_[position].column, writtenEnd(position + length - 1));
     }
 
-    // The character whose 0x5C byte stands at `position` of the model, if the byte is there as
-    // written.
-    TrailBackslash* trailAt(std::size_t position) {
+    // The character of the file that became the 0x5C byte at `position` of the model, if the byte
+    // is there as written.
+    BackslashCharacter* becameBackslash(std::size_t position) {
         const Origin& origin = origins_[position];
         if (origin.broughtBy != broughtByNone) return nullptr;
-        const auto found = std::lower_bound(trails_.begin(), trails_.end(), origin.column,
-                                            [](const TrailBackslash& trail, std::size_t column) {
-                                                return trail.backslash < column;
+        const auto found = std::lower_bound(becomeBackslashes_.begin(), becomeBackslashes_.end(), origin.column,
+                                            [](const BackslashCharacter& character, std::size_t column) {
+                                                return character.column < column;
                                             });
-        return found != trails_.end() && found->backslash == origin.column ? &*found : nullptr;
+        return found != becomeBackslashes_.end() && found->column == origin.column ? &*found : nullptr;
     }
 
     void noteBringer(Diagnostic& diagnostic, const Origin& origin) const {
         if (origin.broughtBy != broughtByNone) {
-            diagnostic.notes.push_back(trf("the escape came in with the value of '%1$s'", {bringers_[origin.broughtBy].escape}));
+            diagnostic.notes.push_back(trf("the escape came in with the value of '%1$s'", {bringerText(bringers_[origin.broughtBy])}));
         }
     }
 
-    // Each finding once per escape, though the scan may evaluate an escape that stays many times.
-    bool warn(std::size_t backslashAt, Finding kind, std::string message) {
+    // The escape being explained, as written: made only for a finding, since an escape with
+    // others nested in it spans them all.
+    const std::string& escapeText() {
+        if (!escapeKnown_) {
+            escape_ = written(escapeAt_, escapeAt_, escapeLength_);
+            escapeKnown_ = true;
+        }
+        return escape_;
+    }
+
+    // Each finding once per escape, though the scan may evaluate an escape that stays many times:
+    // its message is made the first time alone.
+    template <typename MakeMessage>
+    bool warn(std::size_t backslashAt, Finding kind, MakeMessage makeMessage) {
         const Origin origin = origins_[backslashAt];
         if (!warned_.insert({origin.column, origin.broughtBy, kind}).second) return false;
-        Diagnostic diagnostic{Diagnostic::Severity::warning, kind, origin.column, std::move(message), {}, escape_};
+        Diagnostic diagnostic{Diagnostic::Severity::warning, kind, origin.column, makeMessage(), {}, escapeText()};
         noteBringer(diagnostic, origin);
         check_.diagnostics.push_back(std::move(diagnostic));
         return true;
@@ -406,82 +435,81 @@ private:
 
     void explain(std::size_t at, char codeLetter, std::uint32_t consumed, const std::optional<Lookup>& lookup,
                  std::size_t valueLength) {
-        if (TrailBackslash* trail = trailAt(at)) {
-            // The character's own finding says it all. The escape a character's second byte
-            // starts is no escape of the text's author, for a translation to keep or leave out.
-            if (trail->outcome == TrailBackslash::Outcome::unreached) trail->outcome = TrailBackslash::Outcome::escape;
-            if (!becomesBackslash(*trail)) return;
+        if (BackslashCharacter* character = becameBackslash(at)) {
+            if (character->outcome == BackslashCharacter::Outcome::unreached) {
+                character->outcome = BackslashCharacter::Outcome::escape;
+            }
         }
         const std::string_view numberText = modelFrom(at + 3).substr(0, consumed - 1);
         const std::int32_t id = expansion::readEscapeNumber(numberText);
         noteWritten(at, codeLetter, consumed, id);
-        escape_ = written(at, at, consumed + 3);
-        const std::string& escape = escape_;
+        escapeAt_ = at;
+        escapeLength_ = consumed + 3;
+        escapeKnown_ = false;
         const std::string idText = std::to_string(id);
 
         if (!lookup) {
-            const char suggestion = otherCase(codeLetter);
-            std::string message;
-            if (suggestion != codeLetter && hasMeaning(suggestion)) {
-                std::string suggested = escape_;
+            warn(at, Finding::unknownEscape, [&] {
+                const char suggestion = otherCase(codeLetter);
+                if (suggestion == codeLetter || !hasMeaning(suggestion)) {
+                    return trf("'%1$s' has no meaning: the game shows it as written", {escapeText()});
+                }
+                std::string suggested = escapeText();
                 if (suggested.size() < 2 || suggested[1] != codeLetter) suggested = shown(at, consumed + 3);
                 suggested[1] = suggestion;
-                message = trf("'%1$s' has no meaning: the game shows it as written; did you mean '%2$s'?",
-                              {escape, suggested});
-            } else {
-                message = trf("'%1$s' has no meaning: the game shows it as written", {escape});
-            }
-            warn(at, Finding::unknownEscape, message);
+                return trf("'%1$s' has no meaning: the game shows it as written; did you mean '%2$s'?",
+                           {escapeText(), suggested});
+            });
         } else if (valueLength == 0 && lookups_.hasState()) {
-            warn(at, Finding::emptyValue,
-                 trf("'%1$s': %2$s is empty in the game state, so the game shows the escape as written",
-                     {escape, whatIsLookedUp(*lookup)}));
+            warn(at, Finding::emptyValue, [&] {
+                 return trf("'%1$s': %2$s is empty in the game state, so the game shows the escape as written",
+                     {escapeText(), whatIsLookedUp(*lookup)}); });
         }
         if (codeLetter == 'n') {
-            warn(at, Finding::actorNameCode,
-                 trf("'%1$s' is the actor-name code, not a line break: the game shows the name of actor %2$s here",
-                     {escape, idText}));
+            warn(at, Finding::actorNameCode, [&] {
+                 return trf("'%1$s' is the actor-name code, not a line break: the game shows the name of actor %2$s here",
+                     {escapeText(), idText}); });
         }
-        const std::size_t laterInEscape = modelFrom(at).rfind(backslash, 1 + consumed);
+        const std::size_t laterInEscape = findLastBackslash(modelFrom(at), 1 + consumed, leadBytes_);
         const std::size_t laterEscape = at + laterInEscape;
         const bool closedByLater = laterInEscape != std::string_view::npos && laterInEscape > 1;
         if (closedByLater) {
-            warn(at, Finding::closedByLater,
-                 trf("'%1$s' is closed by the ']' of the later escape '%2$s': the game takes all of it as one escape "
+            warn(at, Finding::closedByLater, [&] {
+                 return trf("'%1$s' is closed by the ']' of the later escape '%2$s': the game takes all of it as one escape "
                      "with the number %3$s",
-                     {escape, written(at, laterEscape, at + 3 + consumed - laterEscape), idText}));
+                     {escapeText(), written(at, laterEscape, at + 3 + consumed - laterEscape), idText}); });
         } else if (byteAt(at + 2) != '[') {
-            warn(at, Finding::noOpeningBracket,
-                 trf("the backslash starts the escape '%1$s' though no '[' follows its code letter: the game reads it up "
+            warn(at, Finding::noOpeningBracket, [&] {
+                 return trf("the backslash starts the escape '%1$s' though no '[' follows its code letter: the game reads it up "
                      "to the next ']'; there is no way to write a literal backslash",
-                     {escape}));
+                     {escapeText()}); });
         }
         const NumberParts parts = numberParts(numberText);
         const bool restIsBlank = std::all_of(parts.rest.begin(), parts.rest.end(), isNumberWhiteSpace);
         if (!closedByLater && !restIsBlank) {
             const std::size_t restAt = at + 3 + static_cast<std::size_t>(parts.rest.data() - numberText.data());
-            const bool warned = warn(at, Finding::ignoredText,
-                                     trf("'%1$s': the game reads the number %2$s and ignores '%3$s'",
-                                         {escape, idText, written(at, restAt, parts.rest.size())}));
+            const bool warned = warn(at, Finding::ignoredText, [&] {
+                                     return trf("'%1$s': the game reads the number %2$s and ignores '%3$s'",
+                                         {escapeText(), idText, written(at, restAt, parts.rest.size())}); });
             if (const std::optional<std::string> fullWidth = fullWidthNote(modelFrom(at), 2, encoding_); warned && fullWidth) {
                 check_.diagnostics.back().notes.push_back(*fullWidth);
             }
         }
         if (id == std::numeric_limits<std::int32_t>::max() && parts.digits != "2147483647") {
-            warn(at, Finding::numberTooLarge,
-                 trf("'%1$s': the number is above 2147483647, and the game reads 2147483647", {escape}));
+            warn(at, Finding::numberTooLarge, [&] {
+                 return trf("'%1$s': the number is above 2147483647, and the game reads 2147483647", {escapeText()}); });
         }
         const bool store = lookup && (lookup->kind == Lookup::Kind::variable || lookup->kind == Lookup::Kind::switchState);
         if (store && id > host::maxGrownStoreId) {
             const std::string cap = std::to_string(host::maxGrownStoreId);
-            warn(at, Finding::storeGrowthLimit,
-                 lookup->kind == Lookup::Kind::variable
+            warn(at, Finding::storeGrowthLimit, [&] {
+                 return lookup->kind == Lookup::Kind::variable
                      ? trf("'%1$s': %2$s is beyond %3$s, the largest number up to which the game grows its variables; "
                            "unless the game already has that many, it reads 0",
-                           {escape, whatIsLookedUp(*lookup), cap})
+                           {escapeText(), whatIsLookedUp(*lookup), cap})
                      : trf("'%1$s': %2$s is beyond %3$s, the largest number up to which the game grows its switches; "
                            "unless the game already has that many, it reads 0",
-                           {escape, whatIsLookedUp(*lookup), cap}));
+                           {escapeText(), whatIsLookedUp(*lookup), cap}); });
         }
     }
 
@@ -505,12 +533,53 @@ private:
             const std::size_t length = closing.broughtBy == broughtByNone && closing.column > origin.column
                                            ? closing.column - origin.column + 1
                                            : line_.size() - origin.column;
-            const std::string_view asInLine = line_.substr(origin.column, length);
-            written.length = asInLine.size();
-            written.key = std::string(1, codeLetter) + std::string(asInLine.substr(std::min<std::size_t>(3, length)));
-            written.shown = writtenText(origin.column, origin.column + length);
+            written.length = std::min(length, line_.size() - origin.column);
+            written.key = nestedKey(codeLetter, origin.column, written.length);
+            written.shown = shownAtMost(origin.column, written.length);
         }
         check_.escapes.push_back(std::move(written));
+        unnested_.push_back(check_.escapes.size() - 1);
+    }
+
+    // The key of an escape with others nested in it: its code letter and its bytes as written
+    // after the opening one, where a long nested escape stands for a digest of its key's meaning,
+    // so that keys grow with the line, not with the square of its nesting.
+    std::string nestedKey(char codeLetter, std::size_t column, std::size_t length) {
+        constexpr std::size_t longKey = 64;
+        const std::size_t end = column + length;
+        std::size_t at = column + std::min<std::size_t>(3, length);
+        // the escapes directly within it: those noted since, not yet within another
+        std::vector<std::size_t> inner;
+        while (!unnested_.empty() && check_.escapes[unnested_.back()].column > column &&
+               check_.escapes[unnested_.back()].column < end) {
+            inner.push_back(unnested_.back());
+            unnested_.pop_back();
+        }
+        std::sort(inner.begin(), inner.end(), [&](std::size_t left, std::size_t right) {
+            return check_.escapes[left].column < check_.escapes[right].column;
+        });
+        std::string key(1, codeLetter);
+        for (const std::size_t index : inner) {
+            const WrittenEscape& nested = check_.escapes[index];
+            if (nested.length <= longKey || nested.column < at || nested.column + nested.length > end) continue;
+            key.append(line_.substr(at, nested.column - at));
+            key += '\x01';
+            key += digestOf(meaningKey(nested.key));
+            at = nested.column + nested.length;
+        }
+        key.append(line_.substr(at, end - at));
+        return key;
+    }
+
+    // The escape as written, for messages: a long one (one with many others nested in it) cut
+    // after its first characters.
+    std::string shownAtMost(std::size_t column, std::size_t length) const {
+        constexpr std::size_t shownBytes = 160;
+        constexpr std::size_t cutAfter = 80;
+        if (length <= shownBytes) return writtenText(column, column + length);
+        std::size_t cut = column;
+        while (cut < column + cutAfter) cut += std::max<std::size_t>(encoding_.characterLength(line_.substr(cut)), 1);
+        return writtenText(column, cut) + "\xE2\x80\xA6";  // U+2026
     }
 
     // True the first time the escape at `column` of the line as written is noted. The scan runs
@@ -531,7 +600,8 @@ private:
         // room for the few values of a message line at once
         constexpr std::size_t fewValues = 4;
         if (bringers_.empty()) bringers_.reserve(fewValues);
-        bringers_.push_back({written(at, at, length), writtenEnd(at + length - 1)});
+        const bool asWritten = origin.broughtBy == broughtByNone;
+        bringers_.push_back({origin.column, writtenEnd(at + length - 1), asWritten ? std::string() : shown(at, length)});
         const Origin inserted{origin.column, bringers_.size() - 1};
         model_.replace(at, length, value.begin(), value.end());
         origins_.replace(at, length, value.size(), inserted);
@@ -542,18 +612,29 @@ private:
     const TextEncoding& encoding_;
     const ConvertedCharacters& converted_;
     LineCheck& check_;
+    const expansion::LeadBytes& leadBytes_;
     GapBuffer<char> model_;  // the line as it stands in the scan
     GapBuffer<Origin> origins_;
-    std::vector<TrailBackslash> trails_;  // by column
+    std::vector<BackslashCharacter> becomeBackslashes_;  // by column
+    // An escape whose value was spliced in: where it stands in the line as written, or for one
+    // that came in with a value itself, its text then (UTF-8).
     struct Bringer {
-        std::string escape;  // UTF-8
-        std::size_t end;     // where it ends in the line as written
+        std::size_t column;
+        std::size_t end;  // where it ends in the line as written
+        std::string brought;
     };
+    std::string bringerText(const Bringer& bringer) const {
+        return bringer.brought.empty() ? writtenText(bringer.column, bringer.end) : bringer.brought;
+    }
     std::vector<Bringer> bringers_;  // escapes whose value was spliced in
     std::size_t found_ = 0;
-    std::string escape_;  // the escape being explained, UTF-8
+    std::size_t escapeAt_ = 0;  // the escape being explained, in the model
+    std::size_t escapeLength_ = 0;
+    bool escapeKnown_ = false;
+    std::string escape_;  // its text, UTF-8, once made
     std::set<std::tuple<std::size_t, std::size_t, Finding>> warned_;
     std::vector<std::size_t> writtenColumns_;  // of the escapes noted, falling
+    std::vector<std::size_t> unnested_;        // the escapes noted that no other holds yet, by check_.escapes
 };
 
 }  // namespace
@@ -564,14 +645,14 @@ LineCheck checkLine(std::string_view line, CheckLookups& lookups, const TextEnco
     LineObserver observer(line, lookups, encoding, converted, check);
     std::string text(line);
     try {
-        expansion::expandLine(text, lookups, observer);
+        expansion::expandLine(text, lookups, observer, gameLeadBytes(encoding));
         check.shown = std::move(text);
     } catch (const EscapeError& error) {
         check.error = error.kind();
         check.shown = std::string(line);
         observer.explainError(error);
     }
-    observer.reportTrailBackslashes();
+    observer.reportBackslashCharacters();
     for (FullWidthEscape& meant : fullWidthBackslashes(line, encoding, hasMeaning)) {
         check.diagnostics.push_back({Diagnostic::Severity::warning, Finding::fullWidthEscape, meant.column,
                                      std::move(meant.message), {}, std::move(meant.shown)});

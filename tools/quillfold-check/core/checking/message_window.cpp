@@ -10,6 +10,7 @@
 #include "expansion/escape_error.hpp"
 #include "expansion/expand_line.hpp"
 #include "expansion/scan_observer.hpp"
+#include "tools/quillfold-check/core/checking/game_lead_bytes.hpp"
 #include "tools/quillfold-check/core/encoding/east_asian_width.hpp"
 #include "tools/quillfold-check/core/language/messages.hpp"
 #include "tools/quillfold-check/core/reading/game_state.hpp"
@@ -288,14 +289,14 @@ std::vector<std::string_view> windowLines(const std::vector<std::string_view>& s
     return lines;
 }
 
-LineWithShortestValues withShortestValues(std::string_view line) {
+LineWithShortestValues withShortestValues(std::string_view line, const TextEncoding& game) {
     std::string text(line);
     // The stand-in values: 1 for a number, which takes one column and reads as a valid id
     // where it is nested; a plain word for a text, taken out below.
     CheckLookups standIns(nullptr);
     OriginTracker tracker(text.size(), standIns);
     try {
-        expansion::expandLine(text, standIns, tracker);
+        expansion::expandLine(text, standIns, tracker, gameLeadBytes(game));
     } catch (const expansion::EscapeError&) {
         // the game's error, reported by the line check: the line stays as the scan left it
     }
@@ -322,12 +323,12 @@ LineWithShortestValues withShortestValues(std::string_view line) {
 
 std::vector<MeasuredLine> measuredLines(const std::vector<std::string_view>& written,
                                         const std::vector<std::string_view>* shown,
-                                        std::vector<LineWithShortestValues>& shortest) {
+                                        const TextEncoding& game, std::vector<LineWithShortestValues>& shortest) {
     shortest.clear();
     shortest.reserve(written.size());  // the lines of the window point into them
     std::vector<MeasuredLine> lines;
     for (std::size_t index = 0; index < written.size(); ++index) {
-        shortest.push_back(withShortestValues(written[index]));
+        shortest.push_back(withShortestValues(written[index], game));
         appendWindowLines(lines, index, shown != nullptr ? (*shown)[index] : std::string_view(shortest.back().text),
                           shortest.back(), shown != nullptr);
     }
@@ -338,7 +339,7 @@ std::vector<MeasuredLine> measuredLines(const std::vector<std::string_view>& wri
 std::vector<WindowFinding> measureMessage(const MessageWindow& window, const std::vector<std::string_view>& written,
                                           const std::vector<std::string_view>* shown, const TextEncoding& game) {
     std::vector<LineWithShortestValues> shortest;
-    const std::vector<MeasuredLine> lines = measuredLines(written, shown, shortest);
+    const std::vector<MeasuredLine> lines = measuredLines(written, shown, game, shortest);
     const bool textLeftOut = std::any_of(shortest.begin(), shortest.end(),
                                          [](const LineWithShortestValues& line) { return line.textLeftOut; });
 

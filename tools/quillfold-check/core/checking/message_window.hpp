@@ -43,7 +43,7 @@ struct LineWithShortestValues {
     // A text value was taken out: it may also bring line breaks of its own.
     bool textLeftOut = false;
 };
-LineWithShortestValues withShortestValues(std::string_view line);
+LineWithShortestValues withShortestValues(std::string_view line, const TextEncoding& game);
 
 // Measures a message against the window. `written` holds its message lines as written;
 // `shown`, when the game's values are known, the same lines as the player sees them. Without
@@ -67,7 +67,7 @@ struct MeasuredLine {
 // The lines of the window a message shows, read as measureMessage reads them (its arguments).
 // The lines point into `shown`, or without it into `shortest`, which it fills.
 std::vector<MeasuredLine> measuredLines(const std::vector<std::string_view>& written,
-                                        const std::vector<std::string_view>* shown,
+                                        const std::vector<std::string_view>* shown, const TextEncoding& game,
                                         std::vector<LineWithShortestValues>& shortest);
 
 // One character of a line of the window as the player sees it: its bytes in the game's code

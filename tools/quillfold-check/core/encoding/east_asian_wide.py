@@ -15,23 +15,28 @@ def wide(code_point):
     return unicodedata.east_asian_width(character) in ("W", "F")
 
 
-def ranges():
+def ranges(holds):
+    """The runs of code points for which `holds` is true."""
     start = None
     for code_point in range(0x110000):
-        if wide(code_point) and start is None:
+        if holds(code_point) and start is None:
             start = code_point
-        elif not wide(code_point) and start is not None:
+        elif not holds(code_point) and start is not None:
             yield start, code_point - 1
             start = None
     if start is not None:
         yield start, 0x10FFFF
 
 
-def main():
-    print(f"// East Asian Width W and F, Unicode {unicodedata.unidata_version} (east_asian_wide.py)")
-    cells = [f"{{0x{first:04X}, 0x{last:04X}}}," for first, last in ranges()]
+def print_table(heading, script, holds):
+    print(f"// {heading}, Unicode {unicodedata.unidata_version} ({script})")
+    cells = [f"{{0x{first:04X}, 0x{last:04X}}}," for first, last in ranges(holds)]
     for at in range(0, len(cells), 5):
         print("    " + " ".join(cells[at:at + 5]))
+
+
+def main():
+    print_table("East Asian Width W and F", "east_asian_wide.py", wide)
 
 
 if __name__ == "__main__":

@@ -454,6 +454,19 @@ constexpr KnownName gettextNames[] = {
     {"TIS-620", "tis-620"}, {"VISCII", nullptr}, {"GEORGIAN-PS", "georgian-ps"}, {"UTF-8", "utf-8"},
 };
 
+// The charsets of gettext's list whose bytes a Windows code page reads as the same characters
+// and holds more besides: a file saved in that code page under the narrower name.
+struct WiderCodePage {
+    const char* narrower;  // its meaning in gettextNames
+    const char* name;      // the header's name for the Windows code page
+    const char* wider;     // its name in the table
+};
+constexpr WiderCodePage widerCodePages[] = {
+    {"gb2312", "GBK", "gbk"},
+    {"tis-620", "CP874", "windows-874"},
+    {"iso-8859-8", "CP1255", "windows-1255"},
+};
+
 bool equalInAnyCase(std::string_view left, std::string_view right) {
     const auto lower = [](char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; };
     return left.size() == right.size() &&
@@ -545,9 +558,10 @@ PoHeaderCharset poHeaderCharset(std::string_view name) {
         charset.wider = poCharsetNamed(reading->wider);
     } else {
         charset.encoding = poCharsetNamed(known->meaning);
-        if (std::string_view(known->meaning) == "gb2312") {
-            charset.widerName = "GBK";
-            charset.wider = poCharsetNamed("gbk");
+        for (const WiderCodePage& wider : widerCodePages) {
+            if (wider.narrower != std::string_view(known->meaning)) continue;
+            charset.widerName = wider.name;
+            charset.wider = poCharsetNamed(wider.wider);
         }
     }
     return charset;

@@ -198,8 +198,12 @@ std::string hexByte(unsigned char byte) {
     return hex;
 }
 
-// East Asian wide and full-width characters take two terminal columns.
-std::size_t terminalWidth(char32_t codePoint) { return isEastAsianWide(codePoint) ? 2 : 1; }
+// East Asian wide and full-width characters take two terminal columns, marks none: a terminal
+// draws them on the character before.
+std::size_t terminalWidth(char32_t codePoint) {
+    if (isCombiningMark(codePoint)) return 0;
+    return isEastAsianWide(codePoint) ? 2 : 1;
+}
 
 bool isHalfWidthKatakana(char32_t codePoint) { return codePoint >= 0xFF61 && codePoint <= 0xFF9F; }
 
@@ -261,16 +265,6 @@ void appendUtf8(std::string& out, char32_t codePoint) {
         out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (codePoint & 0x3F));
     }
-}
-
-bool isCombiningMark(char32_t codePoint) {
-    constexpr std::pair<char32_t, char32_t> marks[] = {
-        {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
-        {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
-        {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F},
-    };
-    return std::any_of(std::begin(marks), std::end(marks),
-                       [&](const auto& range) { return codePoint >= range.first && codePoint <= range.second; });
 }
 
 std::optional<std::string> TextEncoding::canonicalName(std::string_view name) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/quillfold-check/core/encoding/code_page_table.hpp"
+#include "tools/quillfold-check/core/encoding/east_asian_width.hpp"  // isCombiningMark, for the users of the code pages
 
 namespace quillfold::check {
 
@@ -114,9 +115,6 @@ std::string encodingNames();
 std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text);
 void appendUtf8(std::string& out, char32_t codePoint);
 
-// A combining mark, which the letter before it carries and which takes no column of its own:
-// Latin diacritics, Hebrew points, Arabic vowel signs and the other nonspacing marks of their blocks.
-bool isCombiningMark(char32_t codePoint);
 
 // The UTF-8 form of one of the module's fixed texts, which are Windows-1252 whatever the game's
 // code page: their guillemets 0xBB and 0xAB become two bytes each.

@@ -15,8 +15,8 @@ namespace quillfold::check {
 enum class Finding {
     // the game stops on the escape with one of its own error texts
     missingBracket, zeroOrBelow, missingToken,
-    // a double-byte character whose second byte is 0x5C
-    trailByte5c,
+    // a character of the file that becomes the backslash's byte
+    becomesBackslash,
     // escapes the game reads otherwise than they look
     unknownEscape, fullWidthEscape, emptyValue, actorNameCode, closedByLater, noOpeningBracket, ignoredText, numberTooLarge,
     storeGrowthLimit,

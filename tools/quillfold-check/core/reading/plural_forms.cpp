@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -239,7 +240,10 @@ PluralFormsReading readPluralForms(std::string_view header) {
     std::uint64_t nplurals = 0;
     const std::size_t digits = count;
     while (count < header.size() && header[count] >= '0' && header[count] <= '9') {
-        nplurals = nplurals * 10 + static_cast<std::uint64_t>(header[count] - '0');
+        // strtoul's value: the largest there is, once the digits go beyond it
+        const auto digit = static_cast<std::uint64_t>(header[count] - '0');
+        constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+        nplurals = nplurals > (largest - digit) / 10 ? largest : nplurals * 10 + digit;
         ++count;
     }
     if (count == digits) {

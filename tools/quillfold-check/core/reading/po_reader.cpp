@@ -181,6 +181,7 @@ struct PoReader::Lexer {
     bool obsoleteLine_ = false;
     bool started_ = false;
     bool loneCrReported_ = false;
+    bool cp1255LetterReported_ = false;
     bool loneCrInCommentReported_ = false;
     std::optional<Token> pending_;
     std::vector<PoProblem>* problems_ = nullptr;
@@ -207,9 +208,7 @@ struct PoReader::Lexer {
         started_ = true;
         if (file_.substr(0, 3) == "\xEF\xBB\xBF") {
             problem({1, 0}, Finding::poByteOrderMark,
-                    tr("the file begins with a byte order mark (BOM), which gettext's msgfmt refuses; it is read "
-                       "without it, but save the file as UTF-8 without BOM"),
-                    PoProblem::Severity::warning);
+                    tr("the file begins with a byte order mark (BOM), at which msgfmt stops: save it as UTF-8 without BOM"));
             at_ = 3;
         } else if (file_.substr(0, 2) == "\xFF\xFE" || file_.substr(0, 2) == "\xFE\xFF") {
             problem({1, 0}, Finding::poByteOrderMark, tr("the file is UTF-16, which gettext does not read; save it as UTF-8"));
@@ -361,9 +360,12 @@ struct PoReader::Lexer {
                 problem({line_, start - lineStart_ + before}, Finding::poEncoding,
                         tr("invalid control sequence: gettext knows \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", "
                            "octal \\NNN and hex \\xNN (to put a backslash into the text, write \\\\)"));
+            } else if (step == Step::escape) {
+                noteGettextEscapeBeforeBracket(rest, before, at, {line_, start - lineStart_ + before});
             }
         }
         end = start + at;
+        noteCp1255Letter(rest.substr(0, at), start);
         if (!closed) {
             problem(quote, Finding::poSyntax,
                     lineEnd == std::string_view::npos && start + at >= file_.size()
@@ -375,6 +377,42 @@ struct PoReader::Lexer {
         }
         if (into == nullptr) return;
         into->pieces.push_back({file_.substr(start, end - start), {line_, start - lineStart_}, offset});
+    }
+
+    // gettext 0.21 aborts on a file whose header names CP1255 as soon as a string holds a Hebrew
+    // letter (its converter holds a letter back for the points that may follow it): msgfmt, msgcat
+    // and msgmerge end without output. Said once a file, at the first such letter.
+    void noteCp1255Letter(std::string_view inside, std::size_t start) {
+        // gettext's name, in any case: another spelling is read byte by byte, and is not converted
+        std::string name = reader_.charsetName_;
+        for (char& byte : name) byte = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+        if (cp1255LetterReported_ || name != "CP1255") return;
+        const auto held = [](char byte) {
+            const auto value = static_cast<unsigned char>(byte);
+            return (value >= 0xD4 && value <= 0xD6) || (value >= 0xE0 && value <= 0xFA);
+        };
+        const auto letter = std::find_if(inside.begin(), inside.end(), held);
+        if (letter == inside.end()) return;
+        cp1255LetterReported_ = true;
+        problem({line_, start - lineStart_ + static_cast<std::size_t>(letter - inside.begin())}, Finding::poEncoding,
+                tr("gettext 0.21 aborts on this file's Hebrew letters under CP1255: save it as UTF-8, charset=UTF-8"),
+                PoProblem::Severity::warning);
+    }
+
+    // A one-letter escape of gettext right before '[', as '\\v[12]' written with one backslash:
+    // a control character and text to gettext, never the game's escape. Named, with what to write.
+    void noteGettextEscapeBeforeBracket(std::string_view rest, std::size_t escape, std::size_t after,
+                                        SourcePosition position) {
+        constexpr std::string_view letters = "abfnrtv";
+        if (after != escape + 2 || letters.find(rest[escape + 1]) == std::string_view::npos) return;
+        if (after + 1 >= rest.size() || rest[after] != '[' || rest[after + 1] < '0' || rest[after + 1] > '9') return;
+        constexpr std::size_t longestNumber = 12;
+        const std::size_t closing = rest.substr(after, longestNumber).find(']');
+        const std::string_view written = rest.substr(escape, closing == std::string_view::npos ? 2 : 2 + closing + 1);
+        problem(position, Finding::poEncoding,
+                trf("'%1$s' with one backslash is gettext's '\\%2$s', no escape of the game: write '\\%3$s'",
+                    {std::string(written), std::string(1, rest[escape + 1]), std::string(written)}),
+                PoProblem::Severity::warning);
     }
 
     // Where the run of characters from `at` that decode as they stand ends: at a quote, a
@@ -451,15 +489,15 @@ struct PoReader::Lexer {
             previousSeen_ = false;
         }
         if (text.substr(0, 2) != "#,") return;
+        // gettext parts the flags at commas and at blanks alike: "#, fuzzy no-wrap" is fuzzy
+        const auto parts = [](char byte) { return byte == ',' || isBlank(byte) || byte == '\n'; };
         std::string_view flags = text.substr(2);
         while (!flags.empty()) {
-            const std::size_t comma = flags.find(',');
-            std::string_view flag = flags.substr(0, comma);
-            while (!flag.empty() && isBlank(flag.front())) flag.remove_prefix(1);
-            while (!flag.empty() && isBlank(flag.back())) flag.remove_suffix(1);
-            if (flag == "fuzzy") pendingFuzzy_ = true;
-            if (comma == std::string_view::npos) break;
-            flags.remove_prefix(comma + 1);
+            while (!flags.empty() && parts(flags.front())) flags.remove_prefix(1);
+            std::size_t end = 0;
+            while (end < flags.size() && !parts(flags[end])) ++end;
+            if (flags.substr(0, end) == "fuzzy") pendingFuzzy_ = true;
+            flags.remove_prefix(end);
         }
     }
 
@@ -496,6 +534,8 @@ struct PoReader::Lexer {
         state_ = State::idle;
         into_ = nullptr;
         if (entryObsolete_) {
+            // msgfmt counts an obsolete entry in its duplicates, though it compiles none
+            isFirstDefinition();
             entry_ = PoEntry{};
             return false;
         }
@@ -514,23 +554,72 @@ struct PoReader::Lexer {
         if (entry_.originalPlural) checkSeparator(*entry_.originalPlural);
         for (const PoString& translation : entry_.translations) checkSeparator(translation);
 
+        if (!isFirstDefinition()) return false;
+        if (entry_.isHeader()) {
+            readHeader();
+        } else if (!entry_.fuzzy && isTranslated()) {
+            checkLineBreaks();
+            if (entry_.originalPlural) {
+                checkPluralFormsGiven();
+                checkPluralCount();
+            }
+        } else if (!entry_.fuzzy) {
+            checkUntranslatedFirstForm();
+        }
+        return true;
+    }
+
+    // False, with msgfmt's error, for an entry whose msgctxt and msgid an earlier one has.
+    bool isFirstDefinition() {
         std::string key = entry_.context ? entry_.context->bytes + '\x04' : std::string();
         key += entry_.original.bytes;
         const auto [first, inserted] = reader_.seen_.emplace(std::move(key), entry_.line);
-        if (!inserted) {
-            const std::string line = std::to_string(first->second);
-            problem({entry_.line, 0}, Finding::poDuplicate,
-                    entry_.context ? trf("duplicate message definition: the same msgctxt and msgid as on line %1$s", {line})
-                                   : trf("duplicate message definition: the same msgid as on line %1$s", {line}));
-            return false;
+        if (inserted) return true;
+        const std::string line = std::to_string(first->second);
+        problem({entry_.line, 0}, Finding::poDuplicate,
+                entry_.context ? trf("duplicate message definition: the same msgctxt and msgid as on line %1$s", {line})
+                               : trf("duplicate message definition: the same msgid as on line %1$s", {line}));
+        return false;
+    }
+
+    static bool mentionsPlurals(std::string_view header) {
+        std::string lower(header);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; });
+        return lower.find("plural") != std::string::npos;
+    }
+
+    // gettext takes an entry whose msgstr (msgstr[0]) is empty for untranslated, whatever its
+    // other forms hold: msgfmt neither compiles nor checks it.
+    bool isTranslated() const { return !entry_.translations.empty() && !entry_.translations.front().bytes.empty(); }
+
+    // Forms written after an empty msgstr[0] are never shown: the game shows the original for
+    // every number.
+    void checkUntranslatedFirstForm() {
+        const bool othersWritten = std::any_of(entry_.translations.begin(), entry_.translations.end(),
+                                               [](const PoString& form) { return !form.bytes.empty(); });
+        if (!entry_.originalPlural || !othersWritten) return;
+        problem(entry_.translations.front().keyword, Finding::poMissingMsgstr,
+                tr("msgstr[0] is empty: gettext takes the entry for untranslated, and the game shows the original; "
+                   "translate msgstr[0]"),
+                PoProblem::Severity::warning);
+    }
+
+    // msgfmt -c refuses translated plural forms under a header that lacks nplurals= or plural=
+    // (written so, in lower case, with no blank before '='), and the game takes gettext's
+    // default. Said once a file, where the header means to give them: a header without Plural-Forms
+    // is msgfmt -c's to report.
+    void checkPluralFormsGiven() {
+        if (reader_.pluralAttributesChecked_) return;
+        reader_.pluralAttributesChecked_ = true;
+        if (!mentionsPlurals(reader_.header_)) return;
+        const SourcePosition at = entry_.translations.front().keyword;
+        for (const char* attribute : {"plural=", "nplurals="}) {
+            if (reader_.header_.find(attribute) != std::string::npos) continue;
+            problem(at, Finding::poPluralForms,
+                    trf("message catalog has plural form translations, but header entry lacks a \"%1$s\" attribute",
+                        {std::string(attribute) + (attribute[0] == 'p' ? "EXPRESSION" : "INTEGER")}));
         }
-        if (entry_.isHeader()) {
-            readHeader();
-        } else if (!entry_.fuzzy) {
-            checkLineBreaks();
-            if (entry_.originalPlural) checkPluralCount();
-        }
-        return true;
     }
 
     // msgfmt -c's test of a translated entry with plural forms against the header's Plural-Forms,
@@ -538,7 +627,6 @@ struct PoReader::Lexer {
     // to report; the game then takes gettext's default). An untranslated entry, whose msgstr[0]
     // is empty, is left out, as msgfmt leaves it out.
     void checkPluralCount() {
-        if (entry_.translations.empty() || entry_.translations.front().bytes.empty()) return;
         if (!reader_.pluralFormsGiven_) return;
         const std::uint64_t expected = reader_.pluralForms_.count();
         const std::size_t forms = entry_.translations.size();
@@ -552,9 +640,6 @@ struct PoReader::Lexer {
     // msgfmt's test: the original and its translations all begin, and all end, with a line
     // feed or none of them.
     void checkLineBreaks() {
-        bool translated = false;
-        for (const PoString& translation : entry_.translations) translated = translated || !translation.bytes.empty();
-        if (!translated) return;
         const std::string& original = entry_.original.bytes;
         const auto check = [&](const PoString& other, const char* name) {
             const std::string& text = other.bytes;
@@ -579,6 +664,7 @@ struct PoReader::Lexer {
     void readHeader() {
         if (entry_.translations.empty()) return;
         const std::string& header = entry_.translations.front().bytes;
+        reader_.header_ = header;
         std::string name = headerField(header, "charset=");
         const std::string plurals = headerField(header, "nplurals=");
         unsigned count = 0;
@@ -591,6 +677,11 @@ struct PoReader::Lexer {
         reader_.cutIn_.reset();
         reader_.wider_.reset();
         reader_.widerName_ = nullptr;
+        if (header.find("charset=") == std::string::npos) {
+            problem(entry_.translations.front().start(), Finding::poUnknownCharset,
+                    tr("Charset missing in header (gettext finds no lower-case 'charset='): the game gets the bytes unconverted"),
+                    PoProblem::Severity::warning);
+        }
         if (name.empty()) return;
         PoHeaderCharset charset = poHeaderCharset(name);
         reader_.charset_ = charset.encoding;

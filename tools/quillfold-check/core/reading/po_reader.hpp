@@ -112,6 +112,8 @@ private:
     PluralForms pluralForms_ = PluralForms::germanic();
     bool pluralFormsGiven_ = false;  // a header with an expression that can be evaluated was read
     std::unordered_map<std::string, std::size_t> seen_;  // context EOT msgid: line
+    std::string header_;                   // the header entry's msgstr
+    bool pluralAttributesChecked_ = false;  // the header's nplurals= and plural=, at the first plural entry
 };
 
 // A whole PO file at once, for tests and the fuzzer.

@@ -93,6 +93,8 @@ const quillfoldMessagesView = (function () {
       behind.scrollTop = editor.scrollTop;
     };
     editor.addEventListener('input', draw);
+    // its text set from a script, as a card drawn anew keeps what was typed
+    editor.addEventListener('highlight', draw);
     editor.addEventListener('scroll', () => { behind.scrollTop = editor.scrollTop; });
     draw();
     box.append(behind, editor);
@@ -188,9 +190,7 @@ const quillfoldMessagesView = (function () {
     let filter = 'all';
     let search = '';
     const observer = new IntersectionObserver((entries) => {
-      for (const entry of entries) {
-        if (entry.isIntersecting) fill(entry.target);
-      }
+      fillAll(entries.filter((entry) => entry.isIntersecting).map((entry) => entry.target));
     }, { rootMargin: '800px 0px' });
 
     // A card's window cells may still be with the checker (hooks.windows): those of the cards
@@ -208,7 +208,16 @@ const quillfoldMessagesView = (function () {
       observer.unobserve(card);
       card.style.minHeight = '';
       drawCard(card, Number(card.dataset.index));
-      measured(card);
+      return true;
+    }
+    // Cards drawn a few at a time, each few then measured together: the page is laid out once
+    // a few cards, not once a card, and no task draws a whole screen of them.
+    const cardsATask = 4;
+    function fillAll(cards) {
+      const drawn = cards.slice(0, cardsATask).filter(fill);
+      for (const card of drawn) measured(card);
+      const rest = cards.slice(cardsATask);
+      if (rest.length) setTimeout(() => fillAll(rest.filter((card) => card.isConnected)), 0);
     }
 
     async function askForCells() {
@@ -223,7 +232,7 @@ const quillfoldMessagesView = (function () {
         const message = result.messages[index];
         if (message.cellsKept) Object.assign(message, { window: windows[at], cellsKept: false });
       });
-      for (const card of cards) if (card.isConnected) fill(card);
+      fillAll(cards.filter((card) => card.isConnected));
     }
 
     function drawCard(card, index) {
@@ -500,7 +509,7 @@ const quillfoldMessagesView = (function () {
     function goTo(index) {
       const card = cardOf(index);
       if (!card) return;
-      fill(card);
+      fillAll([card]);
       card.scrollIntoView({ block: 'center' });
       card.classList.add('flash');
       setTimeout(() => card.classList.remove('flash'), 1200);
@@ -554,6 +563,7 @@ const quillfoldMessagesView = (function () {
           drawCard(card, index);
           const again = card.querySelector('textarea.edit');
           again.value = typed;
+          again.dispatchEvent(new Event('highlight'));
           if (focused) {
             again.focus();
             again.setSelectionRange(caret[0], caret[1]);

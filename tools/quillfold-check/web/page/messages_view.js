@@ -517,10 +517,36 @@ const quillfoldMessagesView = (function () {
 
     // The counts, one button each, made once and kept: a check that runs as a click begins
     // (a field left) must not take the button from under it.
+    // Messages as the summary counts them: a PO entry's plural forms are one message. Each
+    // filter's count of entries is kept, and a message checked again moves it by its own entry
+    // alone: a keystroke in a list of 50,000 counts no more than that.
+    let entryIds = [];
+    let tallies = {};
+    function countAll() {
+      const ids = new Map();
+      entryIds = result.messages.map((message) => {
+        const key = entryKey(message);
+        if (!ids.has(key)) ids.set(key, ids.size);
+        return ids.get(key);
+      });
+      tallies = {};
+      for (const name of Object.keys(filters)) {
+        const tally = { passing: new Uint32Array(ids.size), entries: 0 };
+        kinds.forEach((kind, index) => {
+          if (filters[name](kind) && tally.passing[entryIds[index]]++ === 0) ++tally.entries;
+        });
+        tallies[name] = tally;
+      }
+    }
+    function recount(index, before, after) {
+      for (const [name, tally] of Object.entries(tallies)) {
+        const id = entryIds[index];
+        if (filters[name](before) && --tally.passing[id] === 0) --tally.entries;
+        if (filters[name](after) && tally.passing[id]++ === 0) ++tally.entries;
+      }
+    }
     function drawCounts() {
-      // Messages as the summary counts them: a PO entry's plural forms are one message.
-      const count = (name) => new Set(kinds.map((kind, index) => (filters[name](kind) ? entryKey(result.messages[index]) : null))
-        .filter((key) => key !== null)).size;
+      const count = (name) => (tallies[name] ? tallies[name].entries : 0);
       const labels = { all: t('All'), findings: t('With findings'), 'not-fitting': t('Not fitting'), errors: t('Errors'),
                        untranslated: t('Untranslated'), fuzzy: t('Fuzzy') };
       if (!counts.querySelector('.filter')) {
@@ -547,13 +573,16 @@ const quillfoldMessagesView = (function () {
       show(next, sorted) {
         result = next;
         kinds = sorted || result.messages.map((message) => classify(message, result.findings));
+        countAll();
         drawCounts();
         drawList();
       },
       // One message checked again: its card redrawn where it is, the counts and the strip.
       replace(index, message, findings) {
         result.messages[index] = message;
+        const before = kinds[index];
         kinds[index] = classify(message, findings);
+        recount(index, before, kinds[index]);
         const card = rendered.get(positions.get(index));
         if (card && card.dataset.filled) {
           const editor = card.querySelector('textarea.edit');

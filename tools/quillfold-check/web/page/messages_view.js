@@ -83,7 +83,6 @@ const quillfoldMessagesView = (function () {
         parts.push(text.slice(at, found.index));
         const changed = !ofOriginal.has(found[0]);
         const mark = make('mark', changed ? 'escape changed' : 'escape', found[0]);
-        if (changed) mark.dataset.changed = 'true';
         parts.push(mark);
         at = found.index + found[0].length;
       }

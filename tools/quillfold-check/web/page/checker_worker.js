@@ -26,16 +26,17 @@ function quillfoldStartChecker() {
       // before the checker is free to hand out any.
       messagesOverview(files, options, onPart) {
         kept = [];
+        // as JSON text, which takes a fraction of the memory of the rows' objects and arrays
         const keepCells = (messages) => {
           for (const message of messages) {
-            kept.push(message.window);
+            kept.push(JSON.stringify(message.window));
             message.window = message.window.map((row) => ({ width: row.width }));
             message.cellsKept = true;
           }
         };
         const result = module.messages(files, options, onPart && ((part) => {
           if (kept.length) keepCells(part.messages);
-          else kept.push(...part.messages.map((message) => message.window));
+          else kept.push(...part.messages.map((message) => JSON.stringify(message.window)));
           onPart(part);
         }));
         keepCells(result.messages);
@@ -43,7 +44,7 @@ function quillfoldStartChecker() {
         result.console = null;
         return result;
       },
-      windows: (indices) => indices.map((index) => kept[index] || []),
+      windows: (indices) => indices.map((index) => (kept[index] ? JSON.parse(kept[index]) : [])),
       console: () => keptConsole,
     };
   }

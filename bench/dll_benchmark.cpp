@@ -157,6 +157,7 @@ std::vector<std::string> expandedBy(GameBuilder& game, Callback callback, HostAd
 struct MessageTimes {
     double module;
     double naive;
+    double hostShare;
 };
 
 // Pairs per round for a round of about 20 ms, from one timed pair; at most `most`.
@@ -166,40 +167,48 @@ int messagesPerRound(Callback volatile& target, HostAddress message, HostAddress
     return std::clamp(static_cast<int>(20'000.0 / std::max(once, 0.01)), 1, most);
 }
 
-// The module and the naive hook on the same message, in alternating rounds, the fastest of each.
-// Both must leave the same lines, so that they do the same work.
+// The module, the naive hook and the host's share of the message, in alternating rounds, the
+// fastest of each. All three must leave the same lines, so that they do the same work.
 MessageTimes pairedMicrosecondsPerMessage(GameBuilder& game, Callback callback, HostAddress script,
                                           const std::vector<std::string>& texts, int most) {
-    if (expandedBy(game, callback, script, texts) != expandedBy(game, &bench::naiveOnEventCommand, script, texts)) {
-        fail("the naive hook and the module expand a message differently");
+    bench::prepareHostShare(script, texts);
+    const std::vector<std::string> expanded = expandedBy(game, callback, script, texts);
+    if (expandedBy(game, &bench::naiveOnEventCommand, script, texts) != expanded ||
+        expandedBy(game, &bench::hostShareOnEventCommand, script, texts) != expanded) {
+        fail("the naive hook or the host's share leaves other lines than the module");
     }
     const auto nextIndex = static_cast<std::int32_t>(texts.size());
     const HostAddress message = game.lineOf(script, 0);
     const HostAddress next = game.lineOf(script, nextIndex);
     Callback volatile module = callback;
     Callback volatile naive = &bench::naiveOnEventCommand;
+    Callback volatile hostShare = &bench::hostShareOnEventCommand;
     const int moduleMessages = messagesPerRound(module, message, next, script, nextIndex, most);
     const int naiveMessages = messagesPerRound(naive, message, next, script, nextIndex, most);
-    MessageTimes best{1e30, 1e30};
+    const int hostShareMessages = messagesPerRound(hostShare, message, next, script, nextIndex, most);
+    MessageTimes best{1e30, 1e30, 1e30};
+    const auto timeRound = [&](double& fastest, Callback volatile& target, int messages) {
+        fastest = std::min(fastest, messageRoundMicroseconds(target, message, next, script, nextIndex, messages));
+    };
     for (int round = 0; round < 7; ++round) {
-        best.module = std::min(best.module, messageRoundMicroseconds(module, message, next, script, nextIndex,
-                                                                     moduleMessages));
-        best.naive =
-            std::min(best.naive, messageRoundMicroseconds(naive, message, next, script, nextIndex, naiveMessages));
+        timeRound(best.module, module, moduleMessages);
+        timeRound(best.naive, naive, naiveMessages);
+        timeRound(best.hostShare, hostShare, hostShareMessages);
     }
     requireTextsBack(game, script, texts);
     return best;
 }
 
 void printAgainstNaive(const char* name, const MessageTimes& times) {
-    std::printf("  %-38s %8.2f us %10.2f us %6.2f\n", name, times.module, times.naive, times.module / times.naive);
+    std::printf("  %-38s %8.2f us %10.2f us %6.2f %10.2f us\n", name, times.module, times.naive,
+                times.module / times.naive, times.hostShare);
 }
 
 // The typical message and the 4 KiB lines of the worst shapes, the module against the naive
 // hook. The naive hook's scan is quadratic in a line's length, so its 64 KiB lines are left out.
 void measureAgainstNaiveHook(GameBuilder& game, Callback callback) {
     std::printf("message and restore, module against the naive hook (alternating rounds):\n");
-    std::printf("  %-38s %11s %13s %6s\n", "", "module", "naive", "ratio");
+    std::printf("  %-38s %11s %13s %6s %13s\n", "", "module", "naive", "ratio", "host's share");
     const std::vector<std::string> typical(bench::typicalMessage.begin(), bench::typicalMessage.end());
     printAgainstNaive("typical message (4 lines, 12 escapes)",
                       pairedMicrosecondsPerMessage(game, callback, makeMessage(game, typical), typical, 20000));

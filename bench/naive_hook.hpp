@@ -12,6 +12,8 @@
 // error dialog.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "host/host_layout.hpp"
 
@@ -24,5 +26,14 @@ bool attachNaiveHook();
 // The callback, with the exported callback's arguments and calling convention.
 bool naiveOnEventCommand(host::HostAddress line, host::HostAddress script, std::int32_t eventId,
                          std::int32_t pageId, std::int32_t lineIndex);
+
+// The host's share of a message: the reads, lookups and string writes that any hook must make
+// for it, without a scan. Prepared for the message at line 0 of `script` (its `texts`, the
+// next command after them), it reads each line's text, makes the lookups the naive hook made
+// for that line, in the same order, and writes the expansion the naive hook wrote; the next
+// command writes the texts back.
+void prepareHostShare(host::HostAddress script, const std::vector<std::string>& texts);
+bool hostShareOnEventCommand(host::HostAddress line, host::HostAddress script, std::int32_t eventId,
+                             std::int32_t pageId, std::int32_t lineIndex);
 
 }  // namespace quillfold::bench

@@ -51,18 +51,22 @@ double secondsNow() {
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// One round of calls, in nanoseconds per call: the one loop that times every plain command,
+// out of line so that the baseline and the module meet the same code.
+__attribute__((noinline)) double roundNanoseconds(Callback volatile& target, HostAddress line, HostAddress script) {
+    const double start = secondsNow();
+    for (int call = 0; call < callsPerRound; ++call) {
+        if (!target(line, script, 1, 1, 3)) fail("a callback returned false");
+    }
+    return (secondsNow() - start) * 1e9 / callsPerRound;
+}
+
 // The fastest of several rounds, in nanoseconds per call: the least disturbed by the machine.
 double nanosecondsPerCall(Callback callback, HostAddress line, HostAddress script) {
     // Read afresh at every call, so neither callback can be inlined into the loop.
     Callback volatile target = callback;
     double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        const double start = secondsNow();
-        for (int call = 0; call < callsPerRound; ++call) {
-            if (!target(line, script, 1, 1, 3)) fail("a callback returned false");
-        }
-        best = std::min(best, (secondsNow() - start) * 1e9 / callsPerRound);
-    }
+    for (int round = 0; round < rounds; ++round) best = std::min(best, roundNanoseconds(target, line, script));
     return best;
 }
 
@@ -271,15 +275,6 @@ void holdMessagesOfOtherScripts(GameBuilder& game, Callback callback, std::size_
         callback(message, script, 1, 1, 0);
         if (game.lineText(message) == "Gold: \\V[12]") fail("a message of another script was not expanded");
     }
-}
-
-// The fastest round of one callback, in nanosecondsPerCall's terms.
-double roundNanoseconds(Callback volatile& target, HostAddress line, HostAddress script) {
-    const double start = secondsNow();
-    for (int call = 0; call < callsPerRound; ++call) {
-        if (!target(line, script, 1, 1, 3)) fail("a callback returned false");
-    }
-    return (secondsNow() - start) * 1e9 / callsPerRound;
 }
 
 struct PairedTimes {

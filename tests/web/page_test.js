@@ -284,10 +284,18 @@ test('a double-byte character takes two cells', async () => {
   const welcome = await card(page, 'messages-ja.txt', 1);
   assert.deepEqual(welcome.rows, ['ようこそ、騎士のアレックス！']);
   assert.equal(welcome.doubleCells, 14);
-  // a message the game fails on, wider than the window, is drawn whole inside its box
-  const broken = await card(page, 'messages-ja.txt', 3);
+  // ソ ends in the byte 0x5C, which the game reads as its character's second byte
+  const shop = await card(page, 'messages-ja.txt', 3);
+  assert.deepEqual(shop.dialog, []);
+  await page.context().close();
+});
+
+test('a message the game fails on, wider than the window, is drawn whole inside its box', async () => {
+  const page = await openPage('ja-JP');
+  await openDemo(page, { width: 10, state: 'state-ja.json', files: ['messages-ja.txt'] });
+  const broken = await card(page, 'messages-ja.txt', 7);
   assert.equal(broken.dialog.length > 0, true);
-  const [boxRight, lastCellRight] = await page.$eval('.message-card[data-file="messages-ja.txt"][data-line="3"] .window', (box) => {
+  const [boxRight, lastCellRight] = await page.$eval('.message-card[data-file="messages-ja.txt"][data-line="7"] .window', (box) => {
     const cells = box.querySelectorAll('.cell');
     return [box.getBoundingClientRect().right, cells[cells.length - 1].getBoundingClientRect().right];
   });

@@ -107,8 +107,11 @@ async function measureOnce(driver, file, ancestor) {
   const checks = await driver.evaluate(() => Number(document.body.dataset.checks));
   const started = Date.now();
   await driver.upload(file);
-  await driver.waitFor((count) => Number(document.body.dataset.checks) > count && document.querySelector('.message-card .window'), checks);
+  // the first cards come while the run goes on; the list is whole when the run's count moves
+  await driver.waitFor(() => document.querySelector('.message-card .window .row'));
   const first = Date.now() - started;
+  await driver.waitFor((count) => Number(document.body.dataset.checks) > count, checks);
+  const whole = Date.now() - started;
   // the cards on the screen filled, a few frames more
   await driver.wait(500);
   const loading = await driver.evaluate(() => window.benchmarkReset());
@@ -147,7 +150,7 @@ async function measureOnce(driver, file, ancestor) {
   const typing = await driver.evaluate(() => window.benchmarkReset());
   const peak = rendererMemory(ancestor);
   return {
-    first, cards, loaded, peak: Math.max(loaded, peak),
+    first, whole, cards, loaded, peak: Math.max(loaded, peak),
     loadingTask: loading.longestTask, loadingGap: loading.longestFrameGap,
     scrollingTask: scrolling.longestTask, scrollingGap: scrolling.longestFrameGap,
     filteringTask: filtering.longestTask, filteringGap: filtering.longestFrameGap,
@@ -228,6 +231,7 @@ function nativeTime(file) {
   const ms = (value) => (value === null ? '–' : `${value.toFixed(0)} ms`);
   const rows = [
     ['the file opened to its first drawn window', (r) => ms(fastest(r, 'first'))],
+    ['the file opened to the whole run\'s list and summary', (r) => ms(fastest(r, 'whole'))],
     ['the longest task while loading (Chromium reports tasks of 50 ms or more; 0: none)', (r) => ms(fastest(r, 'loadingTask'))],
     ['the longest gap between two frames while loading', (r) => ms(fastest(r, 'loadingGap'))],
     ['the longest task, and gap between frames, while scrolling to the end in 20 steps',

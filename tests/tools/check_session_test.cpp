@@ -345,7 +345,7 @@ TEST(ResultJson, IsTheSameOfRecordsHandedOverAsTheyCome) {
     const std::string kept = resultJson(records(files, options), options.window);
     std::string handed(resultJsonHead);
     std::size_t count = 0;
-    options.onRecord = [&](MessageRecord&& record) {
+    options.onRecord = [&](MessageRecord&& record, const nlohmann::json&) {
         if (count++ > 0) handed += ',';
         appendMessageJson(handed, record, options.window);
     };

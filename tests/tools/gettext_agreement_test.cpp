@@ -306,6 +306,8 @@ constexpr Charset charsets[] = {
     {"ISO-8859-14", "ISO-8859-14", "Ŵŷ ḃ ẅ"},
     {"KOI8-T", "KOI8-T", "Тоҷикӣ"},
     {"GEORGIAN-PS", "GEORGIAN-PS", "ქართული"},
+    // 功's second byte 0x5C, and HKSCS's own characters, of the BMP (㇀, 䏰) and beyond it (𠄌)
+    {"BIG5-HKSCS", "BIG5-HKSCS", "許功蓋 ㇀ 䏰 𠄌"},
 };
 
 std::string sampleFile(std::string_view sample) {
@@ -614,6 +616,35 @@ TEST_F(GettextAgreement, AByteOrderMarkIsAnErrorAsMsgfmtRefusesIt) {
     EXPECT_FALSE(agree(file, "with the mark"));
     writeBytes(file, "msgid \"x\"\nmsgstr \"y\"\n");
     EXPECT_TRUE(agree(file, "the same without the mark"));
+}
+
+// A BIG5-HKSCS file into the game's Big5 (code page 950): msgconv converts a character exactly
+// when the checker finds a form for it in the game's code page.
+TEST_F(GettextAgreement, ABig5HkscsCharacterConvertsIntoCp950ExactlyWhereMsgconvConvertsIt) {
+    ASSERT_EQ(shell("command -v msgconv"), 0) << "gettext's msgconv is needed (run scripts/setup.sh)";
+    // Big5's own (功 with its second byte 0x5C, 許), HKSCS's of the BMP (㇀, 䏰) and beyond it (𠄌)
+    const struct {
+        const char* bytes;
+        bool inCp950;
+    } characters[] = {
+        {"\xA5\x5C", true}, {"\xB3\x5C", true}, {"\x88\x40", false}, {"\x87\x40", false}, {"\x88\x45", false},
+    };
+    const std::filesystem::path file = folder_ / "hkscs.po";
+    const std::filesystem::path converted = folder_ / "hkscs-cp950.po";
+    for (const auto& character : characters) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(character.bytes)));
+        writeBytes(file, std::string("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=BIG5-HKSCS\\n\"\n\n"
+                                     "msgid \"Gold\"\nmsgstr \"") + character.bytes + "\"\n");
+        ASSERT_EQ(shell("msgfmt -c -o /dev/null " + quotedPath(file)), 0) << lastErrors;
+        const bool msgconvConverts =
+            shell("msgconv -t CP950 -o " + quotedPath(converted) + " " + quotedPath(file)) == 0;
+        EXPECT_EQ(msgconvConverts, character.inCp950) << lastErrors;
+        std::ostringstream out;
+        std::ostringstream errors;
+        EXPECT_EQ(runCheck({"--encoding", "big5", file.string()}, out, errors), exitClean) << out.str();
+        EXPECT_EQ(out.str().find("[no-form]") == std::string::npos, msgconvConverts) << out.str();
+        EXPECT_THAT(out.str(), ::testing::Not(::testing::HasSubstr("[po-")));
+    }
 }
 
 }  // namespace

@@ -175,10 +175,19 @@ TEST(MsgfmtChecks, WhatGettextMakesOfAFileTheCheckerSays) {
          "Windows' code page CP874: for a file in that code page, name it CP874 in the header)"},
         {"CP1255 under an ISO-8859-8 header", headerWith("text/plain; charset=ISO-8859-8") + "msgid \"a\"\nmsgstr \"\xE0\xC0\"\n",
          false, "invalid multibyte sequence", ":6:10: error: invalid multibyte sequence: the byte 0xC0 is no character of "
-         "ISO-8859-8 (it is a character of Windows' code page CP1255: for a file in that code page, name it CP1255"},
+         "ISO-8859-8 (it is a character of Windows' code page CP1255, under whose name gettext 0.21 aborts on Hebrew "
+         "letters: for a file in that code page, save it as UTF-8, charset=UTF-8)"},
+        // Windows' name, which gettext reads byte by byte: not led to gettext's name, on which it aborts
+        {"Hebrew under a windows-1255 header", headerWith("text/plain; charset=windows-1255") +
+             "msgid \"a\"\nmsgstr \"\xF9\xEC\xE5\xED\"\n",
+         true, "not a portable encoding name", ":2:9: warning: gettext does not know the charset 'windows-1255': save as UTF-8 "
+         "[po-charset-name]"},
+        // BIG5-HKSCS's letters with a mark, which iconv reads as two code points, are none for gettext
+        {"Ê̄ in BIG5-HKSCS", headerWith("text/plain; charset=BIG5-HKSCS") + "msgid \"a\"\nmsgstr \"\xA5\x5C\x88\x62\"\n",
+         false, "invalid multibyte sequence", ":6:10: error: invalid multibyte sequence"},
         // gettext 0.21's own fault: its CP1255 converter aborts on a Hebrew letter
         {"a Hebrew letter under CP1255", headerWith("text/plain; charset=cp1255") + "msgid \"a\"\nmsgstr \"\xF9\xEC\xE5\xED\"\n",
-         false, "", ":6:9: warning: gettext 0.21 aborts on this file's Hebrew letters"},
+         false, "", ":6:9: warning: gettext 0.21 aborts on Hebrew under CP1255"},
         // gettext's own escape before a bracket: a control character, and no escape of the game
         {"a one-backslash \\v before a bracket", utf8 + "msgid \"Gold \\\\v[12]\"\nmsgstr \"Gold \\v[12]\"\n", true, "",
          ":6:14: warning: '\\v[12]' is gettext's '\\v', no escape of the game: write '\\\\v[12]'"},

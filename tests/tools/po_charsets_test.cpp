@@ -60,7 +60,7 @@ constexpr Charset charsets[] = {
     {"EUC-JP", "EUC-JP", true},   {"GB2312", "GB2312", false},       {"GB18030", "GB18030", false},
     {"CP850", "CP850", false},    {"CP866", "CP866", false},         {"CP874", "CP874", false},
     {"TIS-620", "TIS-620", false}, {"ISO-8859-14", "ISO-8859-14", true}, {"KOI8-T", "KOI8-T", false},
-    {"GEORGIAN-PS", "GEORGIAN-PS", true},
+    {"GEORGIAN-PS", "GEORGIAN-PS", true}, {"BIG5-HKSCS", "BIG5-HKSCS", true},
     // the names of the game's double-byte code pages, as gettext reads them: SHIFT_JIS and EUC-KR
     // hold less than Windows' code pages 932 and 949, which CP932 and CP949 name
     {"SHIFT_JIS", "SHIFT_JIS", false}, {"EUC-KR", "EUC-KR", true}, {"CP932", "CP932", false},

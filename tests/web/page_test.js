@@ -609,8 +609,12 @@ test('the editor shows each entry\'s context, finds, filters, offers the origina
   await page.waitForFunction((count) => Number(document.body.dataset.edits || 0) > count, before);
   assert.equal(await page.inputValue(hello + ' textarea.edit'), 'Hallo\\N[1]!');
   assert.deepEqual((await card(page, 'de.po', 8)).findings, []);
+  // the escapes highlighted in the edit box, one the original has not marked as changed
+  const highlighted = () => page.$$eval(hello + ' .edit-highlight mark', (marks) => marks.map((each) => [each.textContent, each.classList.contains('changed')]));
+  assert.deepEqual(await highlighted(), [['\\N[1]', false]]);
   // F8: the next message with findings, its edit box in focus
   await typeInto(page, 'de.po', 8, 'Hallo \\V[1!');
+  assert.deepEqual(await highlighted(), [['\\V', true]]);
   await page.focus('.message-card[data-line="14"] textarea.edit');
   await page.keyboard.press('F8');
   await page.waitForFunction(() => document.activeElement.closest('.message-card') && document.activeElement.closest('.message-card').dataset.line === '8');

@@ -5,8 +5,8 @@
 # pair of a lead byte 0x81-0xFE and a second byte 0x40-0xFE, each on a line of its own with an escape the check warns about, so
 # that the finding shows the line as the code page reads it; and the PO files of test-texts.
 # The charsets only PO files use are read the same way from PO files whose header names them:
-# every byte, every pair for the multi-byte ones, every three-byte sequence 0x8F xx yy of
-# EUC-JP and four-byte sequences of GB18030 at the ends of its ranges.
+# every byte, every pair for the multi-byte ones (BIG5-HKSCS among them), every three-byte
+# sequence 0x8F xx yy of EUC-JP and four-byte sequences of GB18030 at the ends of its ranges.
 # With NATIVE, a folder of the native build's transcripts, each transcript must equal it: the
 # two builds must give the same findings.
 set -u
@@ -67,7 +67,7 @@ po_charsets=$("$@" --charsets | tr -d '\r' | sed -n '/^Charsets read only in a P
 [ -n "$po_charsets" ] || { echo "no PO charsets in --charsets"; exit 1; }
 for charset in $po_charsets; do
   kinds="singles"
-  case $charset in euc-jp | gb18030) kinds="singles pairs longer" ;; gb2312) kinds="singles pairs" ;; esac
+  case $charset in euc-jp | gb18030) kinds="singles pairs longer" ;; gb2312 | big5-hkscs) kinds="singles pairs" ;; esac
   files=""
   for kind in $kinds; do
     sed "s/CHARSET/$charset/" "$po_inputs/$kind.in" >"$po_inputs/$charset-$kind.po"

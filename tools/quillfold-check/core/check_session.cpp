@@ -86,7 +86,7 @@ SourcePosition placeOf(std::string_view bytes, std::size_t offset) {
 class Session {
 public:
     Session(std::ostream& out, const TextEncoding& game, const GameState* state, ReportForm form,
-            std::function<void(MessageRecord&&)> onRecord)
+            std::function<void(MessageRecord&&, const nlohmann::json&)> onRecord)
         : out_(out), game_(game), lookups_(state), preview_(state != nullptr),
           findings_(out, form == ReportForm::json || form == ReportForm::records, form == ReportForm::textAndRecords),
           keepRecords_(form == ReportForm::records || form == ReportForm::textAndRecords),
@@ -461,7 +461,7 @@ private:
         recordsClosed_ = records_.size();
         recordOpen_ = false;
         if (onRecord_) {
-            for (MessageRecord& record : records_) onRecord_(std::move(record));
+            for (MessageRecord& record : records_) onRecord_(std::move(record), findings_.findings());
             records_.clear();
             recordsClosed_ = 0;
         }
@@ -719,7 +719,7 @@ private:
     std::vector<std::optional<std::string>> ownLines_;
     std::size_t recordsClosed_ = 0;  // the records before it have all their findings
     std::size_t recordsMade_ = 0;
-    std::function<void(MessageRecord&&)> onRecord_;  // takes each record once it is closed
+    std::function<void(MessageRecord&&, const nlohmann::json&)> onRecord_;  // takes each record once it is closed
     bool recordOpen_ = false;
     std::size_t messageStart_ = 0;  // the first finding of the message being checked
 };

@@ -41,8 +41,9 @@ struct CheckOptions {
     MessageWindow window;                     // --width and --lines
     ReportForm form = ReportForm::text;
     // In the records forms: each message's record handed over as soon as it has all its
-    // findings, not kept in the result, so that a run of thousands of messages holds one.
-    std::function<void(MessageRecord&&)> onRecord;
+    // findings, not kept in the result, so that a run of thousands of messages holds one;
+    // with the findings gathered so far (the JSON array's records), which its indices name.
+    std::function<void(MessageRecord&&, const nlohmann::json& findings)> onRecord;
     // The language of the messages, as --language names it ("ja", "en"); none: the one in
     // force (LanguageScope). Taken by checkFiles.
     std::optional<std::string> language;

@@ -59,7 +59,9 @@ function quillfoldCheckedNames(files, options) {
 // The checker's core over the files in memory (quillfold_check_request): `form` 'findings'
 // (the --format=json array) or 'messages' (findings, summary and the message records). A usage
 // error (status 2) is thrown as an Error with the checker's message.
-function quillfoldCheckRequest(files, options, form) {
+// With `onPart`, the messages come in parts while the run goes on, each {messages, findings}
+// (the findings gathered since the part before) given to it, and the result has none.
+function quillfoldCheckRequest(files, options, form, onPart) {
   options = options || {};
   const { names, stateName } = quillfoldCheckedNames(files, options);
   const parts = files.map((file) => file.bytes);
@@ -71,6 +73,7 @@ function quillfoldCheckRequest(files, options, form) {
     lines: options.lines === undefined ? null : options.lines,
     language: options.language === undefined ? null : String(options.language),
     form: form,
+    parts: Boolean(onPart),
   };
   if (options.state !== undefined) {
     const state = new TextEncoder().encode(String(options.state));
@@ -93,11 +96,17 @@ function quillfoldCheckRequest(files, options, form) {
     HEAPU8.set(part, at);
     at += part.length;
   }
-  const status = _quillfold_check_request(requestAt, requestBytes.length, dataAt, dataSize);
-  _free(requestAt);
-  _free(dataAt);
-  // The heap may have grown during the run: the views are taken after it.
   const decoder = new TextDecoder();
+  Module['onMessagesPart'] = (bytes) => onPart(JSON.parse(decoder.decode(bytes)));
+  let status;
+  try {
+    status = _quillfold_check_request(requestAt, requestBytes.length, dataAt, dataSize);
+  } finally {
+    Module['onMessagesPart'] = null;
+    _free(requestAt);
+    _free(dataAt);
+  }
+  // The heap may have grown during the run: the views are taken after it.
   if (status === 3) throw new RangeError('out of memory');
   if (status === 2) {
     throw new Error(decoder.decode(HEAPU8.subarray(_quillfold_errors(), _quillfold_errors() + _quillfold_errors_size())).trim());
@@ -115,7 +124,7 @@ Module['check'] = function (files, options) {
 // The page's data: {findings, summary, console, messages}: the console's text of the same run,
 // and one record of each message the game shows, with the window's lines as the player sees
 // them, cell by cell.
-Module['messages'] = function (files, options) {
-  return quillfoldCheckRequest(files, options, 'messages');
+Module['messages'] = function (files, options, onPart) {
+  return quillfoldCheckRequest(files, options, 'messages', onPart);
 };
 

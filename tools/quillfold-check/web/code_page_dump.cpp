@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "tools/quillfold-check/core/encoding/code_page_table.hpp"
-#include "tools/quillfold-check/web/embedded_code_pages.hpp"
+#include "tools/quillfold-check/core/encoding/embedded_code_pages.hpp"
 
 namespace {
 
 using quillfold::check::SystemCodePage;
-using quillfold::check::web::sequenceKey;
+using quillfold::check::embedded::sequenceKey;
 
 constexpr std::size_t longestSequence = 3;
 
@@ -36,7 +36,7 @@ void readAfter(const SystemCodePage& page, std::vector<unsigned char>& prefix, s
         const SystemCodePage::Decoded decoded = page.decode(std::string(prefix.begin(), prefix.end()));
         const std::uint32_t key = sequenceKey(prefix.data(), prefix.size());
         if (decoded.incomplete) {
-            entries.push_back({key, quillfold::check::web::incompleteValue});
+            entries.push_back({key, quillfold::check::embedded::incompleteValue});
             if (prefix.size() < longestSequence) readAfter(page, prefix, entries);
         } else if (decoded.codePoint) {
             entries.push_back({key, static_cast<std::uint32_t>(*decoded.codePoint) + 1});
@@ -94,8 +94,8 @@ int main(int argumentCount, char** arguments) {
     }
     std::ofstream out(arguments[1], std::ios::binary);
     out << "// Written by code_page_dump from the build machine's iconv; not to be edited.\n"
-           "#include \"tools/quillfold-check/web/embedded_code_pages.hpp\"\n\n"
-           "namespace quillfold::check::web {\nnamespace {\n";
+           "#include \"tools/quillfold-check/core/encoding/embedded_code_pages.hpp\"\n\n"
+           "namespace quillfold::check::embedded {\nnamespace {\n";
     std::vector<bool> usable;
     for (int index = 2; index < argumentCount; ++index) {
         const SystemCodePage page(arguments[index], 0);
@@ -116,7 +116,7 @@ int main(int argumentCount, char** arguments) {
         out << "    {\"" << arguments[index] << "\", " << (usable[static_cast<std::size_t>(index - 2)] ? "true" : "false")
             << ", page" << index << ", sizeof page" << index << "},\n";
     }
-    out << "};\nconst std::size_t embeddedCodePageCount = " << argumentCount - 2 << ";\n\n}  // namespace quillfold::check::web\n";
+    out << "};\nconst std::size_t embeddedCodePageCount = " << argumentCount - 2 << ";\n\n}  // namespace quillfold::check::embedded\n";
     out.close();
     if (!out) {
         std::cerr << "code_page_dump: cannot write " << arguments[1] << "\n";

@@ -5,6 +5,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <nlohmann/json.hpp>
@@ -20,8 +21,6 @@
 #include "tools/quillfold-check/core/result_json.hpp"
 
 namespace {
-
-constexpr int outOfMemory = 3;
 
 struct RunResult {
     std::string out;
@@ -71,9 +70,57 @@ CheckFile fileOf(const json& entry, const char* data, std::size_t dataSize, std:
     return file;
 }
 
+// Hands the caller (check_api.js) a part of a run's messages while the run goes on: its JSON
+// text's bytes, valid until the call returns.
+EM_JS(void, quillfold_messages_part, (const char* text, std::size_t size), {
+    Module['onMessagesPart'](HEAPU8.subarray(text, text + size));
+});
+
+// A run's records sent in parts as they come, {"messages": [...], "findings": [...]}, each
+// part with the findings gathered since the last (the records' indices name them): the page
+// draws the first cards while the run goes on, and no text of all the records is ever held.
+class MessageParts {
+public:
+    explicit MessageParts(const MessageWindow& window) : window_(window) {}
+
+    void add(const MessageRecord& record, const json& findings) {
+        if (records_ > 0) text_ += ',';
+        appendMessageJson(text_, record, window_);
+        if (++records_ < partSize_) return;
+        send(findings);
+        // The first part small, for the first cards soon; the later ones larger, for fewer calls.
+        partSize_ = std::min<std::size_t>(partSize_ * 4, largestPart);
+    }
+
+    // The records not yet sent, with the findings gathered up to now: at the end of the run,
+    // the findings after the last record too, so that the parts hold them all.
+    void send(const json& findings) {
+        if (records_ == 0 && findingsSent_ == findings.size()) return;
+        std::string part = "{\"messages\":[" + text_ + "],\"findings\":[";
+        for (std::size_t index = findingsSent_; index < findings.size(); ++index) {
+            if (index > findingsSent_) part += ',';
+            part += findings[index].dump();
+        }
+        part += "]}";
+        findingsSent_ = findings.size();
+        quillfold_messages_part(part.data(), part.size());
+        text_.clear();
+        records_ = 0;
+    }
+
+private:
+    static constexpr std::size_t largestPart = 2000;
+    const MessageWindow& window_;
+    std::string text_;
+    std::size_t records_ = 0;
+    std::size_t partSize_ = 50;
+    std::size_t findingsSent_ = 0;
+};
+
 // The page's check: `request` (JSON: {files: [{name, size, po}], state: {name, size} or null,
-// encoding, width, lines, language, form: "messages" or "findings"}) over `data`, the files' bytes one
-// after another, then the state's.
+// encoding, width, lines, language, form: "messages" or "findings", parts: the messages sent in
+// parts as they come (MessageParts)}) over `data`, the files' bytes one after another, then the
+// state's.
 int checkRequest(std::string_view request, const char* data, std::size_t dataSize, RunResult& result) {
     const json asked = json::parse(request);
     // The options' errors are in the page's language too, not only the findings.
@@ -100,15 +147,22 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
         return exitClean;
     }
     // Each record written as it comes, and let go: the cells of thousands of messages are not
-    // held at once.
+    // held at once. In parts, the records leave the run as they come and its result has none.
     result.out = resultJsonHead;
     bool first = true;
-    options.onRecord = [&result, &first, &options](MessageRecord&& record) {
-        if (!first) result.out += ',';
-        first = false;
-        appendMessageJson(result.out, record, options.window);
-    };
+    MessageParts parts(options.window);
+    const bool inParts = asked.value("parts", false);
+    if (inParts) {
+        options.onRecord = [&parts](MessageRecord&& record, const json& findings) { parts.add(record, findings); };
+    } else {
+        options.onRecord = [&result, &first, &options](MessageRecord&& record, const json&) {
+            if (!first) result.out += ',';
+            first = false;
+            appendMessageJson(result.out, record, options.window);
+        };
+    }
     const CheckResult checked = checkFiles(std::move(files), options, false, console);
+    if (inParts) parts.send(checked.findings);
     const std::string consoleText = console.str();
     appendResultTail(result.out, checked, &consoleText);
     return exitClean;
@@ -131,7 +185,7 @@ EMSCRIPTEN_KEEPALIVE int quillfold_check_request(const char* request, std::size_
         result.errors = std::string(programName) + ": " + error.what();
     } catch (const std::bad_alloc&) {
         result = {};
-        return outOfMemory;
+        return exitOutOfMemory;
     } catch (const std::exception& error) {
         result.errors = std::string(programName) + ": " + error.what() + "\n";
     }

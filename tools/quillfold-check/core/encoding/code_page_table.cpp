@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "tools/quillfold-check/core/encoding/embedded_code_pages.hpp"
 #elif !defined(QUILLFOLD_EMBEDDED_CODE_PAGES)
 #include <cerrno>
 #include <iconv.h>
@@ -17,11 +19,13 @@ bool isPrivateUse(char32_t codePoint) { return codePoint >= 0xE000 && codePoint 
 
 #ifdef _WIN32
 
-SystemCodePage::SystemCodePage(const char* /*iconvName*/, unsigned windowsCodePage) : codePage_(windowsCodePage) {}
+SystemCodePage::SystemCodePage(const char* iconvName, unsigned windowsCodePage)
+    : codePage_(windowsCodePage), embedded_(windowsCodePage == 0 ? embedded::embeddedTable(iconvName) : nullptr) {}
 SystemCodePage::~SystemCodePage() = default;
-bool SystemCodePage::usable() const { return IsValidCodePage(codePage_) != 0; }
+bool SystemCodePage::usable() const { return codePage_ == 0 ? embedded_ != nullptr : IsValidCodePage(codePage_) != 0; }
 
 SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
+    if (codePage_ == 0) return embedded::decodeEmbedded(embedded_, bytes);
     if (bytes.size() == 1 && IsDBCSLeadByteEx(codePage_, static_cast<BYTE>(bytes[0])) != 0) return {true, std::nullopt};
     wchar_t wide[4];
     const int count = MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
@@ -30,7 +34,7 @@ SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
     return {false, static_cast<char32_t>(wide[0])};
 }
 
-#elif !defined(QUILLFOLD_EMBEDDED_CODE_PAGES)  // the WebAssembly build has tables of its own (web/)
+#elif !defined(QUILLFOLD_EMBEDDED_CODE_PAGES)  // the WebAssembly build has tables of its own
 
 SystemCodePage::SystemCodePage(const char* iconvName, unsigned /*windowsCodePage*/)
     : descriptor_(iconv_open("UTF-32LE", iconvName)) {}
@@ -55,6 +59,8 @@ SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
     }
     // CP1255 and CP1258 hold a letter back for a combining mark that may follow: flush it.
     iconv(descriptor, nullptr, nullptr, &outPointer, &outLeft);
+    // A sequence that stands for two code points (BIG5-HKSCS's Ê̄, U+00CA U+0304) is none:
+    // gettext reads one a character, and refuses it as an invalid multibyte sequence.
     if (sizeof out - outLeft != 4) return {};
     const auto byte = [&](int index) { return static_cast<char32_t>(static_cast<unsigned char>(out[index])); };
     return {false, byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24};

@@ -13,7 +13,9 @@
 namespace quillfold::check {
 
 // A code page as the system has it: iconv's table of `iconvName` natively, Windows' code page
-// `windowsCodePage` on Windows.
+// `windowsCodePage` on Windows. A charset that Windows lacks (`windowsCodePage` 0) is read on
+// Windows, as in the WebAssembly build, from the build machine's iconv tables embedded at build
+// time (embedded_code_pages.hpp).
 class SystemCodePage {
 public:
     SystemCodePage(const char* iconvName, unsigned windowsCodePage);
@@ -33,8 +35,9 @@ public:
 private:
 #ifdef _WIN32
     unsigned codePage_;
+    const void* embedded_ = nullptr;  // for a charset that Windows lacks
 #else
-    void* descriptor_;  // iconv's; in the WebAssembly build, its embedded table (web/)
+    void* descriptor_;  // iconv's; in the WebAssembly build, its embedded table
 #endif
 };
 

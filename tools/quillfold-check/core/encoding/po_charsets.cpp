@@ -316,8 +316,9 @@ std::unique_ptr<TextEncoding> tis620() {
     return TextEncoding::fromTable("tis-620", std::move(table));
 }
 
-std::unique_ptr<TextEncoding> fromSystem(const char* name, const char* iconvName, unsigned windowsCodePage) {
-    std::optional<CharacterTable> table = CharacterTable::read(SystemCodePage(iconvName, windowsCodePage), false);
+std::unique_ptr<TextEncoding> fromSystem(const char* name, const char* iconvName, unsigned windowsCodePage,
+                                         bool c1Controls = false) {
+    std::optional<CharacterTable> table = CharacterTable::read(SystemCodePage(iconvName, windowsCodePage), c1Controls);
     if (!table) return nullptr;
     return TextEncoding::fromTable(name, std::move(*table));
 }
@@ -400,6 +401,10 @@ const PoCharset poCharsets[] = {
     {"iso-8859-14", "iso885914 latin8 l8 isoceltic isoir199", nullptr, [] { return fromByteTable("iso-8859-14"); }},
     {"koi8-t", "koi8t", nullptr, [] { return fromByteTable("koi8-t"); }},
     {"georgian-ps", "georgianps", nullptr, [] { return fromByteTable("georgian-ps"); }},
+    // Windows has no code page for it: the .exe reads the build machine's iconv table
+    // (embedded_code_pages.hpp).
+    // Its byte 0x80 is the C1 control, as iconv reads it.
+    {"big5-hkscs", "big5hkscs", nullptr, [] { return fromSystem("big5-hkscs", "BIG5-HKSCS", 0, true); }},
 };
 
 // Its names besides the canonical one.
@@ -450,7 +455,7 @@ constexpr KnownName gettextNames[] = {
     {"CP1250", "windows-1250"}, {"CP1251", "windows-1251"}, {"CP1252", "windows-1252"}, {"CP1253", "windows-1253"},
     {"CP1254", "windows-1254"}, {"CP1255", "windows-1255"}, {"CP1256", "windows-1256"}, {"CP1257", "windows-1257"},
     {"GB2312", "gb2312"}, {"EUC-JP", "euc-jp"}, {"EUC-KR", "EUC-KR"}, {"EUC-TW", nullptr}, {"BIG5", "big5"},
-    {"BIG5-HKSCS", nullptr}, {"GBK", "gbk"}, {"GB18030", "gb18030"}, {"SHIFT_JIS", "SHIFT_JIS"}, {"JOHAB", nullptr},
+    {"BIG5-HKSCS", "big5-hkscs"}, {"GBK", "gbk"}, {"GB18030", "gb18030"}, {"SHIFT_JIS", "SHIFT_JIS"}, {"JOHAB", nullptr},
     {"TIS-620", "tis-620"}, {"VISCII", nullptr}, {"GEORGIAN-PS", "georgian-ps"}, {"UTF-8", "utf-8"},
 };
 
@@ -566,6 +571,8 @@ PoHeaderCharset poHeaderCharset(std::string_view name) {
     }
     return charset;
 }
+
+bool gettextAbortsOnLettersUnder(std::string_view name) { return equalInAnyCase(name, "CP1255"); }
 
 std::string poHeaderNames() {
     // gettext's names by how they are read, in the order of its list.

@@ -12,7 +12,8 @@ namespace quillfold::check {
 // (TextEncoding::named), or one of the charsets of gettext's list that only files use: EUC-JP
 // (with its three-byte JIS X 0212 characters), GB2312 (GB 2312 alone, which --encoding gb2312,
 // as Windows names code page 936, is not), GB18030 (with its four-byte characters), the DOS
-// code pages CP850 and CP866, TIS-620, ISO-8859-14, KOI8-T and GEORGIAN-PS. Both builds give each
+// code pages CP850 and CP866, TIS-620, ISO-8859-14, KOI8-T, GEORGIAN-PS and BIG5-HKSCS (less the
+// four letters with a mark that iconv reads as two code points, and gettext refuses). Both builds give each
 // name the same meaning. Null for a name neither knows. Each table is built once in a process.
 std::shared_ptr<const TextEncoding> poCharsetNamed(std::string_view name);
 
@@ -34,6 +35,11 @@ struct PoHeaderCharset {
     std::shared_ptr<const TextEncoding> wider;
 };
 PoHeaderCharset poHeaderCharset(std::string_view name);
+
+// Whether gettext 0.21 aborts on a file whose header gives this name of its list (in any case)
+// as soon as a string holds a Hebrew letter: CP1255, whose converter holds a letter back for the
+// points that may follow it. No hint leads there; UTF-8 is what works with gettext and the game.
+bool gettextAbortsOnLettersUnder(std::string_view name);
 
 // The charset names gettext knows, each with what a PO header's charset of that name is read
 // as, one meaning a line: for --help.

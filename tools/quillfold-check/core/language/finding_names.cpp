@@ -136,7 +136,8 @@ constexpr std::array kinds{
                 N_("Name the charset as gettext names it, as in charset=CP932 for Windows' Japanese code page."),
                 N_("msgfmt reads a file whose charset it does not know byte by byte, so that a byte 0x5C inside a "
                    "character is a backslash, and msgconv cannot convert it. Where gettext has no name for the code "
-                   "page, a file saved as UTF-8 is read as written.")},
+                   "page, a file saved as UTF-8 is read as written; so too for Hebrew, on whose letters gettext 0.21 "
+                   "aborts under the name CP1255.")},
     FindingKind{Finding::poMissingMsgstr, "po-missing-msgstr",
                 N_("An entry has no msgstr (or no msgstr[0], msgstr[1], ... for a msgid_plural)."),
                 N_("Add the translation, or an empty msgstr \"\"."),

@@ -379,9 +379,7 @@ struct PoReader::Lexer {
     // and msgmerge end without output. Said once a file, at the first such letter.
     void noteCp1255Letter(std::string_view inside, std::size_t start) {
         // gettext's name, in any case: another spelling is read byte by byte, and is not converted
-        std::string name = reader_.charsetName_;
-        for (char& byte : name) byte = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
-        if (cp1255LetterReported_ || name != "CP1255") return;
+        if (cp1255LetterReported_ || !gettextAbortsOnLettersUnder(reader_.charsetName_)) return;
         const auto held = [](char byte) {
             const auto value = static_cast<unsigned char>(byte);
             return (value >= 0xD4 && value <= 0xD6) || (value >= 0xE0 && value <= 0xFA);
@@ -390,7 +388,7 @@ struct PoReader::Lexer {
         if (letter == inside.end()) return;
         cp1255LetterReported_ = true;
         problem({line_, start - lineStart_ + static_cast<std::size_t>(letter - inside.begin())}, Finding::poEncoding,
-                tr("gettext 0.21 aborts on this file's Hebrew letters under CP1255: save it as UTF-8, charset=UTF-8"),
+                tr("gettext 0.21 aborts on Hebrew under CP1255: save as UTF-8, charset=UTF-8"),
                 PoProblem::Severity::warning);
     }
 
@@ -688,13 +686,17 @@ struct PoReader::Lexer {
                     PoProblem::Severity::warning);
         } else if (charset.readByteByByte) {
             problem(entry_.translations.front().start(), Finding::poCharsetName,
-                    charset.knownName.empty()
-                        ? trf("gettext does not know the charset '%1$s': save as UTF-8",
-                              {name})
-                        : trf("gettext does not know the charset '%1$s': name it %2$s",
-                              {name, charset.knownName}),
-                    PoProblem::Severity::warning);
+                    unknownNameMessage(name, charset.knownName), PoProblem::Severity::warning);
         }
+    }
+
+    // What to write for a charset name gettext does not know: the name it knows, or UTF-8 where
+    // it has none or aborts under it (the kind's explanation says why).
+    static std::string unknownNameMessage(std::string_view name, const std::string& knownName) {
+        if (knownName.empty() || gettextAbortsOnLettersUnder(knownName)) {
+            return trf("gettext does not know the charset '%1$s': save as UTF-8", {name});
+        }
+        return trf("gettext does not know the charset '%1$s': name it %2$s", {name, knownName});
     }
 
     // The header's Plural-Forms: what msgfmt -c says of a bad one is said at the header's msgstr.
@@ -709,6 +711,11 @@ struct PoReader::Lexer {
     // the name to give that code page in the header.
     std::string widerHint(std::string_view bytes) const {
         if (!reader_.wider_ || reader_.wider_->characterLength(bytes) == 0) return {};
+        if (gettextAbortsOnLettersUnder(reader_.widerName_)) {
+            return trf(" (it is a character of Windows' code page %1$s, under whose name gettext 0.21 aborts on Hebrew "
+                       "letters: for a file in that code page, save it as UTF-8, charset=UTF-8)",
+                       {reader_.widerName_});
+        }
         return trf(" (it is a character of Windows' code page %1$s: for a file in that code page, name it %1$s in "
                    "the header)",
                    {reader_.widerName_});

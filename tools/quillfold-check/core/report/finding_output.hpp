@@ -41,6 +41,7 @@ public:
 
     // The findings gathered so far, in the JSON form (their count, and the records taken).
     [[nodiscard]] std::size_t gathered() const { return findings_.size(); }
+    [[nodiscard]] const nlohmann::json& findings() const { return findings_; }
     nlohmann::json takeFindings() { return std::move(findings_); }
 
     // FILE:LINE:COLUMN, as a finding names its place.

@@ -20,19 +20,31 @@ function quillfoldStartChecker() {
       messages: (...args) => module.messages(...args),
       runArguments: (...args) => module.runArguments(...args),
       // The run's messages, each window's rows without their cells ({width}), and its
-      // findings; its console text, which may be long, by `console` on asking.
-      messagesOverview(files, options) {
-        const result = module.messages(files, options);
-        kept = result.messages.map((message) => message.window);
-        for (const message of result.messages) {
-          message.window = message.window.map((row) => ({ width: row.width }));
-          message.cellsKept = true;
-        }
+      // findings; its console text, which may be long, by `console` on asking. With `onPart`,
+      // the messages are given to it in parts ({messages, findings}) while the run goes on and
+      // the result has none; the first part's keep their cells, for the first cards are drawn
+      // before the checker is free to hand out any.
+      messagesOverview(files, options, onPart) {
+        kept = [];
+        // as JSON text, which takes a fraction of the memory of the rows' objects and arrays
+        const keepCells = (messages) => {
+          for (const message of messages) {
+            kept.push(JSON.stringify(message.window));
+            message.window = message.window.map((row) => ({ width: row.width }));
+            message.cellsKept = true;
+          }
+        };
+        const result = module.messages(files, options, onPart && ((part) => {
+          if (kept.length) keepCells(part.messages);
+          else kept.push(...part.messages.map((message) => JSON.stringify(message.window)));
+          onPart(part);
+        }));
+        keepCells(result.messages);
         keptConsole = result.console;
         result.console = null;
         return result;
       },
-      windows: (indices) => indices.map((index) => kept[index] || []),
+      windows: (indices) => indices.map((index) => (kept[index] ? JSON.parse(kept[index]) : [])),
       console: () => keptConsole,
     };
   }
@@ -44,14 +56,15 @@ function quillfoldStartChecker() {
     ready.then(() => self.postMessage({ ready: true }),
                (error) => self.postMessage({ failed: String(error && error.message || error) }));
     self.onmessage = (event) => {
-      const { id, call, args } = event.data;
+      const { id, call, args, inParts } = event.data;
       ready.then((checker) => {
         try {
+          if (inParts) args.push((part) => self.postMessage({ id, part }));
           const result = checker[call](...args);
           // A long list of messages comes in parts, each taken in by the page in a short task.
           if (result && Array.isArray(result.messages) && result.messages.length > 2000) {
             const messages = result.messages;
-            for (let at = 0; at < messages.length; at += 2000) self.postMessage({ id, part: messages.slice(at, at + 2000) });
+            for (let at = 0; at < messages.length; at += 2000) self.postMessage({ id, slice: messages.slice(at, at + 2000) });
             result.messages = null;
           }
           self.postMessage({ id, result });
@@ -85,17 +98,23 @@ function quillfoldStartChecker() {
         const answer = event.data;
         if (answer.ready) {
           URL.revokeObjectURL(url);
+          // A function last among a call's arguments takes its parts (messagesOverview).
           resolve(Object.fromEntries(calls.map((call) => [call, (...args) => new Promise((done, failed) => {
             const id = next++;
-            waiting.set(id, { done, failed });
-            worker.postMessage({ id, call, args });
+            const onPart = typeof args[args.length - 1] === 'function' ? args.pop() : null;
+            waiting.set(id, { done, failed, onPart });
+            worker.postMessage({ id, call, args, inParts: Boolean(onPart) });
           })])));
           return;
         }
         if (answer.failed) { worker.terminate(); reject(new Error(answer.failed)); return; }
         const call = waiting.get(answer.id);
         if (answer.part) {
-          call.parts = (call.parts || []).concat([answer.part]);
+          call.onPart(answer.part);
+          return;
+        }
+        if (answer.slice) {
+          call.parts = (call.parts || []).concat([answer.slice]);
           return;
         }
         const { done, failed } = call;

@@ -66,6 +66,40 @@ const quillfoldMessagesView = (function () {
   const escapePattern = /\\[A-Za-z]+\[(?:[^[\]]|\[[^\]]*\])*\]|\\[A-Za-z{}$.|!<>^]/g;
   const escapesOf = (text) => Array.from(new Set(String(text || '').match(escapePattern) || []));
 
+  // == The edit box ==
+  // Its escapes highlighted behind its text: the box is transparent over a copy of the text
+  // whose escapes are marked, those the original does not have as changed. The copy is drawn
+  // as the box is typed into and scrolled, and is hidden from screen readers.
+  function highlightedEditor(editor, originalEscapes) {
+    const box = make('div', 'edit-box');
+    const behind = make('div', 'edit-highlight');
+    behind.setAttribute('aria-hidden', 'true');
+    const ofOriginal = new Set(originalEscapes);
+    const draw = () => {
+      const text = editor.value;
+      const parts = [];
+      let at = 0;
+      for (const found of text.matchAll(escapePattern)) {
+        parts.push(text.slice(at, found.index));
+        const changed = !ofOriginal.has(found[0]);
+        const mark = make('mark', changed ? 'escape changed' : 'escape', found[0]);
+        parts.push(mark);
+        at = found.index + found[0].length;
+      }
+      // a last line break is drawn as the box draws it
+      parts.push(text.slice(at) + '\n');
+      behind.replaceChildren(...parts);
+      behind.scrollTop = editor.scrollTop;
+    };
+    editor.addEventListener('input', draw);
+    // its text set from a script, as a card drawn anew keeps what was typed
+    editor.addEventListener('highlight', draw);
+    editor.addEventListener('scroll', () => { behind.scrollTop = editor.scrollTop; });
+    draw();
+    box.append(behind, editor);
+    return box;
+  }
+
   // == One window line, cell by cell ==
   // A row as the checker gives it (its cells' texts joined, their lengths and columns, the colour
   // codes where they change), cell by cell.
@@ -155,9 +189,7 @@ const quillfoldMessagesView = (function () {
     let filter = 'all';
     let search = '';
     const observer = new IntersectionObserver((entries) => {
-      for (const entry of entries) {
-        if (entry.isIntersecting) fill(entry.target);
-      }
+      fillAll(entries.filter((entry) => entry.isIntersecting).map((entry) => entry.target));
     }, { rootMargin: '800px 0px' });
 
     // A card's window cells may still be with the checker (hooks.windows): those of the cards
@@ -175,7 +207,16 @@ const quillfoldMessagesView = (function () {
       observer.unobserve(card);
       card.style.minHeight = '';
       drawCard(card, Number(card.dataset.index));
-      measured(card);
+      return true;
+    }
+    // Cards drawn a few at a time, each few then measured together: the page is laid out once
+    // a few cards, not once a card, and no task draws a whole screen of them.
+    const cardsATask = 4;
+    function fillAll(cards) {
+      const drawn = cards.slice(0, cardsATask).filter(fill);
+      for (const card of drawn) measured(card);
+      const rest = cards.slice(cardsATask);
+      if (rest.length) setTimeout(() => fillAll(rest.filter((card) => card.isConnected)), 0);
     }
 
     async function askForCells() {
@@ -190,7 +231,7 @@ const quillfoldMessagesView = (function () {
         const message = result.messages[index];
         if (message.cellsKept) Object.assign(message, { window: windows[at], cellsKept: false });
       });
-      for (const card of cards) if (card.isConnected) fill(card);
+      fillAll(cards.filter((card) => card.isConnected));
     }
 
     function drawCard(card, index) {
@@ -256,8 +297,8 @@ const quillfoldMessagesView = (function () {
         editor.setAttribute('aria-describedby', why.id);
         shown.append(why);
       }
-      shown.append(editor);
       const escapes = escapesOf([message.original, message.originalPlural].filter(Boolean).join('\n'));
+      shown.append(highlightedEditor(editor, escapes));
       if (message.mendable && escapes.length) {
         const offered = make('div', 'escapes');
         offered.setAttribute('role', 'group');
@@ -467,7 +508,7 @@ const quillfoldMessagesView = (function () {
     function goTo(index) {
       const card = cardOf(index);
       if (!card) return;
-      fill(card);
+      fillAll([card]);
       card.scrollIntoView({ block: 'center' });
       card.classList.add('flash');
       setTimeout(() => card.classList.remove('flash'), 1200);
@@ -475,10 +516,36 @@ const quillfoldMessagesView = (function () {
 
     // The counts, one button each, made once and kept: a check that runs as a click begins
     // (a field left) must not take the button from under it.
+    // Messages as the summary counts them: a PO entry's plural forms are one message. Each
+    // filter's count of entries is kept, and a message checked again moves it by its own entry
+    // alone: a keystroke in a list of 50,000 counts no more than that.
+    let entryIds = [];
+    let tallies = {};
+    function countAll() {
+      const ids = new Map();
+      entryIds = result.messages.map((message) => {
+        const key = entryKey(message);
+        if (!ids.has(key)) ids.set(key, ids.size);
+        return ids.get(key);
+      });
+      tallies = {};
+      for (const name of Object.keys(filters)) {
+        const tally = { passing: new Uint32Array(ids.size), entries: 0 };
+        kinds.forEach((kind, index) => {
+          if (filters[name](kind) && tally.passing[entryIds[index]]++ === 0) ++tally.entries;
+        });
+        tallies[name] = tally;
+      }
+    }
+    function recount(index, before, after) {
+      for (const [name, tally] of Object.entries(tallies)) {
+        const id = entryIds[index];
+        if (filters[name](before) && --tally.passing[id] === 0) --tally.entries;
+        if (filters[name](after) && tally.passing[id]++ === 0) ++tally.entries;
+      }
+    }
     function drawCounts() {
-      // Messages as the summary counts them: a PO entry's plural forms are one message.
-      const count = (name) => new Set(kinds.map((kind, index) => (filters[name](kind) ? entryKey(result.messages[index]) : null))
-        .filter((key) => key !== null)).size;
+      const count = (name) => (tallies[name] ? tallies[name].entries : 0);
       const labels = { all: t('All'), findings: t('With findings'), 'not-fitting': t('Not fitting'), errors: t('Errors'),
                        untranslated: t('Untranslated'), fuzzy: t('Fuzzy') };
       if (!counts.querySelector('.filter')) {
@@ -501,17 +568,20 @@ const quillfoldMessagesView = (function () {
     }
 
     return {
-      // A whole check's messages, drawn anew.
-      show(next) {
+      // A whole check's messages, drawn anew; `sorted`, their kinds (kindOf) where known.
+      show(next, sorted) {
         result = next;
-        kinds = result.messages.map((message) => classify(message, result.findings));
+        kinds = sorted || result.messages.map((message) => classify(message, result.findings));
+        countAll();
         drawCounts();
         drawList();
       },
       // One message checked again: its card redrawn where it is, the counts and the strip.
       replace(index, message, findings) {
         result.messages[index] = message;
+        const before = kinds[index];
         kinds[index] = classify(message, findings);
+        recount(index, before, kinds[index]);
         const card = rendered.get(positions.get(index));
         if (card && card.dataset.filled) {
           const editor = card.querySelector('textarea.edit');
@@ -521,6 +591,7 @@ const quillfoldMessagesView = (function () {
           drawCard(card, index);
           const again = card.querySelector('textarea.edit');
           again.value = typed;
+          again.dispatchEvent(new Event('highlight'));
           if (focused) {
             again.focus();
             again.setSelectionRange(caret[0], caret[1]);
@@ -534,6 +605,8 @@ const quillfoldMessagesView = (function () {
         drawCounts();
         for (const card of container.querySelectorAll('.message-card[data-filled]')) drawCard(card, Number(card.dataset.index));
       },
+      // Which filters a message passes, of the findings its indices name.
+      kindOf: classify,
       messages: () => result.messages,
       findings: () => result.findings,
       // The messages' lines moved (a line put in or taken out above them): the cards in the page

@@ -228,8 +228,10 @@
 
   // A line of a file as it holds it now, in its own charset: the line under a finding. An opened
   // file's line is decoded alone (a keystroke in a large file decodes no more); a pasted text is
-  // short.
+  // short. Before the run names the file's charset (its first cards, drawn while it goes on),
+  // none.
   function lineOf(name, line) {
+    if (!charsets.has(name)) return undefined;
     const label = quillfoldTextEncoder.decoderLabel(charsets.get(name)) || 'utf-8';
     const edits = editsOf(name);
     if (edits) return new TextDecoder(label).decode(edits.lineBytes(line));
@@ -347,7 +349,7 @@
       const started = editCount;
       const files = checkedFiles();
       try {
-        const checked = await checker.messagesOverview(files, checkOptions());
+        const checked = await overviewInParts(checker, files, checkOptions());
         // A newer edit makes this run old: its own run follows.
         if (started !== editCount) return;
         element('summary').textContent = checked.summary;
@@ -472,6 +474,29 @@
   // memory, and the console program checks it.
   const largestChecked = 32 * 1024 * 1024;
 
+  // A whole run's overview, its messages and findings taken in parts while it goes on, each
+  // part's messages sorted into the filters as it comes (kinds), so that no step of a long list
+  // is long; `onFirst` is given the first part, whose cards can be drawn before the run ends.
+  async function overviewInParts(checker, files, options, onFirst) {
+    const parts = { messages: [], findings: [], kinds: [] };
+    const checked = await checker.messagesOverview(files, options, (part) => {
+      for (const finding of part.findings) parts.findings.push(finding);
+      for (const message of part.messages) {
+        parts.messages.push(message);
+        parts.kinds.push(view.kindOf(message, parts.findings));
+      }
+      if (onFirst && parts.messages.length === part.messages.length) {
+        onFirst({ messages: part.messages.slice(), findings: parts.findings.slice() });
+      }
+    });
+    return Object.assign(checked, parts);
+  }
+
+  const showCounts = (shown) => { element('counts').hidden = element('strip').hidden = !shown; };
+
+  // A pause that lets the page draw and answer between two steps of a long piece of work.
+  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
   let checks = 0;
   async function check() {
     const checker = await checkerReady;
@@ -487,19 +512,28 @@
       try {
         const options = checkOptions();
         if (files.reduce((size, file) => size + file.bytes.length, 0) > largestChecked) throw new RangeError('too large');
-        const checked = await checker.messagesOverview(files, options);
-          charsets.clear();
+        // The first cards drawn while the run goes on, not to be mended before it ends; the
+        // counts and the strip, which would be of them alone, not shown until it ends.
+        const checked = await overviewInParts(checker, files, options, (first) => {
+          showCounts(false);
+          view.show(first);
+        });
+        charsets.clear();
         for (const file of checked.files) charsets.set(file.name, file.charset);
         checked.messages.forEach((message) => { message.mendable = canMend(message); });
         element('summary').textContent = checked.summary;
         showConsole();
         listFindings(files, checked.findings);
         element('messages').dataset.codePage = options.encoding || '';
-        view.show(checked);
+        await nextTask();
+        showCounts(true);
+        view.show(checked, checked.kinds);
+        await nextTask();
         drawBanners(checked);
       } catch (error) {
         element('summary').textContent = '';
         element('findings').replaceChildren();
+        showCounts(true);
         view.show({ findings: [], messages: [] });
         element('console-output').textContent = '';
         element('banners').replaceChildren();

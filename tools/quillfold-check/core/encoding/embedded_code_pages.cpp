@@ -1,7 +1,8 @@
-// SystemCodePage in the WebAssembly build: the build machine's iconv tables, embedded at build
-// time (embedded_code_pages.hpp), in place of a system's.
+// The build machine's iconv tables, embedded at build time (embedded_code_pages.hpp): the
+// WebAssembly build's SystemCodePage, in place of a system's, and the Windows build's for the
+// charsets that Windows lacks.
 
-#include "tools/quillfold-check/web/embedded_code_pages.hpp"
+#include "tools/quillfold-check/core/encoding/embedded_code_pages.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +27,7 @@ struct Run {
 
 class EmbeddedTable {
 public:
-    explicit EmbeddedTable(const web::EmbeddedCodePage& page) {
+    explicit EmbeddedTable(const embedded::EmbeddedCodePage& page) {
         const std::uint8_t* next = page.runs;
         const std::uint8_t* const end = page.runs + page.size;
         std::uint32_t key = 0;
@@ -66,16 +67,17 @@ private:
     std::vector<Run> runs_;
 };
 
-// Each table is unpacked once, when it is first asked for. A name the build did not embed is a
-// fault of the build (the names are taken from the checker's sources): it stops the program.
-const EmbeddedTable* tableNamed(const char* iconvName) {
+}  // namespace
+
+// The names are taken from the checker's sources.
+const void* embedded::embeddedTable(const char* iconvName) {
     static std::map<std::string, std::unique_ptr<EmbeddedTable>> tables;
     const auto known = tables.find(iconvName);
     if (known != tables.end()) return known->second.get();
-    const web::EmbeddedCodePage* const begin = web::embeddedCodePages;
-    const web::EmbeddedCodePage* const end = begin + web::embeddedCodePageCount;
-    const web::EmbeddedCodePage* const page =
-        std::find_if(begin, end, [&](const web::EmbeddedCodePage& each) { return std::string(each.iconvName) == iconvName; });
+    const embedded::EmbeddedCodePage* const begin = embedded::embeddedCodePages;
+    const embedded::EmbeddedCodePage* const end = begin + embedded::embeddedCodePageCount;
+    const embedded::EmbeddedCodePage* const page =
+        std::find_if(begin, end, [&](const embedded::EmbeddedCodePage& each) { return std::string(each.iconvName) == iconvName; });
     if (page == end) {
         std::fprintf(stderr, "quillfold-check: the code page %s was not embedded in this build\n", iconvName);
         std::abort();
@@ -85,22 +87,28 @@ const EmbeddedTable* tableNamed(const char* iconvName) {
     return table.get();
 }
 
-}  // namespace
-
-SystemCodePage::SystemCodePage(const char* iconvName, unsigned /*windowsCodePage*/)
-    : descriptor_(const_cast<EmbeddedTable*>(tableNamed(iconvName))) {}
-SystemCodePage::~SystemCodePage() = default;
-bool SystemCodePage::usable() const { return descriptor_ != nullptr; }
-
-SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
+SystemCodePage::Decoded embedded::decodeEmbedded(const void* table, std::string_view bytes) {
     // The tables hold sequences of up to three bytes (code_page_dump.cpp).
     if (bytes.empty() || bytes.size() > 3) return {};
     const auto* const sequence = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::optional<std::uint32_t> value =
-        static_cast<const EmbeddedTable*>(descriptor_)->find(web::sequenceKey(sequence, bytes.size()));
+        static_cast<const EmbeddedTable*>(table)->find(sequenceKey(sequence, bytes.size()));
     if (!value) return {};
-    if (*value == web::incompleteValue) return {true, std::nullopt};
+    if (*value == incompleteValue) return {true, std::nullopt};
     return {false, static_cast<char32_t>(*value - 1)};
 }
+
+#ifdef QUILLFOLD_EMBEDDED_CODE_PAGES
+
+SystemCodePage::SystemCodePage(const char* iconvName, unsigned /*windowsCodePage*/)
+    : descriptor_(const_cast<void*>(embedded::embeddedTable(iconvName))) {}
+SystemCodePage::~SystemCodePage() = default;
+bool SystemCodePage::usable() const { return descriptor_ != nullptr; }
+
+SystemCodePage::Decoded SystemCodePage::decode(std::string_view bytes) const {
+    return embedded::decodeEmbedded(descriptor_, bytes);
+}
+
+#endif
 
 }  // namespace quillfold::check

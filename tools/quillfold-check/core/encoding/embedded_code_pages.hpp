@@ -2,12 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "tools/quillfold-check/core/encoding/code_page_table.hpp"
 
 // The code pages of quillfold-check as the build machine's iconv reads them, for the
 // WebAssembly build, which has no iconv of its own that reads them alike (its iconv lacks
-// CP932, CP936 and CP874, and its SHIFT_JIS reads 0x8160 otherwise). code_page_dump.cpp
-// writes them at build time through the native build's own SystemCodePage, so that both
-// builds read the same tables, and embedded_code_pages.cpp reads them back.
+// CP932, CP936 and CP874, and its SHIFT_JIS reads 0x8160 otherwise), and for the Windows build's
+// charsets that Windows has no code page for (BIG5-HKSCS). web/code_page_dump.cpp writes them at
+// build time through the native build's own SystemCodePage, so that every build reads the same
+// tables, and embedded_code_pages.cpp reads them back.
 //
 // A table holds what SystemCodePage::decode gives for every byte, every two bytes after a byte
 // that the code page leaves incomplete, and every three bytes after two such: a key
@@ -17,7 +21,7 @@
 // the keys skipped before it, its length less one, and its first value's distance from the
 // value that would continue the run before (zigzag-coded, for both directions).
 
-namespace quillfold::check::web {
+namespace quillfold::check::embedded {
 
 struct EmbeddedCodePage {
     const char* iconvName;
@@ -37,4 +41,10 @@ inline std::uint32_t sequenceKey(const unsigned char* bytes, std::size_t length)
 }
 inline constexpr std::uint32_t incompleteValue = 0;
 
-}  // namespace quillfold::check::web
+// The table of `iconvName`, unpacked when it is first asked for; null when the build machine's
+// iconv lacks it. A name the build did not embed is a fault of the build: it stops the program.
+const void* embeddedTable(const char* iconvName);
+// What the table gives for a byte sequence, as SystemCodePage::decode gives it.
+SystemCodePage::Decoded decodeEmbedded(const void* table, std::string_view bytes);
+
+}  // namespace quillfold::check::embedded

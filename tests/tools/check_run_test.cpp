@@ -144,10 +144,8 @@ TEST_F(CheckRun, AUtf8CharacterThatBecomesABackslashInTheGamesCodePageIsNamedAsW
                                              "msgid \"Price:\\n100 gold\"\n"
                                              "msgstr \"\xE5\x80\xA4\xE6\xAE\xB5\\n\xC2\xA5" "100\"\n");
     EXPECT_EQ(run({"--encoding", "shift_jis", po}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(po + ":5:13: error: the character '\xC2\xA5' becomes the byte 0x5C in shift_jis, which "
-                                     "the game reads as a backslash: it stops here with \"Missing closing bracket "
-                                     "\xC2\xBB]\xC2\xAB!\"; write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, "
-                                     "or '\\' for an escape [becomes-backslash]\n"));
+    EXPECT_THAT(out_, HasSubstr(po + ":5:13: error: '\xC2\xA5' is a '\\' to the game: \"Missing closing bracket "
+                                     "\xC2\xBB]\xC2\xAB!\"; write '\xEF\xBF\xA5' [becomes-backslash]\n"));
     EXPECT_THAT(out_, Not(HasSubstr("\\1")));
     EXPECT_THAT(out_, HasSubstr("1 error, 0 warnings"));
 }
@@ -295,16 +293,15 @@ TEST_F(CheckRun, ATextFilesLinesMayEndInACrAloneAndAPoFileSaysWhereGettextReadsO
     const std::string commented = file("mac.po", "# German\rmsgid \"\"\rmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\r"
                                                  "\rmsgid \"Gold \\\\V[1]\"\rmsgstr \"Geld\"\r");
     EXPECT_EQ(run({commented}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(commented + ":1:9: error: a CR alone ends this line (as on classic Mac OS), which gettext "
-                                            "does not take for a line end: this comment runs on to the next LF, over the "
-                                            "entries after it, which msgfmt leaves out"));
+    EXPECT_THAT(out_, HasSubstr(commented + ":1:9: error: a CR alone: this comment runs on over the next entries; save "
+                                            "with CR LF [po-cr-line-end]"));
     EXPECT_THAT(out_, HasSubstr("1 file, 0 messages: 1 error, 0 warnings"));
     // without a comment gettext reads the same entries, numbered on one line
     const std::string plain = file("plain.po", "msgid \"\"\rmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\r"
                                                "\rmsgid \"Gold \\\\V[1]\"\rmsgstr \"Geld\"\r");
     EXPECT_EQ(run({plain}), exitFindings);
-    EXPECT_THAT(out_, HasSubstr(plain + ":1:9: warning: a CR alone ends this line (as on classic Mac OS): gettext reads "
-                                        "it as a space, not as a line end"));
+    EXPECT_THAT(out_, HasSubstr(plain + ":1:9: warning: a CR alone ends this line, a space to gettext: save with CR LF "
+                                        "line ends [po-cr-line-end]"));
     EXPECT_THAT(out_, HasSubstr(plain + ":1:90: error: the translation lacks the original's '\\V[1]'"));
     EXPECT_THAT(out_, HasSubstr("1 file, 1 message: 1 error, 1 warning"));
 }
@@ -378,8 +375,8 @@ TEST_F(CheckRun, WithoutAFileADoubleClickedProgramSaysHowToGiveItFiles) {
 TEST_F(CheckRun, AKindIsExplainedOnceARunAndWholeByExplain) {
     EXPECT_EQ(run({"--explain", "window-width"}), exitClean);
     EXPECT_EQ(out_, "window-width: A line of the message is wider than the message window (--width).\n"
-                    "A character that the game's code page holds in two bytes, or a full-width one, takes two columns; "
-                    "colour and speed codes take none. Without --state a number counts one digit and a name or other "
+                    "The window is --width columns wide. A character that the game's code page holds in two bytes, or "
+                    "a full-width one, takes two columns; colour and speed codes take none. Without --state a number counts one digit and a name or other "
                     "text none, so that the line is at least as wide as said; with --state it is measured as the player "
                     "sees it.\n"
                     "Fix: Shorten the line, or break it with \\n.\n");
@@ -457,8 +454,7 @@ TEST_F(CheckRun, ACharacterWithNoFormInTheGamesCodePageIsReportedOncePerFile) {
                                              "msgstr \"\xD0\xBE\xD0\xBD\"\n");
     EXPECT_EQ(run({po}), exitClean);
     // о (U+043E) twice, first in "Огонь" at column 11 (byte column 13)
-    EXPECT_THAT(out_, HasSubstr(po + ":5:11: warning: '\xD0\xBE' has no form in windows-1252, the game's code page "
-                                     "(twice in this file, first here)"));
+    EXPECT_THAT(out_, HasSubstr(po + ":5:11: warning: '\xD0\xBE' is not in windows-1252 (twice, first here)"));
     EXPECT_THAT(out_, HasSubstr("--encoding"));
     EXPECT_THAT(out_, HasSubstr("0 errors, 5 warnings"));  // О г о н ь: each letter once
     EXPECT_EQ(run({"--encoding", "windows-1251", po}), exitClean);

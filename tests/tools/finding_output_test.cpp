@@ -36,7 +36,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 // alone.
 TEST_F(FindingOutputRun, FindingsOnALongLineEachPrintAWindowOfItSoTheOutputGrowsWithTheFindings) {
     const std::string escape = "\\B[1]";  // no meaning: a warning each
-    const std::string message = "warning: '\\B[1]' has no meaning: the game shows it as written; did you mean '\\b[1]'?";
+    const std::string message = "warning: '\\B[1]' is no escape and is shown as written; did you mean '\\b[1]'?";
     for (const std::size_t length : {windowColumns + 2 * cutMark.size() + 1, 4 * windowColumns, std::size_t{40'000}}) {
         std::string line;
         while (line.size() + escape.size() <= length) line += escape;
@@ -70,7 +70,7 @@ TEST_F(FindingOutputRun, ColumnsCountCharactersAndTheCaretStandsUnderTheEscapeOf
     // 日本 in Shift_JIS: two characters, four bytes, four terminal columns
     const std::string texts = file("ja.txt", "\x93\xFA\x96\x7B\\B[1]\n");
     const std::string out = printed({"--encoding", "shift_jis", texts});
-    EXPECT_THAT(out, HasSubstr(texts + ":1:3: warning: '\\B[1]' has no meaning"));
+    EXPECT_THAT(out, HasSubstr(texts + ":1:3: warning: '\\B[1]' is no escape"));
     EXPECT_THAT(out, HasSubstr("   1 | \xE6\x97\xA5\xE6\x9C\xAC\\B[1]\n"
                                "     |     ^\n"));
 }

@@ -504,8 +504,7 @@ TEST_F(GettextAgreement, AFileAndWhatMsgconvMakesOfItInCp932GiveTheSameFindings)
         // it, at the same place as the backslash in the converted file.
         ASSERT_EQ(findings.size(), 2U);
         ASSERT_EQ(inCp932.size(), 3U);  // the error and its note
-        EXPECT_THAT(findings[0], ::testing::HasSubstr("FILE:40: error: the character '¥' becomes the byte 0x5C in shift_jis, "
-                                                      "which the game reads as a backslash: it stops here"));
+        EXPECT_THAT(findings[0], ::testing::HasSubstr("FILE:40: error: '¥' is a '\\' to the game: \"Missing closing bracket"));
         EXPECT_THAT(inCp932[0], ::testing::HasSubstr("FILE:40: error: Missing closing bracket"));
         EXPECT_EQ(findings.back(), inCp932.back());
     }

@@ -45,14 +45,14 @@ TEST_P(Warnings, NameTheEscapeAtItsBackslashAndWhatTheGameDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Traps, Warnings,
     ::testing::Values(
-        Finding{"NoMeaningWithSuggestion", "Door: \\B[4]", 6, "'\\B[4]' has no meaning: the game shows it as written; did you mean '\\b[4]'?"},
-        Finding{"NoMeaning", "\\X[5]", 0, "'\\X[5]' has no meaning: the game shows it as written"},
-        Finding{"ClosedByLaterEscape", "a \\V[3 \\C[2]red", 2, "'\\V[3 \\C[2]' is closed by the ']' of the later escape '\\C[2]'"},
-        Finding{"ActorNameNotLineBreak", "Hi\\n[1]", 2, "'\\n[1]' is the actor-name code, not a line break"},
+        Finding{"NoMeaningWithSuggestion", "Door: \\B[4]", 6, "'\\B[4]' is no escape and is shown as written; did you mean '\\b[4]'?"},
+        Finding{"NoMeaning", "\\X[5]", 0, "'\\X[5]' is no escape and is shown as written"},
+        Finding{"ClosedByLaterEscape", "a \\V[3 \\C[2]red", 2, "'\\V[3 \\C[2]' is closed by the ']' of '\\C[2]'"},
+        Finding{"ActorNameNotLineBreak", "Hi\\n[1]", 2, "'\\n[1]' is actor 1's name, not a line break"},
         Finding{"TrailingText", "\\V[12 gold]", 0, "the game reads the number 12 and ignores ' gold'"},
-        Finding{"AboveInt32", "\\C[2147483648]\\N[99999999999]", 14, "above 2147483647, and the game reads 2147483647"},
-        Finding{"BeyondGrowthCap", "\\b[1000001]", 0, "switch 1000001 is beyond 1000000, the largest number up to which the game grows"},
-        Finding{"NoOpeningBracket", "C:\\V12]", 2, "the backslash starts the escape '\\V12]' though no '[' follows its code letter"}),
+        Finding{"AboveInt32", "\\C[2147483648]\\N[99999999999]", 14, "above 2147483647, the game reads 2147483647"},
+        Finding{"BeyondGrowthCap", "\\b[1000001]", 0, "beyond the game's 1000000 switches, it may read OFF"},
+        Finding{"NoOpeningBracket", "C:\\V12]", 2, "'\\V12]' has no '[', yet the game reads it up to the next ']'"}),
     [](const ::testing::TestParamInfo<Finding>& param) { return std::string(param.param.name); });
 
 TEST(LineCheck, NumbersAtTheirLimitsAndHostCodesAreNoTrap) {
@@ -102,7 +102,7 @@ TEST(LineCheck, AnEscapeThatCameInWithAValueIsFoundAtTheEscapeThatBroughtIt) {
     const LineCheck warned = checked("Hi \\N[3]!", &state);
     ASSERT_EQ(warned.diagnostics.size(), 1u);
     EXPECT_EQ(warned.diagnostics[0].column, 3u);
-    EXPECT_THAT(warned.diagnostics[0].message, HasSubstr("'\\B[2]' has no meaning"));
+    EXPECT_THAT(warned.diagnostics[0].message, HasSubstr("'\\B[2]' is no escape"));
     EXPECT_THAT(warned.diagnostics[0].notes, ::testing::ElementsAre(HasSubstr("the value of '\\N[3]'")));
 
     const LineCheck failed = checked("xy \\N[4]", &state);
@@ -118,7 +118,7 @@ TEST(LineCheck, WithAGameStateShowsTheExpandedLineAndFlagsEmptyValues) {
     EXPECT_EQ(check.shown, "Mia and \\N[99]");
     ASSERT_EQ(check.diagnostics.size(), 1u);
     EXPECT_EQ(check.diagnostics[0].column, 14u);
-    EXPECT_THAT(check.diagnostics[0].message, HasSubstr("the name of actor 99 is empty in the game state"));
+    EXPECT_THAT(check.diagnostics[0].message, HasSubstr("the name of actor 99 is empty (--state)"));
 }
 
 TEST(LineCheck, WrittenEscapesAreReadAsTheGameReadsThemAndNestedOnesAsWritten) {
@@ -230,14 +230,14 @@ TEST(LineCheck, ACharacterConvertedIntoABackslashIsNamedAsWrittenWithWhatTheGame
     };
     using Severity = Diagnostic::Severity;
     const std::string yen = "\xC2\xA5";
-    const std::string yenAdvice = "; write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, or '\\' for an escape";
+    const std::string yenAdvice = "; write '\xEF\xBF\xA5'";
     for (const Case& c : std::vector<Case>{
              {"a price", "\xC2\xA5" "100", 0, Severity::error,
-              "the character '" + yen + "' becomes the byte 0x5C in shift_jis, which the game reads as a backslash: it "
-              "stops here with \"" + fixedTextToUtf8(expansion::missingClosingBracketText) + "\"" + yenAdvice, yen},
+              "'" + yen + "' is a '\\' to the game: \"" + fixedTextToUtf8(expansion::missingClosingBracketText) + "\"" +
+                  yenAdvice,
+              yen},
              {"typed for a backslash", "a \xC2\xA5V[1]", 2, Severity::warning,
-              "the character '" + yen + "' becomes the byte 0x5C in shift_jis, which the game reads as a backslash that "
-              "starts an escape" + yenAdvice, yen},
+              "'" + yen + "' is a '\\' to the game, and starts an escape" + yenAdvice, yen},
              {"in an escape's text", "\\V[1\xE2\x80\xBE]", 0, Severity::warning,
               "'\\V[1\xE2\x80\xBE]': the game reads the number 1 and ignores '\xE2\x80\xBE'", "\\V[1\xE2\x80\xBE]"},
          }) {
@@ -272,12 +272,12 @@ TEST(LineCheck, AFindingQuotesItsEscapeAsWrittenWithTheEscapesNestedInIt) {
     };
     for (const Case& c : {
              Case{"\\V[12 \\N[1]", "\\V[12 \\N[1]", "Missing closing bracket"},
-             Case{"\\B[\\V[2]]", "\\B[\\V[2]]", "'\\B[\\V[2]]' has no meaning: the game shows it as written; did you mean "
+             Case{"\\B[\\V[2]]", "\\B[\\V[2]]", "'\\B[\\V[2]]' is no escape and is shown as written; did you mean "
                                                 "'\\b[\\V[2]]'?"},
              Case{"\\V[12 \\N[1]]", "\\V[12 \\N[1]]", "the game reads the number 12 and ignores ' \\N[1]'"},
-             Case{"\\V[1 \\X[\\V[2]]", "\\V[1 \\X[\\V[2]]", "closed by the ']' of the later escape '\\X[\\V[2]]'"},
+             Case{"\\V[1 \\X[\\V[2]]", "\\V[1 \\X[\\V[2]]", "closed by the ']' of '\\X[\\V[2]]'"},
              // a line break in an escape, and at the end of one that runs to the end of the line
-             Case{"\\X[1\\n2]", "\\X[1\\n2]", "'\\X[1\\n2]' has no meaning"},
+             Case{"\\X[1\\n2]", "\\X[1\\n2]", "'\\X[1\\n2]' is no escape"},
              Case{"\\V[3 \\n", "\\V[3 \\n", "Missing closing bracket"},
              // the byte after the backslash is the placeholder of '\V[1]'
              Case{"C:\\\\V[1]", "\\\\V[1]", "here '\\\\V[1]'"},

@@ -205,12 +205,12 @@ TEST(MessageWindow, ALineWiderThanTheWindowIsAWarningNamingItsWidthAndTheLimit) 
     const std::vector<WindowFinding> past = measured(window, {eleven});
     ASSERT_EQ(past.size(), 1u);
     EXPECT_EQ(past[0].message,
-              "the line takes 11 columns, the message window 10 (--width): break it with \\n before 'x'");
+              "the line takes 11 columns, the window 10: write \\n before 'x'");
     const std::string forty(40, 'x');
     const std::vector<std::string_view> shown{forty};
     const std::vector<WindowFinding> far = measured(window, {"\\N[1]"}, &shown);
     ASSERT_EQ(far.size(), 1u);
-    EXPECT_THAT(far[0].message, HasSubstr("the line takes 40 columns, the message window 10 (--width)"));
+    EXPECT_THAT(far[0].message, HasSubstr("the line takes 40 columns, the window 10"));
 
     // each line of the window on its own, at the place where it passes the window
     const std::vector<WindowFinding> lines = measured(window, {"short\\n" + eleven + "\\nshort", "tiny", eleven});
@@ -270,13 +270,12 @@ TEST(MessageWindow, AMessageOfMoreLinesThanTheWindowIsAWarningWhereTheFirstLineT
     EXPECT_EQ(five[0].messageLine, 1u);
     EXPECT_EQ(five[0].offset, 6u);
     const std::string fiveLines =
-        "the message has 5 lines, the message window 4 (--lines): line 5 begins here; make two messages of it";
+        "the message has 5 lines, the window 4: begin a new message here";
     EXPECT_EQ(five[0].message, fiveLines);
     // a name may hold line breaks of its own; a number never does
     EXPECT_EQ(measured(window, {"1\\n2\\V[1]", "3\\n4\\n5"})[0].message, fiveLines);
     EXPECT_EQ(measured(window, {"1\\n2", "3\\n4\\n\\N[1]5"})[0].message,
-              "the message has at least 5 lines, the message window 4 (--lines): line 5 begins "
-              "here; make two messages of it");
+              "the message has at least 5 lines, the window 4: begin a new message here");
 
     std::string sixteen = "1";
     for (int line = 2; line <= 16; ++line) sixteen += "\\n" + std::to_string(line);
@@ -284,7 +283,7 @@ TEST(MessageWindow, AMessageOfMoreLinesThanTheWindowIsAWarningWhereTheFirstLineT
     const std::vector<WindowFinding> far = measured(window, {sixteen}, &shown);
     ASSERT_EQ(far.size(), 1u);
     EXPECT_EQ(far[0].offset, sixteen.find("5"));
-    EXPECT_THAT(far[0].message, StartsWith("the message has 16 lines, the message window 4 (--lines)"));
+    EXPECT_THAT(far[0].message, StartsWith("the message has 16 lines, the window 4"));
 }
 
 // Without the game's values a number counts one digit and a text none: the width is a lower
@@ -292,8 +291,8 @@ TEST(MessageWindow, AMessageOfMoreLinesThanTheWindowIsAWarningWhereTheFirstLineT
 TEST(MessageWindow, WithoutTheGamesValuesEachLineIsMeasuredWithTheFewestColumnsOfItsValues) {
     const MessageWindow window{50, std::nullopt};
     const std::string letters(50, 'x');
-    const std::string exact = "the line takes 51 columns, the message window 50 (--width)";
-    const std::string atLeast = "the line takes at least 51 columns, the message window 50 (--width)";
+    const std::string exact = "the line takes 51 columns, the window 50";
+    const std::string atLeast = "the line takes at least 51 columns, the window 50";
     const std::pair<std::string, std::string> cases[] = {
         {letters, ""},
         {letters + "\\b[4]", exact},           // '0' or '1' in every game state
@@ -314,7 +313,7 @@ TEST(MessageWindow, WithoutTheGamesValuesEachLineIsMeasuredWithTheFewestColumnsO
             continue;
         }
         ASSERT_EQ(findings.size(), 1u) << line;
-        EXPECT_THAT(findings[0].message, StartsWith(message + ": break it")) << line;
+        EXPECT_THAT(findings[0].message, StartsWith(message + ": write \\n before")) << line;
     }
 }
 
@@ -325,14 +324,14 @@ TEST(MessageWindow, WithTheGamesValuesTheLinesThePlayerSeesAreMeasured) {
     const std::vector<WindowFinding> wide = measured(window, {"Hi\\n\\N[1]"}, &shown);
     ASSERT_EQ(wide.size(), 1u);
     EXPECT_EQ(wide[0].offset, 4u);
-    EXPECT_THAT(wide[0].message, HasSubstr("the line takes 19 columns, the message window 12"));
+    EXPECT_THAT(wide[0].message, HasSubstr("the line takes 19 columns, the window 12"));
 
     // a value that brings line breaks of its own: its lines are placed at the start of the message line
     const std::vector<std::string_view> broken{"a\nb\nc"};
     const std::vector<WindowFinding> lines = measured(window, {"\\N[2]"}, &broken);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].offset, 0u);
-    EXPECT_THAT(lines[0].message, HasSubstr("the message has 3 lines, the message window 2"));
+    EXPECT_THAT(lines[0].message, HasSubstr("the message has 3 lines, the window 2"));
 }
 
 // The options and the run: files of a temporary folder.
@@ -375,11 +374,11 @@ TEST_F(MessageWindowRun, AWarningStandsAtTheLineThatDoesNotFitWithTheFilesLine) 
     EXPECT_EQ(run({"--width", "16", texts}), exitFindings);
     // "Gold: 1 coins" fits; "The winner is , hurray!" does not, even without the name: it is to
     // be broken before "hurray!", where the caret stands
-    EXPECT_EQ(out_, texts + ":1:42: warning: the line takes at least 23 columns, the message window 16 (--width): "
-                            "break it with \\n before 'hurray!' [window-width]\n"
+    EXPECT_EQ(out_, texts + ":1:42: warning: the line takes at least 23 columns, the window 16: "
+                            "write \\n before 'hurray!' [window-width]\n"
                             "   1 | Gold: \\V[12] coins\\nThe winner is \\N[1], hurray!\n"
                             "     |                                          ^\n" +
-                        texts + ":1:42: note: A character that the game's code page holds in two bytes, or a full-width one, takes two "
+                        texts + ":1:42: note: The window is --width columns wide. A character that the game's code page holds in two bytes, or a full-width one, takes two "
                                 "columns; colour and speed codes take none. Without --state a number counts one digit and "
                                 "a name or other text none, so that the line is at least as wide as said; with --state it "
                                 "is measured as the player sees it. (quillfold-check --explain window-width)\n" +
@@ -395,10 +394,10 @@ TEST_F(MessageWindowRun, AWarningStandsAtTheLineThatDoesNotFitWithTheFilesLine) 
     EXPECT_EQ(run({"--width", "16", "--state", state, texts}), exitFindings);
     // "Gold: 123456789 coins", "The winner is Al, hurray!": the lines the player sees, each named
     // at its start, and the place of the break by its text
-    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the line takes 21 columns, the message window 16 (--width): "
-                                        "break it with \\n before 'coins' [window-width]\n"));
-    EXPECT_THAT(out_, HasSubstr(texts + ":1:21: warning: the line takes 25 columns, the message window 16 (--width): "
-                                        "break it with \\n before 'Al,' [window-width]\n"));
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:1: warning: the line takes 21 columns, the window 16: "
+                                        "write \\n before 'coins' [window-width]\n"));
+    EXPECT_THAT(out_, HasSubstr(texts + ":1:21: warning: the line takes 25 columns, the window 16: "
+                                        "write \\n before 'Al,' [window-width]\n"));
     EXPECT_THAT(out_, HasSubstr("1 error, 2 warnings"));
 }
 
@@ -417,11 +416,10 @@ TEST_F(MessageWindowRun, InAPoFileTheTranslationsAreMeasuredAndNotTheOriginals) 
                                 "msgid \"One\\nTwo\"\n"
                                 "msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n");  // 一 / 二 / 三
     EXPECT_EQ(run({"--encoding", "utf-8", "--width", "6", "--lines", "2", po}), exitClean);
-    EXPECT_EQ(out_, po + ":12:16: warning: the message has 3 lines, the message window 2 (--lines): line 3 begins "
-                         "here; make two messages of it [window-lines]\n"
+    EXPECT_EQ(out_, po + ":12:16: warning: the message has 3 lines, the window 2: begin a new message here [window-lines]\n"
                          "  12 | msgstr \"\xE4\xB8\x80\\n\xE4\xBA\x8C\\\\n\xE4\xB8\x89\"\n"
                          "     |                  ^\n" +
-                     po + ":12:16: note: Each \\n and each line of the message begins a line of the window. Without "
+                     po + ":12:16: note: The window holds --lines lines. Each \\n and each line of the message begins a line of the window. Without "
                           "--state the line breaks that a name or other text may hold are not counted, so that the "
                           "message has at least as many lines as said. (quillfold-check --explain window-lines)\n"
                           "1 file, 3 messages: 0 errors, 1 warning, 1 fuzzy entry not compared (code page utf-8)\n");
@@ -454,11 +452,10 @@ TEST_F(MessageWindowRun, ThePreviewShowsTheLinesThatLinesCounts) {
                                 "msgid \"Four\\n\"\n"
                                 "msgstr \"Vier\\n\"\n");
     EXPECT_EQ(run({"--state", state, "--lines", "2", po}), exitClean);
-    EXPECT_EQ(out_, po + ":7:2: warning: the message has 3 lines, the message window 2 (--lines): line 3 begins here; "
-                         "make two messages of it [window-lines]\n"
+    EXPECT_EQ(out_, po + ":7:2: warning: the message has 3 lines, the window 2: begin a new message here [window-lines]\n"
                          "   7 | \"Zwei\"\n"
                          "     |  ^\n" +
-                         po + ":7:2: note: Each \\n and each line of the message begins a line of the window. Without "
+                         po + ":7:2: note: The window holds --lines lines. Each \\n and each line of the message begins a line of the window. Without "
                               "--state the line breaks that a name or other text may hold are not counted, so that the "
                               "message has at least as many lines as said. (quillfold-check --explain window-lines)\n"
                          "[" + po + ", line 6] the player sees:\n"
@@ -472,7 +469,7 @@ TEST_F(MessageWindowRun, ThePreviewShowsTheLinesThatLinesCounts) {
                          "  | Vier\n"
                          "1 file, 3 messages: 0 errors, 1 warning (code page windows-1252)\n");
     EXPECT_EQ(run({"--state", state, "--lines", "1", po}), exitClean);
-    EXPECT_THAT(out_, HasSubstr(po + ":10:16: warning: the message has 2 lines, the message window 1"));
+    EXPECT_THAT(out_, HasSubstr(po + ":10:16: warning: the message has 2 lines, the window 1"));
     EXPECT_THAT(out_, HasSubstr("0 errors, 2 warnings"));
 }
 
@@ -487,8 +484,8 @@ TEST_F(MessageWindowRun, CompareMeasuresTheTranslationAndJsonCarriesTheWarning) 
                                            {"column", 6},
                                            {"byteColumn", 6},
                                            {"severity", "warning"},
-                                           {"message", "the line takes 28 columns, the message window 10 (--width): "
-                                                       "break it with \\n before 'Zeile,'"},
+                                           {"message", "the line takes 28 columns, the window 10: "
+                                                       "write \\n before 'Zeile,'"},
                                            {"name", "window-width"},
                                           {"escape", nullptr}}));
     EXPECT_THAT(findings[1]["message"].get<std::string>(), HasSubstr("2 lines, but"));

@@ -178,7 +178,7 @@ TEST_F(LanguageRun, JapaneseOutputKeepsTheKeywordsAndPlacesThatEditorsMatch) {
                         texts + ":1:9: note: ゲームは文章の前にエラーのダイアログを出し、イベントとその行を示します。"
                                 "「はい」を選ぶとゲームが続き、文章は誤りのある行から後が書いたとおりに表示されます。"
                                 "「いいえ」を選ぶとゲームが終了します。（quillfold-check --explain missing-bracket）\n" +
-                        texts + ":2:7: warning: 「\\B[4]」は制御文字ではなく、書いたとおりに表示されます。"
+                        texts + ":2:7: warning: 「\\B[4]」は制御文字でなく、そのまま表示されます。"
                                 "「\\b[4]」のつもりですか？ [unknown-escape]\n"
                                 "   2 | Gate: \\B[4]\n"
                                 "     |       ^\n"
@@ -204,6 +204,102 @@ TEST_F(LanguageRun, TheLanguageOptionOverridesTheSystemsAndItsErrorsAreInIt) {
     EXPECT_TRUE(out_.starts_with("使い方: quillfold-check [オプション]... ファイルまたはフォルダー...\n")) << out_;
 }
 
+// The columns a console gives a line of UTF-8: a wide or full-width character takes two.
+std::size_t columnsOf(std::string_view line) {
+    std::size_t columns = 0;
+    for (std::size_t at = 0; at < line.size();) {
+        const auto [codePoint, length] = decodeUtf8(line.substr(at));
+        columns += isEastAsianWide(codePoint) ? 2u : 1u;
+        at += std::max<std::size_t>(length, 1);
+    }
+    return columns;
+}
+
+// A finding's first line, as it stands after "FILE:LINE:COL: ", with values such as a game's
+// texts give it: what is wrong and what to write fit a line of about 100 columns in every
+// language, so that a run can be scanned; the rest is the kind's explanation, said once.
+TEST(FindingLines, EveryFirstLineFitsInOneHundredColumnsInEachLanguage) {
+    const std::string missingBracket = "Missing closing bracket \xC2\xBB]\xC2\xAB!";
+    struct Line {
+        const char* severity;
+        Finding kind;
+        const char* message;
+        std::vector<std::string> values;
+        const char* context = nullptr;  // for a game's error text, shown in the translation's frame
+        const char* lastValue = nullptr;  // a message that fills the last placeholder, translated
+    };
+    const Line lines[] = {
+        {"error", Finding::missingBracket, "%1$s", {missingBracket}, "the game's error: missing closing bracket"},
+        {"error", Finding::zeroOrBelow, "%1$s", {"Pointing to zero or below on \xC2\xBB" "1\xC2\xAB-based array!"},
+         "the game's error: pointing to zero or below"},
+        {"error", Finding::missingToken, "%1$s", {"Missing token before opening bracket \xC2\xBB[\xC2\xAB!"},
+         "the game's error: missing token before opening bracket"},
+        {"error", Finding::becomesBackslash, "'%1$s' is a '\\' to the game: \"%2$s\"; %3$s", {"\xC2\xA5", missingBracket},
+         nullptr, "write '\xEF\xBF\xA5'"},
+        {"warning", Finding::becomesBackslash, "'%1$s' is a '\\' to the game, and with 'n' a line break; %2$s", {"\xC2\xA5"},
+         nullptr, "write '\xEF\xBF\xA5'"},
+        {"warning", Finding::becomesBackslash, "'%1$s' is a '\\' to the game, and starts an escape; %2$s", {"\xE2\x82\xA9"},
+         nullptr, "write another character"},
+        {"warning", Finding::unknownEscape, "'%1$s' is no escape and is shown as written; did you mean '%2$s'?",
+         {"\\B[4]", "\\b[4]"}},
+        {"warning", Finding::emptyValue, "'%1$s' is shown as written: %2$s is empty (--state)",
+         {"\\N[12]", "the name of actor 12"}},
+        {"warning", Finding::actorNameCode, "'%1$s' is actor %2$s's name, not a line break", {"\\n[12]", "12"}},
+        {"warning", Finding::closedByLater, "'%1$s' is closed by the ']' of '%2$s', as one escape of number %3$s",
+         {"\\V[12 \\C[2]", "\\C[2]", "12"}},
+        {"warning", Finding::noOpeningBracket, "'%1$s' has no '[', yet the game reads it up to the next ']'", {"\\V(12]"}},
+        {"warning", Finding::ignoredText, "'%1$s': the game reads the number %2$s and ignores '%3$s'",
+         {"\\V[12 gold]", "12", " gold"}},
+        {"warning", Finding::numberTooLarge, "'%1$s': above 2147483647, the game reads 2147483647",
+         {"\\V[99999999999]"}},
+        {"warning", Finding::storeGrowthLimit, "'%1$s': beyond the game's %2$s variables, it may read 0",
+         {"\\V[2000000]", "1000000"}},
+        {"warning", Finding::storeGrowthLimit, "'%1$s': beyond the game's %2$s switches, it may read OFF",
+         {"\\S[2000000]", "1000000"}},
+        {"warning", Finding::noForm, "'%1$s' is not in %2$s (%3$s, first here): write another character",
+         {"\xC3\xA4", "shift_jis", "twice"}},
+        {"warning", Finding::noForm, "%1$s characters are not in %2$s; a game %4$s: --encoding %3$s",
+         {"51", "windows-1252", "shift_jis"}, nullptr, "in Japanese"},
+        {"warning", Finding::noForm, "%1$s characters (%2$s kinds) are not in %3$s: write others",
+         {"51", "38", "windows-1252"}},
+        {"warning", Finding::windowWidth, "the line takes at least %1$s columns, the window %2$s: write \\n before '%3$s'",
+         {"123", "50", "Smith:"}},
+        {"warning", Finding::windowLines, "the message has at least %1$s lines, the window %2$s: begin a new message here",
+         {"12", "4"}},
+        {"error", Finding::poByteOrderMark, "a byte order mark, at which msgfmt stops: save as UTF-8 without BOM", {}},
+        {"error", Finding::poCrLineEnd, "a CR alone: this comment runs on over the next entries; save with CR LF", {}},
+        {"warning", Finding::poCrLineEnd, "a CR alone ends this line, a space to gettext: save with CR LF line ends", {}},
+        {"error", Finding::poEncoding, "invalid control sequence: to put a backslash into the text, write \\\\", {}},
+        {"warning", Finding::poEncoding, "'%1$s' is gettext's '\\%2$s', no escape of the game: write '\\%3$s'",
+         {"\\v[12]", "v", "\\v[12]"}},
+        {"error", Finding::poSyntax, "syntax error: put the previous msgid (#|) right before msgctxt or msgid", {}},
+        {"warning", Finding::poMissingMsgstr, "msgstr[0] is empty, so the entry is untranslated: translate msgstr[0]", {}},
+        {"warning", Finding::poUnknownCharset, "Charset missing in header: write e.g. charset=UTF-8, in small letters", {}},
+        {"warning", Finding::poUnknownCharset, "unknown charset '%1$s': write the file's, as charset=UTF-8",
+         {"x-mac-japanese"}},
+        {"warning", Finding::poCharsetName, "gettext does not know the charset '%1$s': save as UTF-8",
+         {"x-mac-japanese"}},
+        {"warning", Finding::poCharsetName, "gettext does not know the charset '%1$s': name it %2$s", {"Shift_JIS", "CP932"}},
+    };
+    for (const Catalogue* language : {static_cast<const Catalogue*>(nullptr), japanese()}) {
+        const LanguageScope scope(language);
+        for (const Line& line : lines) {
+            std::vector<std::string> values = line.values;
+            if (line.lastValue != nullptr) values.push_back(tr(line.lastValue));
+            values.resize(5);
+            const std::initializer_list<std::string_view> placed{values[0], values[1], values[2], values[3], values[4]};
+            const std::string text = line.context != nullptr ? trcf(line.context, line.message, placed)
+                                                             : formatMessage(tr(line.message), placed);
+            if (language != nullptr && line.context == nullptr) {
+                EXPECT_STRNE(tr(line.message), line.message) << "no translation of: " << line.message;
+            }
+            const std::string first = std::string(line.severity) + ": " + text + " [" +
+                                      std::string(findingKind(line.kind).name) + "]";
+            EXPECT_LE(columnsOf(first), 100u) << first;
+        }
+    }
+}
+
 // --help fits a console window of 80 columns (a line of 80 would wrap) and 25 lines in each language, and tells a
 // Windows user of dropping files and of the manual.
 TEST_F(LanguageRun, TheHelpFitsOneScreenAndNamesDroppingAndTheManual) {
@@ -216,13 +312,7 @@ TEST_F(LanguageRun, TheHelpFitsOneScreenAndNamesDroppingAndTheManual) {
         std::istringstream lines(out_);
         std::size_t count = 0;
         for (std::string line; std::getline(lines, line); ++count) {
-            std::size_t columns = 0;
-            for (std::size_t at = 0; at < line.size();) {
-                const auto [codePoint, length] = decodeUtf8(std::string_view(line).substr(at));
-                columns += isEastAsianWide(codePoint) ? 2u : 1u;
-                at += std::max<std::size_t>(length, 1);
-            }
-            EXPECT_LE(columns, 79u) << language << ": " << line;
+            EXPECT_LE(columnsOf(line), 79u) << language << ": " << line;
         }
         EXPECT_LE(count, 24u) << language;
         for (const char* phrase : phrases) EXPECT_NE(out_.find(phrase), std::string::npos) << language << ": " << phrase;

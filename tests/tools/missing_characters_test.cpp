@@ -86,21 +86,22 @@ protected:
 TEST_F(MissingCharactersRun, AFewCharactersGetAWarningEachAndMoreOneForTheFile) {
     // up to five different characters: a warning each, at its first place
     std::string out = check("абвгдд");
-    EXPECT_THAT(out, ::testing::HasSubstr(path_ + ":5:9: warning: 'а' has no form in windows-1252, the game's code page "
-                                                  "(once in this file, first here); it is checked as '?'"));
-    EXPECT_THAT(out, ::testing::HasSubstr(path_ + ":5:13: warning: 'д' has no form in windows-1252, the game's code "
-                                                  "page (twice in this file, first here)"));
+    EXPECT_THAT(out, ::testing::HasSubstr(path_ + ":5:9: warning: 'а' is not in windows-1252 (once, first here): write another "
+                                                  "character [no-form]"));
+    EXPECT_THAT(out, ::testing::HasSubstr(path_ + ":5:13: warning: 'д' is not in windows-1252 (twice, first here)"));
     EXPECT_THAT(out, ::testing::HasSubstr("0 errors, 5 warnings"));
     // six, and twenty: one warning for the file, at its start, without a line under it
     out = check("абвгдее");
     EXPECT_THAT(out, ::testing::StartsWith(
-                         path_ + ":1:1: warning: 7 characters of this file (6 different) have no form in windows-1252, "
-                                 "the game's code page, and are checked as '?'; they look like windows-1251: if the game "
-                                 "is in Russian, Ukrainian or another language written in Cyrillic, name its code page "
-                                 "with --encoding windows-1251 [no-form]\n"
+                         path_ + ":1:1: warning: 7 characters are not in windows-1252; a game in Cyrillic: --encoding "
+                                 "windows-1251 [no-form]\n" +
+                                 path_ + ":1:1: note: The game shows '?' for a character its code page does not hold, and the "
+                                 "line is checked with '?' in its place. The last line names the code page checked "
+                                 "against; if the game's is another one, name it with --encoding. (quillfold-check "
+                                 "--explain no-form)\n"
                                  "1 file, 1 message: 0 errors, 1 warning (code page windows-1252)\n"));
     out = check("абвгдежзийклмнопрсту");
-    EXPECT_THAT(out, ::testing::HasSubstr(":1:1: warning: 20 characters of this file (20 different) have no form"));
+    EXPECT_THAT(out, ::testing::HasSubstr(":1:1: warning: 20 characters are not in"));
     EXPECT_THAT(out, ::testing::HasSubstr("0 errors, 1 warning"));
     // in the right code page, none
     EXPECT_THAT(check("абвгдежзийклмнопрсту", {"--encoding", "windows-1251"}), ::testing::HasSubstr("0 errors, 0 warnings"));
@@ -110,31 +111,28 @@ TEST_F(MissingCharactersRun, ACharacterThatCannotBeSeenIsNamedByItsCodePoint) {
     // a C1 control (what EUC-KR reads in a UHC syllable's lead byte), a user-defined character,
     // a format character: written raw, the warning would quote nothing a reader can see
     const std::pair<const char*, const char*> cases[] = {
-        {"\xC2\x8C", "'U+008C' has no form in shift_jis"},
-        {"\xEE\x80\x80", "'U+E000' has no form in gbk"},
-        {"\xE2\x80\x8B", "'U+200B' has no form in shift_jis"},
+        {"\xC2\x8C", "'U+008C' is not in shift_jis"},
+        {"\xEE\x80\x80", "'U+E000' is not in gbk"},
+        {"\xE2\x80\x8B", "'U+200B' is not in shift_jis"},
     };
     for (const auto& [character, says] : cases) {
         const std::string page = std::string_view(says).ends_with("gbk") ? "gbk" : "shift_jis";
         EXPECT_THAT(check(std::string("x ") + character, {"--encoding", page}), ::testing::HasSubstr(says)) << says;
     }
     // a character one sees is quoted as it is
-    EXPECT_THAT(check("x \xC3\xA9", {"--encoding", "windows-1251"}), ::testing::HasSubstr("'\xC3\xA9' has no form"));
+    EXPECT_THAT(check("x \xC3\xA9", {"--encoding", "windows-1251"}), ::testing::HasSubstr("'\xC3\xA9' is not in"));
 }
 
 TEST_F(MissingCharactersRun, TheFileWarningNamesTheCodePageWhenOneHoldsMostOfThem) {
     EXPECT_THAT(check("ありがとう、勇者よ"),
-                ::testing::HasSubstr(": 9 characters of this file (9 different) have no form in windows-1252, the game's "
-                                     "code page, and are checked as '?'; they look like shift_jis: if the game is in "
-                                     "Japanese, name its code page with --encoding shift_jis [no-form]\n"));
+                ::testing::HasSubstr(": 9 characters are not in windows-1252; a game in Japanese: --encoding shift_jis "
+                                     "[no-form]\n"));
     // a Chinese file for a Japanese game: its simplified Han are not in shift_jis
     EXPECT_THAT(check("谢谢你们这说书长", {"--encoding", "shift_jis"}),
-                ::testing::HasSubstr("have no form in shift_jis, the game's code page, and are checked as '?'; they look "
-                                     "like gbk: if the game is in simplified Chinese, name its code page with --encoding gbk"));
+                ::testing::HasSubstr("are not in shift_jis; a game in simplified Chinese: --encoding gbk"));
     EXPECT_THAT(check("😀😁😂🤣😃😄"),
-                ::testing::HasSubstr(": 6 characters of this file (6 different) have no form in windows-1252, the game's "
-                                     "code page, and are checked as '?'. If the game uses another code page, name it "
-                                     "with --encoding [no-form]\n"));
+                ::testing::HasSubstr(": 6 characters (6 kinds) are not in windows-1252: write others "
+                                     "[no-form]\n"));
 }
 
 TEST_F(MissingCharactersRun, OnlyWhatTheGameShowsCountsTheOriginalsOfTranslatedEntriesNot) {
@@ -149,8 +147,8 @@ TEST_F(MissingCharactersRun, OnlyWhatTheGameShowsCountsTheOriginalsOfTranslatedE
                                          "msgid \"まおうをたおせ\"\n"
                                          "msgstr \"打倒魔王\"\n");
     run({po});
-    EXPECT_THAT(out_, ::testing::HasSubstr(": 12 characters of this file (11 different) have no form in windows-1252"));
-    EXPECT_THAT(out_, ::testing::HasSubstr("they look like gbk"));
+    EXPECT_THAT(out_, ::testing::HasSubstr(": 12 characters are not in windows-1252"));
+    EXPECT_THAT(out_, ::testing::HasSubstr("--encoding gbk"));
     // the untranslated one, which the game shows, counts; alone, its 7 kana say shift_jis
     const std::string ja = file("ja.po", "msgid \"\"\n"
                                          "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n"
@@ -161,8 +159,8 @@ TEST_F(MissingCharactersRun, OnlyWhatTheGameShowsCountsTheOriginalsOfTranslatedE
                                          "msgid \"まおうをたおせ\"\n"
                                          "msgstr \"\"\n");
     run({ja});
-    EXPECT_THAT(out_, ::testing::HasSubstr(": 7 characters of this file (6 different) have no form in windows-1252, the "
-                                           "game's code page, and are checked as '?'; they look like shift_jis"));
+    EXPECT_THAT(out_, ::testing::HasSubstr(": 7 characters are not in windows-1252; a game in Japanese: --encoding "
+                                           "shift_jis"));
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST(MsgfmtChecks, WhatGettextMakesOfAFileTheCheckerSays) {
         {"two obsolete entries alike", utf8 + "#~ msgid \"a\"\n#~ msgstr \"b\"\n\n#~ msgid \"a\"\n#~ msgstr \"c\"\n", false,
          "duplicate message definition", ":8:1: error: duplicate message definition: the same msgid as on line 5"},
         {"a byte order mark", "\xEF\xBB\xBF" + utf8 + "msgid \"a\"\nmsgstr \"b\"\n", false, "syntax error",
-         ":1:1: error: the file begins with a byte order mark"},
+         ":1:1: error: a byte order mark, at which msgfmt stops"},
         // a byte the charset lacks and Windows' wider code page holds: the name of that code page
         {"CP874 under a TIS-620 header", headerWith("text/plain; charset=TIS-620") + "msgid \"a\"\nmsgstr \"\xA1\x85\"\n",
          false, "invalid multibyte sequence",
@@ -180,23 +180,22 @@ TEST(MsgfmtChecks, WhatGettextMakesOfAFileTheCheckerSays) {
         // Windows' name, which gettext reads byte by byte: not led to gettext's name, on which it aborts
         {"Hebrew under a windows-1255 header", headerWith("text/plain; charset=windows-1255") +
              "msgid \"a\"\nmsgstr \"\xF9\xEC\xE5\xED\"\n",
-         true, "not a portable encoding name", ":2:9: warning: gettext does not know the charset name 'windows-1255': "
-         "msgfmt reads the file byte by byte, and msgconv cannot convert it; under its name CP1255 gettext 0.21 aborts "
-         "on Hebrew letters: save it as UTF-8, charset=UTF-8 [po-charset-name]"},
+         true, "not a portable encoding name", ":2:9: warning: gettext does not know the charset 'windows-1255': save as UTF-8 "
+         "[po-charset-name]"},
         // BIG5-HKSCS's letters with a mark, which iconv reads as two code points, are none for gettext
         {"Ê̄ in BIG5-HKSCS", headerWith("text/plain; charset=BIG5-HKSCS") + "msgid \"a\"\nmsgstr \"\xA5\x5C\x88\x62\"\n",
          false, "invalid multibyte sequence", ":6:10: error: invalid multibyte sequence"},
         // gettext 0.21's own fault: its CP1255 converter aborts on a Hebrew letter
         {"a Hebrew letter under CP1255", headerWith("text/plain; charset=cp1255") + "msgid \"a\"\nmsgstr \"\xF9\xEC\xE5\xED\"\n",
-         false, "", ":6:9: warning: gettext 0.21 aborts on this file's Hebrew letters"},
+         false, "", ":6:9: warning: gettext 0.21 aborts on Hebrew under CP1255"},
         // gettext's own escape before a bracket: a control character, and no escape of the game
         {"a one-backslash \\v before a bracket", utf8 + "msgid \"Gold \\\\v[12]\"\nmsgstr \"Gold \\v[12]\"\n", true, "",
-         ":6:14: warning: '\\v[12]' with one backslash is gettext's '\\v', no escape of the game: write '\\\\v[12]'"},
+         ":6:14: warning: '\\v[12]' is gettext's '\\v', no escape of the game: write '\\\\v[12]'"},
         // msgstr[0] empty: untranslated, whatever the other forms hold, and not checked
         {"an empty msgstr[0]",
          headerWith("text/plain; charset=UTF-8\\n\"\n\"Plural-Forms: nplurals=3; plural=n==1 ? 0 : n==2 ? 1 : 2;") +
              "msgid \"a coin\\n\"\nmsgid_plural \"coins\\n\"\nmsgstr[0] \"\"\nmsgstr[1] \"b\"\nmsgstr[2] \"c\"\n",
-         true, "", ":8:1: warning: msgstr[0] is empty: gettext takes the entry for untranslated"},
+         true, "", ":8:1: warning: msgstr[0] is empty, so the entry is untranslated"},
     };
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("quillfold-msgfmt-reading-" + std::to_string(getpid()) + ".po");

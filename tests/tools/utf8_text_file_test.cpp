@@ -115,7 +115,7 @@ TEST_F(Utf8TextRun, ANotepadUtf8FileIsNamedOnceAndCheckedAsTheGameWillHoldIt) {
     EXPECT_THAT(out_, HasSubstr(texts + ":2:8: error: Pointing to zero or below"));
     EXPECT_THAT(out_, HasSubstr("   2 | 画面に表示する\\V[0]\n"
                                 "     |               ^\n"));
-    EXPECT_THAT(out_, HasSubstr(texts + ":3:5: warning: '😀' has no form in shift_jis"));
+    EXPECT_THAT(out_, HasSubstr(texts + ":3:5: warning: '😀' is not in shift_jis"));
     EXPECT_THAT(out_, Not(HasSubstr("喀")));
     EXPECT_THAT(out_, HasSubstr("1 file, 3 messages: 1 error, 2 warnings"));
 

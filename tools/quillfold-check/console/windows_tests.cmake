@@ -16,14 +16,14 @@ add_test(NAME windows.check.demo-texts
     -- ${check_program} --state state.json messages.txt de.po)
 add_test(NAME windows.check.shift-jis
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "shift-jis.txt:1:14: warning: '\\B[3]' has no meaning: the game shows it as written; did you mean '\\b[3]'? [unknown-escape]"
+    "shift-jis.txt:1:14: warning: '\\B[3]' is no escape and is shown as written; did you mean '\\b[3]'? [unknown-escape]"
     "1 file, 1 message: 0 errors, 1 warning (code page shift_jis)"
     -- ${check_program} --encoding shift_jis shift-jis.txt)
 # A long line of double-byte characters: the column counts characters, and a window of the
 # line is shown, cut at both ends, with the caret under the escape.
 add_test(NAME windows.check.long-line
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "long-line.txt:1:103: warning: '\\B[1]' has no meaning: the game shows it as written; did you mean '\\b[1]'? [unknown-escape]"
+    "long-line.txt:1:103: warning: '\\B[1]' is no escape and is shown as written; did you mean '\\b[1]'? [unknown-escape]"
     "   1 | ...本語日本語日本語日本語日本語日本語日本語\\B[1]テキストテキストテキストテキストテ..."
     "     |                                            ^"
     -- ${check_program} --encoding shift_jis long-line.txt)
@@ -35,8 +35,8 @@ add_test(NAME windows.check.version
 # The message window measured in the game's Shift_JIS: a double-byte character takes two columns.
 add_test(NAME windows.check.message-window
   COMMAND ${run_expecting} ${CMAKE_CURRENT_SOURCE_DIR}/test-texts 0
-    "message-window.txt:1:13: warning: the line takes at least 18 columns, the message window 17 (--width): break it with \\n before 'は。' [window-width]"
-    "message-window.txt:2:7: warning: the message has 3 lines, the message window 2 (--lines): line 3 begins here; make two messages of it [window-lines]"
+    "message-window.txt:1:13: warning: the line takes at least 18 columns, the window 17: write \\n before 'は。' [window-width]"
+    "message-window.txt:2:7: warning: the message has 3 lines, the window 2: begin a new message here [window-lines]"
     -- ${check_program} --encoding shift_jis --width 17 --lines 2 message-window.txt)
 set_tests_properties(windows.check.message-window PROPERTIES
   FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${check_environment}" TIMEOUT 60)

@@ -304,27 +304,22 @@ public:
     void reportBackslashCharacters() {
         for (const BackslashCharacter& became : becomeBackslashes_) {
             const std::string character = writtenText(became.column, became.column + 1);
-            const std::string how = trf("becomes the byte 0x5C in %1$s", {encoding_.name()});
             const std::string advice = replacementAdvice(became);
             std::string message;
             Diagnostic::Severity severity = Diagnostic::Severity::warning;
             switch (became.outcome) {
                 case BackslashCharacter::Outcome::error:
                     severity = Diagnostic::Severity::error;
-                    message = trf("the character '%1$s' %2$s, which the game reads as a backslash: it stops here with "
-                                  "\"%3$s\"; %4$s",
-                                  {character, how, fixedTextToUtf8(EscapeError(became.error).text()), advice});
+                    message = trf("'%1$s' is a '\\' to the game: \"%2$s\"; %3$s",
+                                  {character, fixedTextToUtf8(EscapeError(became.error).text()), advice});
                     break;
                 case BackslashCharacter::Outcome::lineBreak:
-                    message = trf("the character '%1$s' %2$s, which the game reads as a backslash: with the 'n' after "
-                                  "it, it breaks the line here; %3$s",
-                                  {character, how, advice});
+                    message = trf("'%1$s' is a '\\' to the game, and with 'n' a line break; %2$s",
+                                  {character, advice});
                     break;
                 case BackslashCharacter::Outcome::escape:
                 case BackslashCharacter::Outcome::unreached:
-                    message = trf("the character '%1$s' %2$s, which the game reads as a backslash that starts an "
-                                  "escape; %3$s",
-                                  {character, how, advice});
+                    message = trf("'%1$s' is a '\\' to the game, and starts an escape; %2$s", {character, advice});
                     break;
             }
             check_.diagnostics.push_back({severity, Finding::becomesBackslash, became.column, std::move(message), {}, character});
@@ -354,9 +349,9 @@ private:
         std::string fullWidth;
         if (converted_.at(became.column)->written == yenSign && encoding_.encode(fullWidthYenSign, fullWidth) &&
             fullWidth.find(backslash) == std::string::npos) {
-            return tr("write the full-width '\xEF\xBF\xA5' (U+FFE5) for the yen sign, or '\\' for an escape");
+            return tr("write '\xEF\xBF\xA5'");
         }
-        return tr("write '\\' for an escape, or use another character");
+        return tr("write another character");
     }
 
     // The columns [begin, end) of the line as written, in UTF-8.
@@ -452,22 +447,22 @@ private:
             warn(at, Finding::unknownEscape, [&] {
                 const char suggestion = otherCase(codeLetter);
                 if (suggestion == codeLetter || !hasMeaning(suggestion)) {
-                    return trf("'%1$s' has no meaning: the game shows it as written", {escapeText()});
+                    return trf("'%1$s' is no escape and is shown as written", {escapeText()});
                 }
                 std::string suggested = escapeText();
                 if (suggested.size() < 2 || suggested[1] != codeLetter) suggested = shown(at, consumed + 3);
                 suggested[1] = suggestion;
-                return trf("'%1$s' has no meaning: the game shows it as written; did you mean '%2$s'?",
+                return trf("'%1$s' is no escape and is shown as written; did you mean '%2$s'?",
                            {escapeText(), suggested});
             });
         } else if (valueLength == 0 && lookups_.hasState()) {
             warn(at, Finding::emptyValue, [&] {
-                 return trf("'%1$s': %2$s is empty in the game state, so the game shows the escape as written",
+                 return trf("'%1$s' is shown as written: %2$s is empty (--state)",
                      {escapeText(), whatIsLookedUp(*lookup)}); });
         }
         if (codeLetter == 'n') {
             warn(at, Finding::actorNameCode, [&] {
-                 return trf("'%1$s' is the actor-name code, not a line break: the game shows the name of actor %2$s here",
+                 return trf("'%1$s' is actor %2$s's name, not a line break",
                      {escapeText(), idText}); });
         }
         const std::size_t laterInEscape = findLastBackslash(modelFrom(at), 1 + consumed, leadBytes_);
@@ -475,13 +470,11 @@ private:
         const bool closedByLater = laterInEscape != std::string_view::npos && laterInEscape > 1;
         if (closedByLater) {
             warn(at, Finding::closedByLater, [&] {
-                 return trf("'%1$s' is closed by the ']' of the later escape '%2$s': the game takes all of it as one escape "
-                     "with the number %3$s",
+                 return trf("'%1$s' is closed by the ']' of '%2$s', as one escape of number %3$s",
                      {escapeText(), written(at, laterEscape, at + 3 + consumed - laterEscape), idText}); });
         } else if (byteAt(at + 2) != '[') {
             warn(at, Finding::noOpeningBracket, [&] {
-                 return trf("the backslash starts the escape '%1$s' though no '[' follows its code letter: the game reads it up "
-                     "to the next ']'; there is no way to write a literal backslash",
+                 return trf("'%1$s' has no '[', yet the game reads it up to the next ']'",
                      {escapeText()}); });
         }
         const NumberParts parts = numberParts(numberText);
@@ -497,19 +490,15 @@ private:
         }
         if (id == std::numeric_limits<std::int32_t>::max() && parts.digits != "2147483647") {
             warn(at, Finding::numberTooLarge, [&] {
-                 return trf("'%1$s': the number is above 2147483647, and the game reads 2147483647", {escapeText()}); });
+                 return trf("'%1$s': above 2147483647, the game reads 2147483647", {escapeText()}); });
         }
         const bool store = lookup && (lookup->kind == Lookup::Kind::variable || lookup->kind == Lookup::Kind::switchState);
         if (store && id > host::maxGrownStoreId) {
             const std::string cap = std::to_string(host::maxGrownStoreId);
             warn(at, Finding::storeGrowthLimit, [&] {
                  return lookup->kind == Lookup::Kind::variable
-                     ? trf("'%1$s': %2$s is beyond %3$s, the largest number up to which the game grows its variables; "
-                           "unless the game already has that many, it reads 0",
-                           {escapeText(), whatIsLookedUp(*lookup), cap})
-                     : trf("'%1$s': %2$s is beyond %3$s, the largest number up to which the game grows its switches; "
-                           "unless the game already has that many, it reads 0",
-                           {escapeText(), whatIsLookedUp(*lookup), cap}); });
+                     ? trf("'%1$s': beyond the game's %2$s variables, it may read 0", {escapeText(), cap})
+                     : trf("'%1$s': beyond the game's %2$s switches, it may read OFF", {escapeText(), cap}); });
         }
     }
 

@@ -181,21 +181,17 @@ void dropEmptyLastLine(std::vector<Line>& lines, Text textOf) {
 
 std::string widthMessage(std::size_t columns, std::size_t limit, bool exact, const std::string& breakBefore) {
     const std::string values[] = {std::to_string(columns), std::to_string(limit), breakBefore};
-    return exact ? trf("the line takes %1$s columns, the message window %2$s (--width): break it with \\n before '%3$s'",
+    return exact ? trf("the line takes %1$s columns, the window %2$s: write \\n before '%3$s'",
                        {values[0], values[1], values[2]})
-                 : trf("the line takes at least %1$s columns, the message window %2$s (--width): break it with \\n "
-                       "before '%3$s'",
+                 : trf("the line takes at least %1$s columns, the window %2$s: write \\n before '%3$s'",
                        {values[0], values[1], values[2]});
 }
 
 std::string linesMessage(std::size_t lines, std::size_t limit, bool exact) {
-    const std::string values[] = {std::to_string(lines), std::to_string(limit), std::to_string(limit + 1)};
-    return exact ? trf("the message has %1$s lines, the message window %2$s (--lines): line %3$s begins here; make "
-                       "two messages of it",
-                       {values[0], values[1], values[2]})
-                 : trf("the message has at least %1$s lines, the message window %2$s (--lines): line %3$s begins "
-                       "here; make two messages of it",
-                       {values[0], values[1], values[2]});
+    const std::string values[] = {std::to_string(lines), std::to_string(limit)};
+    return exact ? trf("the message has %1$s lines, the window %2$s: begin a new message here", {values[0], values[1]})
+                 : trf("the message has at least %1$s lines, the window %2$s: begin a new message here",
+                       {values[0], values[1]});
 }
 
 // Japanese punctuation and small kana, which a line does not begin with.

@@ -23,14 +23,14 @@ struct Candidate {
     const char* language;  // "if the game is ..."
 };
 constexpr Candidate candidates[] = {
-    {"windows-1250", N_("in Polish, Czech, Hungarian or another Central European language")},
-    {"windows-1251", N_("in Russian, Ukrainian or another language written in Cyrillic")},
-    {"windows-1252", N_("in English, French, German or another Western European language")},
+    {"windows-1250", N_("in a Central European language")},
+    {"windows-1251", N_("in Cyrillic")},
+    {"windows-1252", N_("in a Western European language")},
     {"windows-1253", N_("in Greek")},
     {"windows-1254", N_("in Turkish")},
     {"windows-1255", N_("in Hebrew")},
     {"windows-1256", N_("in Arabic")},
-    {"windows-1257", N_("in Estonian, Latvian or Lithuanian")},
+    {"windows-1257", N_("in a Baltic language")},
     {"windows-1258", N_("in Vietnamese")},
     {"windows-874", N_("in Thai")},
     {"shift_jis", N_("in Japanese")},
@@ -159,8 +159,7 @@ void reportEach(FindingOutput& findings, const InputFile& file, const Unrepresen
     for (const auto& [codePoint, seen] : inOrder) {
         const std::string character = quotedForm(codePoint);
         findings.report(file, seen.first, "warning", Finding::noForm,
-                        trf("'%1$s' has no form in %2$s, the game's code page (%3$s in this file, first here); it is "
-                            "checked as '?'. If the game uses another code page, name it with --encoding",
+                        trf("'%1$s' is not in %2$s (%3$s, first here): write another character",
                             {character, game.name(), timesText(seen.count)}),
                         true);
     }
@@ -188,13 +187,10 @@ void reportMissingCharacters(FindingOutput& findings, const InputFile& file, con
     const std::string counts[] = {std::to_string(total), std::to_string(missing.size())};
     std::string message;
     if (const std::optional<std::string> guess = likelyCodePage(missing)) {
-        message = trf("%1$s characters of this file (%2$s different) have no form in %3$s, the game's code page, and "
-                      "are checked as '?'; they look like %4$s: if the game is %5$s, name its code page with "
-                      "--encoding %4$s",
-                      {counts[0], counts[1], game.name(), *guess, languageOf(*guess)});
+        message = trf("%1$s characters are not in %2$s; a game %4$s: --encoding %3$s",
+                      {counts[0], game.name(), *guess, languageOf(*guess)});
     } else {
-        message = trf("%1$s characters of this file (%2$s different) have no form in %3$s, the game's code page, and "
-                      "are checked as '?'. If the game uses another code page, name it with --encoding",
+        message = trf("%1$s characters (%2$s kinds) are not in %3$s: write others",
                       {counts[0], counts[1], game.name()});
     }
     findings.report(file, {1, 0}, "warning", Finding::noForm, message, false);

@@ -29,7 +29,10 @@ constexpr std::array kinds{
                 errorDialog},
     FindingKind{Finding::becomesBackslash, "becomes-backslash",
                 N_("A character of the file becomes the byte 0x5C in the game's code page (the yen sign ¥ in shift_jis): the game takes it for a backslash."),
-                N_("Write the full-width ￥ for the yen sign, or \\ for an escape.")},
+                N_("Write the full-width ￥ for the yen sign, or \\ for an escape."),
+                N_("In the game's code page the character is the byte 0x5C, which the game reads as the backslash "
+                   "that begins an escape. The full-width yen sign ￥ (U+FFE5) is two bytes in shift_jis and "
+                   "shows as the yen sign; an escape is written with \\.")},
     FindingKind{Finding::unknownEscape, "unknown-escape",
                 N_("A backslash and a letter that have no meaning: the game shows them as written."),
                 N_("Write one of the game's code letters (a capital or small letter may be meant); there is no way to write a literal backslash.")},
@@ -72,7 +75,10 @@ constexpr std::array kinds{
                    "on. If the game's code page is another one, name it with --encoding.")},
     FindingKind{Finding::noForm, "no-form",
                 N_("A character has no form in the game's code page; it is checked as '?', as the game will show it."),
-                N_("Write another character, or name the game's code page with --encoding if it is another one.")},
+                N_("Write another character, or name the game's code page with --encoding if it is another one."),
+                N_("The game shows '?' for a character its code page does not hold, and the line is checked with "
+                   "'?' in its place. The last line names the code page checked against; if the game's is "
+                   "another one, name it with --encoding.")},
     FindingKind{Finding::escapeChanged, "escape-changed",
                 N_("The translation has another escape where the original has one."),
                 N_("Write the original's escape in the translation, with its number.")},
@@ -91,14 +97,16 @@ constexpr std::array kinds{
     FindingKind{Finding::windowWidth, "window-width",
                 N_("A line of the message is wider than the message window (--width)."),
                 N_("Shorten the line, or break it with \\n."),
-                N_("A character that the game's code page holds in two bytes, or a full-width one, takes two columns; "
+                N_("The window is --width columns wide. A character that the game's code page holds in two bytes, or "
+                   "a full-width one, takes two columns; "
                    "colour and speed codes take none. Without --state a number counts one digit and a name or other "
                    "text none, so that the line is at least as wide as said; with --state it is measured as the player "
                    "sees it.")},
     FindingKind{Finding::windowLines, "window-lines",
                 N_("The message has more lines than the message window holds (--lines)."),
                 N_("Shorten the message, or make two messages of it."),
-                N_("Each \\n and each line of the message begins a line of the window. Without --state the line breaks "
+                N_("The window holds --lines lines. Each \\n and each line of the message begins a line of the "
+                   "window. Without --state the line breaks "
                    "that a name or other text may hold are not counted, so that the message has at least as many lines "
                    "as said.")},
     FindingKind{Finding::poSyntax, "po-syntax",
@@ -106,22 +114,34 @@ constexpr std::array kinds{
                 N_("Mend the entry as the finding says (a keyword, a quote, a comment in its place).")},
     FindingKind{Finding::poEncoding, "po-encoding",
                 N_("A string of the PO file holds bytes that are no character of its charset, or an escape gettext does not know."),
-                N_("Save the file in the charset its header names; in a string, write each backslash twice.")},
+                N_("Save the file in the charset its header names; in a string, write each backslash twice."),
+                N_("gettext knows the escapes \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", octal \\NNN and hex "
+                   "\\xNN; a backslash of the text, as that of the game's escapes, is written \\\\.")},
     FindingKind{Finding::poCrLineEnd, "po-cr-line-end",
                 N_("A CR alone ends a line of the PO file (as on classic Mac OS): gettext does not take it for a line end."),
-                N_("Save the file with LF or CR LF line ends.")},
+                N_("Save the file with LF or CR LF line ends."),
+                N_("gettext reads a CR alone as a space: it numbers the lines otherwise than an editor does, and a "
+                   "comment runs on to the next LF, over the entries after it, which msgfmt leaves out.")},
     FindingKind{Finding::poByteOrderMark, "po-byte-order-mark",
                 N_("The PO file begins with a byte order mark, or is UTF-16: gettext does not read it so."),
                 N_("Save the file as UTF-8 without BOM.")},
     FindingKind{Finding::poUnknownCharset, "po-unknown-charset",
                 N_("The header's charset is none that quillfold-check knows: the strings are read as bytes of the game's code page."),
-                N_("Write the charset of the file in the header, as in charset=UTF-8.")},
+                N_("Write the charset of the file in the header, as in charset=UTF-8."),
+                N_("gettext finds the charset only as a lower-case 'charset=' in the header; without one the game gets "
+                   "the strings' bytes unconverted. A charset that quillfold-check does not know is read as bytes of "
+                   "the game's code page.")},
     FindingKind{Finding::poCharsetName, "po-charset-name",
                 N_("gettext does not know the header's charset name: msgfmt reads the file byte by byte, so that a byte 0x5C inside a character is a backslash, and msgconv cannot convert it."),
-                N_("Name the charset as gettext names it, as in charset=CP932 for Windows' Japanese code page.")},
+                N_("Name the charset as gettext names it, as in charset=CP932 for Windows' Japanese code page."),
+                N_("msgfmt reads a file whose charset it does not know byte by byte, so that a byte 0x5C inside a "
+                   "character is a backslash, and msgconv cannot convert it. Where gettext has no name for the code "
+                   "page, a file saved as UTF-8 is read as written; so too for Hebrew, on whose letters gettext 0.21 "
+                   "aborts under the name CP1255.")},
     FindingKind{Finding::poMissingMsgstr, "po-missing-msgstr",
                 N_("An entry has no msgstr (or no msgstr[0], msgstr[1], ... for a msgid_plural)."),
-                N_("Add the translation, or an empty msgstr \"\".")},
+                N_("Add the translation, or an empty msgstr \"\"."),
+                N_("gettext takes an entry whose msgstr[0] is empty for untranslated: the game shows the original.")},
     FindingKind{Finding::poPluralIndex, "po-plural-index",
                 N_("The plural forms of an entry are not numbered 0, 1, 2, ... in order."),
                 N_("Number them msgstr[0], msgstr[1], ... in order.")},

@@ -208,7 +208,7 @@ struct PoReader::Lexer {
         started_ = true;
         if (file_.substr(0, 3) == "\xEF\xBB\xBF") {
             problem({1, 0}, Finding::poByteOrderMark,
-                    tr("the file begins with a byte order mark (BOM), at which msgfmt stops: save it as UTF-8 without BOM"));
+                    tr("a byte order mark, at which msgfmt stops: save as UTF-8 without BOM"));
             at_ = 3;
         } else if (file_.substr(0, 2) == "\xFF\xFE" || file_.substr(0, 2) == "\xFE\xFF") {
             problem({1, 0}, Finding::poByteOrderMark, tr("the file is UTF-16, which gettext does not read; save it as UTF-8"));
@@ -229,14 +229,10 @@ struct PoReader::Lexer {
         const SourcePosition position{line_, at - lineStart_};
         if (inComment) {
             problem(position, Finding::poCrLineEnd,
-                    tr("a CR alone ends this line (as on classic Mac OS), which gettext does not take for a line end: "
-                       "this comment runs on to the next LF, over the entries after it, which msgfmt leaves out; save "
-                       "the file with LF or CR LF line ends"));
+                    tr("a CR alone: this comment runs on over the next entries; save with CR LF"));
         } else {
             problem(position, Finding::poCrLineEnd,
-                    tr("a CR alone ends this line (as on classic Mac OS): gettext reads it as a space, not as a line "
-                       "end, and numbers the lines otherwise than an editor does; save the file with LF or CR LF line "
-                       "ends"),
+                    tr("a CR alone ends this line, a space to gettext: save with CR LF line ends"),
                     PoProblem::Severity::warning);
         }
         return true;
@@ -358,8 +354,7 @@ struct PoReader::Lexer {
                             widerHint(rest.substr(before)));
             } else if (step == Step::invalidEscape) {
                 problem({line_, start - lineStart_ + before}, Finding::poEncoding,
-                        tr("invalid control sequence: gettext knows \\n, \\t, \\r, \\a, \\b, \\f, \\v, \\\\, \\\", "
-                           "octal \\NNN and hex \\xNN (to put a backslash into the text, write \\\\)"));
+                        tr("invalid control sequence: to put a backslash into the text, write \\\\"));
             } else if (step == Step::escape) {
                 noteGettextEscapeBeforeBracket(rest, before, at, {line_, start - lineStart_ + before});
             }
@@ -393,7 +388,7 @@ struct PoReader::Lexer {
         if (letter == inside.end()) return;
         cp1255LetterReported_ = true;
         problem({line_, start - lineStart_ + static_cast<std::size_t>(letter - inside.begin())}, Finding::poEncoding,
-                tr("gettext 0.21 aborts on this file's Hebrew letters under CP1255: save it as UTF-8, charset=UTF-8"),
+                tr("gettext 0.21 aborts on Hebrew under CP1255: save as UTF-8, charset=UTF-8"),
                 PoProblem::Severity::warning);
     }
 
@@ -408,7 +403,7 @@ struct PoReader::Lexer {
         const std::size_t closing = rest.substr(after, longestNumber).find(']');
         const std::string_view written = rest.substr(escape, closing == std::string_view::npos ? 2 : 2 + closing + 1);
         problem(position, Finding::poEncoding,
-                trf("'%1$s' with one backslash is gettext's '\\%2$s', no escape of the game: write '\\%3$s'",
+                trf("'%1$s' is gettext's '\\%2$s', no escape of the game: write '\\%3$s'",
                     {std::string(written), std::string(1, rest[escape + 1]), std::string(written)}),
                 PoProblem::Severity::warning);
     }
@@ -482,8 +477,7 @@ struct PoReader::Lexer {
             previousSeen_ = true;
         } else if (previousSeen_) {
             problem(token.position, Finding::poSyntax,
-                    tr("syntax error: the previous msgid (#|) belongs right before the entry's msgctxt or msgid; put "
-                       "other comments before it"));
+                    tr("syntax error: put the previous msgid (#|) right before msgctxt or msgid"));
             previousSeen_ = false;
         }
         if (text.substr(0, 2) != "#,") return;
@@ -598,8 +592,7 @@ struct PoReader::Lexer {
                                                [](const PoString& form) { return !form.bytes.empty(); });
         if (!entry_.originalPlural || !othersWritten) return;
         problem(entry_.translations.front().keyword, Finding::poMissingMsgstr,
-                tr("msgstr[0] is empty: gettext takes the entry for untranslated, and the game shows the original; "
-                   "translate msgstr[0]"),
+                tr("msgstr[0] is empty, so the entry is untranslated: translate msgstr[0]"),
                 PoProblem::Severity::warning);
     }
 
@@ -677,7 +670,7 @@ struct PoReader::Lexer {
         reader_.widerName_ = nullptr;
         if (header.find("charset=") == std::string::npos) {
             problem(entry_.translations.front().start(), Finding::poUnknownCharset,
-                    tr("Charset missing in header (gettext finds no lower-case 'charset='): the game gets the bytes unconverted"),
+                    tr("Charset missing in header: write e.g. charset=UTF-8, in small letters"),
                     PoProblem::Severity::warning);
         }
         if (name.empty()) return;
@@ -688,8 +681,7 @@ struct PoReader::Lexer {
         reader_.widerName_ = charset.widerName;
         if (!reader_.charset_) {
             problem(entry_.translations.front().start(), Finding::poUnknownCharset,
-                    trf("the header's charset '%1$s' is none that quillfold-check knows; the strings are read as bytes "
-                        "of the game's code page",
+                    trf("unknown charset '%1$s': write the file's, as charset=UTF-8",
                         {name}),
                     PoProblem::Severity::warning);
         } else if (charset.readByteByByte) {
@@ -698,24 +690,13 @@ struct PoReader::Lexer {
         }
     }
 
-    // What msgfmt makes of a charset name it does not know, and the name to give instead: none
-    // that leads into gettext's abort.
+    // What to write for a charset name gettext does not know: the name it knows, or UTF-8 where
+    // it has none or aborts under it (the kind's explanation says why).
     static std::string unknownNameMessage(std::string_view name, const std::string& knownName) {
-        if (knownName.empty()) {
-            return trf("gettext does not know the charset name '%1$s': msgfmt reads the file byte by byte, so that a "
-                       "byte 0x5C inside a character is a backslash, and msgconv cannot convert it (gettext has no "
-                       "name for this code page)",
-                       {name});
+        if (knownName.empty() || gettextAbortsOnLettersUnder(knownName)) {
+            return trf("gettext does not know the charset '%1$s': save as UTF-8", {name});
         }
-        if (gettextAbortsOnLettersUnder(knownName)) {
-            return trf("gettext does not know the charset name '%1$s': msgfmt reads the file byte by byte, and msgconv "
-                       "cannot convert it; under its name %2$s gettext 0.21 aborts on Hebrew letters: save it as "
-                       "UTF-8, charset=UTF-8",
-                       {name, knownName});
-        }
-        return trf("gettext does not know the charset name '%1$s': msgfmt reads the file byte by byte, so that a "
-                   "byte 0x5C inside a character is a backslash, and msgconv cannot convert it; name it %2$s",
-                   {name, knownName});
+        return trf("gettext does not know the charset '%1$s': name it %2$s", {name, knownName});
     }
 
     // The header's Plural-Forms: what msgfmt -c says of a bad one is said at the header's msgstr.

@@ -335,6 +335,24 @@ TEST(ResultJson, GivesEachRowsCellsAsLengthsColumnsAndColourChanges) {
     EXPECT_EQ(row["width"], result.messages[0].window[0].columns);
 }
 
+// Without a state each value is given by its escape where it stands: a digit it is counted as
+// covered, a text taken out covering none, on the row its line feed leaves it on; with a state
+// there are none.
+TEST(ResultJson, MarksWhereValuesStandInWithoutAState) {
+    const std::vector<CheckFile> files = {{"texts.txt", "\\C[2]\\V[12] x\\nab\\N[\\V[3]]\n", false}};
+    const nlohmann::json page = nlohmann::json::parse(resultJson(records(files, {}), {}));
+    const nlohmann::json& gold = page["messages"][0]["window"];
+    EXPECT_EQ(gold[0]["text"], "1 x");
+    EXPECT_EQ(gold[0]["values"], R"([[0, 1, "V12"]])"_json);
+    EXPECT_EQ(gold[1]["text"], "ab");
+    EXPECT_EQ(gold[1]["values"], R"([[2, 0, "N\\V[3]"]])"_json);
+
+    CheckOptions options;
+    options.state = CheckFile{"state.json", "{}", false};
+    const nlohmann::json known = nlohmann::json::parse(resultJson(records(files, options), {}));
+    EXPECT_FALSE(known["messages"][0]["window"][0].contains("values"));
+}
+
 // Records handed over one by one as they are closed make the same JSON as those kept.
 TEST(ResultJson, IsTheSameOfRecordsHandedOverAsTheyCome) {
     const std::vector<CheckFile> files = {

@@ -104,6 +104,8 @@ async function card(page, file, line) {
   await page.waitForSelector(selector + '[data-filled]');
   return page.$eval(selector, (card) => ({
     rows: Array.from(card.querySelectorAll('.window .row'), (row) => Array.from(row.querySelectorAll('.cell'), (cell) => cell.textContent).join('')),
+    values: Array.from(card.querySelectorAll('.window .value'), (value) => value.textContent),
+    drawn: Array.from(card.querySelectorAll('.window .row'), (row) => row.textContent),
     doubleCells: Array.from(card.querySelectorAll('.window .cell'), (cell) => cell.style.getPropertyValue('--columns')).filter((columns) => columns === '2').length,
     pastWidth: Array.from(card.querySelectorAll('.cell.past-width'), (cell) => cell.textContent).join(''),
     pastLines: card.querySelectorAll('.row.past-lines').length,
@@ -275,6 +277,24 @@ test('each message is drawn as the window shows it, with the console\'s findings
                    expected.filter((each) => each.file === 'de.po' && (each.line >= 14 ? each.line <= 16 : each.severity === 'note'))
                      .slice(0, 3).map((each) => each.message));
   assert.deepEqual(page.pageErrors, []);
+  await page.context().close();
+});
+
+test('without a state each value is drawn as its escape, marked, over the columns it is counted at', async () => {
+  for (const locale of ['en-US', 'ja-JP']) {
+    const page = await openPage(locale);
+    await openDemo(page, { width: 40, files: ['messages.txt'] });
+    const welcome = await card(page, 'messages.txt', 1);
+    assert.deepEqual(welcome.drawn, ['Welcome, \u27e8N1\u27e9 the \u27e8D1\u27e9!']);
+    assert.deepEqual(welcome.values, ['\u27e8N1\u27e9', '\u27e8D1\u27e9']);
+    const gold = await card(page, 'messages.txt', 2);
+    assert.deepEqual(gold.drawn, ['You carry \u27e8V12\u27e9 gold.', 'Your friend: \u27e8N\\V[3]\u27e9 the \u27e8d2\u27e9.']);
+    await page.context().close();
+  }
+  // with the state, the game's values as before
+  const page = await openPage();
+  await openDemo(page, { width: 40, state: 'state.json', files: ['messages.txt'] });
+  assert.deepEqual((await card(page, 'messages.txt', 1)).values, []);
   await page.context().close();
 });
 

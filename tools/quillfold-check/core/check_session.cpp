@@ -577,12 +577,52 @@ private:
         std::optional<std::size_t> colour;
         for (const std::string_view text : texts) {
             WindowRow& row = rows.emplace_back();
-            for (const WindowCell& cell : windowCells(text, game_, colour)) {
+            const std::vector<WindowCell> cells = windowCells(text, game_, colour);
+            for (const WindowCell& cell : cells) {
                 row.cells.push_back({game_.toUtf8(cell.text), cell.columns, cell.colour});
                 row.columns += cell.columns;
             }
+            if (!withValues) markValues(row, text, cells, written, shortest);
         }
         return rows;
+    }
+
+    // Marks in `row` the values drawn at their fewest columns, from the line with its shortest
+    // values that the row's `text` points into (none for a line shown as written).
+    void markValues(WindowRow& row, std::string_view text, const std::vector<WindowCell>& cells,
+                    const std::vector<std::string_view>& written,
+                    const std::vector<LineWithShortestValues>& shortest) const {
+        for (std::size_t line = 0; line < shortest.size(); ++line) {
+            const std::string& from = shortest[line].text;
+            if (text.data() < from.data() || text.data() > from.data() + from.size()) continue;
+            const std::size_t begin = static_cast<std::size_t>(text.data() - from.data());
+            for (const LineWithShortestValues::Value& value : shortest[line].values) {
+                if (value.at < begin || value.at > begin + text.size()) continue;
+                WindowRow::Value& marked = row.values.emplace_back();
+                marked.escape = game_.toUtf8(escapeName(written[line], value.offset));
+                for (const WindowCell& cell : cells) {
+                    const auto at = static_cast<std::size_t>(cell.text.data() - from.data());
+                    if (at < value.at) ++marked.cell;
+                    else if (at < value.at + value.length) ++marked.cells;
+                }
+            }
+            return;
+        }
+    }
+
+    // An escape's letter and what its brackets hold ("V12" for \V[12], "N\V[3]" for
+    // \N[\V[3]]), from its backslash.
+    static std::string escapeName(std::string_view line, std::size_t backslash) {
+        const std::size_t letter = backslash + 1;
+        if (letter >= line.size()) return {};
+        std::string name(1, line[letter]);
+        if (letter + 1 >= line.size() || line[letter + 1] != '[') return name;
+        std::size_t depth = 0;
+        for (std::size_t at = letter + 1; at < line.size(); ++at) {
+            if (line[at] == '[') ++depth;
+            if (line[at] == ']' && --depth == 0) return name + std::string(line.substr(letter + 2, at - letter - 2));
+        }
+        return name;
     }
 
     // With a game state the message as the player sees it, else without its escapes' values.

@@ -67,8 +67,17 @@ struct WindowRow {
         std::size_t columns = 0;
         std::optional<std::size_t> colour;  // the \C[n] in force
     };
+    // Without the game's values, where one stands in the row: before the cell `cell`, over
+    // `cells` of them (a number's digit; none for a text taken out), and its escape's letter
+    // and number as written ("V12", "N1").
+    struct Value {
+        std::size_t cell = 0;
+        std::size_t cells = 0;
+        std::string escape;  // UTF-8
+    };
     std::vector<Cell> cells;
     std::size_t columns = 0;  // the cells' columns, as --width measures them
+    std::vector<Value> values;
 };
 
 // The string a translator mends for a message, as its file holds it: a text file's line, a PO

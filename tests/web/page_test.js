@@ -165,6 +165,28 @@ test('the code page is at first that of a Windows in the browser\'s language', a
   }
 });
 
+test('a window size chosen by name fills in the width and lines, and is shown again on the next visit', async () => {
+  const page = await openPage('ja-JP');
+  const chosenSize = () => page.$eval('#window-size', (select) => select.selectedOptions[0].textContent);
+  assert.equal(await chosenSize(), '測らない');
+  await afterCheck(page, () => page.setInputFiles('#file-input', demo('messages.txt')));
+  await afterCheck(page, () => page.selectOption('#window-size', { label: '標準（50 × 4）' }));
+  assert.deepEqual([await page.inputValue('#width'), await page.inputValue('#lines')], ['50', '4']);
+  await card(page, 'messages.txt', 1);
+  assert.deepEqual(await page.$eval('.message-card[data-line="1"] .window', (box) => [box.style.getPropertyValue('--width'), box.style.getPropertyValue('--lines')]), ['50', '4']);
+  // sizes typed in: one of the names where they match one, else the translator's own
+  await afterCheck(page, async () => { await page.fill('#width', '45'); await page.dispatchEvent('#width', 'change'); });
+  assert.equal(await chosenSize(), '自分で指定');
+  await afterCheck(page, async () => { await page.fill('#width', '60'); await page.dispatchEvent('#width', 'change'); });
+  assert.equal(await chosenSize(), '広い（60 × 4）');
+  const again = await page.context().newPage();
+  await again.goto(pageUrl);
+  await again.waitForFunction(() => document.body.dataset.checks !== undefined);
+  assert.deepEqual([await again.inputValue('#width'), await again.inputValue('#lines'),
+    await again.$eval('#window-size', (select) => select.selectedOptions[0].textContent)], ['60', '4', '広い（60 × 4）']);
+  await page.context().close();
+});
+
 // Each demo as a translator opens it: the code page as the browser's language chose it, then
 // the state, then the texts.
 const demos = [

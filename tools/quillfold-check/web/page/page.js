@@ -89,6 +89,37 @@
     if (chosen) select.value = chosen;
   }
 
+  // == Window sizes by name: one chosen fills in the width and lines, and fields that match
+  // one show its name ==
+  const windowSizes = [
+    { name: () => t('Not measured'), width: '', lines: '' },
+    { name: () => t('Standard (50 × 4)'), width: '50', lines: '4' },
+    { name: () => t('Narrow (40 × 4)'), width: '40', lines: '4' },
+    { name: () => t('Small (40 × 2)'), width: '40', lines: '2' },
+    { name: () => t('Wide (60 × 4)'), width: '60', lines: '4' },
+  ];
+  function nameWindowSizes() {
+    const select = element('window-size');
+    select.replaceChildren(...windowSizes.map((size, index) => new Option(size.name(), String(index))),
+      new Option(t('Own size'), 'own'));
+    showWindowSize();
+  }
+  function showWindowSize() {
+    const index = windowSizes.findIndex((size) => size.width === model.options.width && size.lines === model.options.lines);
+    element('window-size').value = index < 0 ? 'own' : String(index);
+  }
+  function chooseWindowSize(event) {
+    const size = windowSizes[Number(event.target.value)];
+    if (!size) {
+      element('width').focus();
+      return;
+    }
+    element('width').value = model.options.width = size.width;
+    element('lines').value = model.options.lines = size.lines;
+    rememberSettings();
+    check();
+  }
+
   // == The settings of the last visit: the game's code page and window ==
   const settingsKey = 'quillfold-check settings';
   const settings = (() => {
@@ -586,6 +617,7 @@
     for (const [key, value] of [['width', '40'], ['lines', '2']]) {
       if (model.options[key] === '') element(key).value = model.options[key] = value;
     }
+    showWindowSize();
     model.state = { name: set.state, text: new TextDecoder().decode(bytesOf(set.state)) };
     element('state-name').textContent = set.state;
     element('state-clear').hidden = false;
@@ -631,10 +663,13 @@
     for (const key of ['width', 'lines']) {
       if (settings[key]) element(key).value = model.options[key] = String(settings[key]);
     }
+    showWindowSize();
+    element('window-size').addEventListener('change', chooseWindowSize);
     for (const key of ['encoding', 'width', 'lines']) {
       element(key).addEventListener('change', (event) => {
         if (model.options[key] === event.target.value.trim()) return;
         model.options[key] = event.target.value.trim();
+        showWindowSize();
         rememberSettings();
         check();
       });
@@ -665,6 +700,7 @@
       each.textContent = t(each.dataset.msgid);
     }
     element('width').placeholder = element('lines').placeholder = t('off');
+    nameWindowSizes();
     view.redrawWords();
     if (codePageList.length) nameCodePages();
     drawFileList();

@@ -110,6 +110,23 @@ TEST(MessageRecords, AFailedMessageHasTheGamesDialogAndShowsTheRestAsWritten) {
     EXPECT_EQ(shownWindow(record), (std::vector<std::string>{"12345 /6", "bad \\V[/7"}));
 }
 
+// A text file's line taken out of its file and checked alone keeps its own number, in the game's
+// code page and in UTF-8 (whose file warning stands at that line).
+TEST(MessageRecords, ATextFilesLinesAreNumberedFromTheFirstLineGiven) {
+    CheckOptions options;
+    options.firstLine = 7;
+    for (const char* encoding : {"windows-1252", "shift_jis"}) {
+        options.encoding = encoding;
+        const CheckResult result = records({{"texts.txt", "caf\xC3\xA9 \\V[3\n", false}}, options);
+        ASSERT_EQ(result.messages.size(), 1u) << encoding;
+        const MessageRecord& record = result.messages.front();
+        EXPECT_EQ(record.line, 7u) << encoding;
+        EXPECT_EQ(record.source.firstLine, 7u) << encoding;
+        EXPECT_NE(record.dialog.at(3).find("line 7."), std::string::npos) << record.dialog.at(3);
+        for (const nlohmann::json& finding : result.findings) EXPECT_EQ(finding["line"], 7) << finding.dump();
+    }
+}
+
 TEST(MessageRecords, EachHoldsTheFindingsInsideIt) {
     CheckOptions options;
     options.window = {5, 1};

@@ -364,6 +364,14 @@ test('typing into a message checks it again: a finding appears and goes, an over
   await typeInto(page, 'messages.txt', 1, 'Welcome to town, \\N[1]!');
   welcome = await card(page, 'messages.txt', 1);
   assert.deepEqual([welcome.rows, welcome.pastWidth, welcome.findings], [['Welcome to town, Alex!'], '', []]);
+  // a text file's line checked alone keeps its number: in its finding and in the game's dialog
+  const dialogBefore = (await card(page, 'messages.txt', 7)).dialog;
+  await typeInto(page, 'messages.txt', 7, 'Broken again: \\V[3');
+  const broken = await card(page, 'messages.txt', 7);
+  assert.deepEqual(broken.dialog, dialogBefore);
+  assert.ok(broken.dialog.some((line) => line.endsWith(' line 7.')), broken.dialog.join('\n'));
+  assert.deepEqual(broken.findings.filter((each) => each.severity === 'error').map(({ line, column }) => ({ line, column })),
+                   [{ line: 7, column: 15 }]);
   // a PO entry of two lines made four and typed back: the cards after it move and come back
   const places = () => page.$$eval('.message-card[data-file="de.po"]', (cards) => cards.map((each) => Number(each.dataset.line)));
   const before = await places();

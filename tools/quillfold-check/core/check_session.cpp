@@ -97,6 +97,8 @@ public:
 
     // The texts the player sees are measured against the game's message window.
     void measureAgainst(const MessageWindow& window) { window_ = window; }
+    // A text file's lines are numbered from `line`.
+    void numberTextLinesFrom(std::size_t line) { firstLine_ = line; }
 
     void checkTextFile(InputFile& file) {
         ++files_;
@@ -253,10 +255,10 @@ public:
     }
 
 private:
-    static SourceText lineSource(std::string_view line, std::size_t index) {
+    SourceText lineSource(std::string_view line, std::size_t index) const {
         SourceText source;
         source.text = std::string(line);
-        source.start = {index + 1, 0};
+        source.start = {index + firstLine_, 0};
         return source;
     }
 
@@ -280,7 +282,7 @@ private:
         file.shownIn = utf8_.get();
         keepFile(file, utf8_->name());
         const std::string& codePage = game_.name();
-        findings_.report(file, {1, 0}, "warning", Finding::utf8File,
+        findings_.report(file, {firstLine_, 0}, "warning", Finding::utf8File,
                          form == TextFileForm::utf8Marked
                              ? trf("the file is UTF-8 (with a byte order mark), not %1$s: save it in %1$s (in Notepad: "
                                    "ANSI)",
@@ -289,7 +291,7 @@ private:
                          false);
         const std::vector<std::string_view> lines = textFileLines(file.bytes);
         for (std::size_t index = 0; index < lines.size(); ++index) {
-            const Utf8Line& line = utf8Lines_.emplace_back(lines[index], index + 1, game_, unrepresentable);
+            const Utf8Line& line = utf8Lines_.emplace_back(lines[index], index + firstLine_, game_, unrepresentable);
             if (keepRecords_) ownLines_.push_back(std::string(lines[index]));
             SourceText source = lineSource(line.text, index);
             source.locator = &line;
@@ -514,7 +516,7 @@ private:
     void describeLine(std::size_t index) {
         MessageRecord* record = openRecord();
         if (record == nullptr || index >= ownLines_.size() || !ownLines_[index]) return;
-        record->source = {*ownLines_[index], "", index + 1, index + 1};
+        record->source = {*ownLines_[index], "", index + firstLine_, index + firstLine_};
     }
 
     void keepFile(const InputFile& file, std::optional<std::string> charset) {
@@ -745,6 +747,7 @@ private:
     bool preview_;
     FindingOutput findings_;
     MessageWindow window_;
+    std::size_t firstLine_ = 1;  // of a text file
     std::size_t files_ = 0;
     std::size_t messages_ = 0;
     std::size_t fuzzy_ = 0;
@@ -791,6 +794,7 @@ public:
         }
         session_.emplace(report, *encoding_, state_ ? &*state_ : nullptr, options.form, options.onRecord);
         session_->measureAgainst(options.window);
+        session_->numberTextLinesFrom(options.firstLine);
         if (state_) {
             stateFile_ = InputFile{options.state->name, options.state->bytes, utf8_.get(), {}, {}};
             session_->reportStateCharacters(*stateFile_, *state_);

@@ -47,6 +47,9 @@ struct CheckOptions {
     // The language of the messages, as --language names it ("ja", "en"); none: the one in
     // force (LanguageScope). Taken by checkFiles.
     std::optional<std::string> language;
+    // The number of a text file's first line: a line checked alone, taken out of its file,
+    // keeps its own number in its findings, its record and the game's dialog.
+    std::size_t firstLine = 1;
 };
 
 // A usage error of the options, such as an encoding no game runs in or a state file that

@@ -285,11 +285,12 @@
   }
 
   // The message alone in a file of its own, at its own lines: a PO file's header, blank lines,
-  // then its entry with the comments above it; a text file's line alone (`shift`: its lines
-  // before).
+  // then its entry with the comments above it; a text file's line alone, numbered as its own
+  // (`shift`: the lines before it not counted in the excerpt).
   function excerptOf(message, edits) {
     if (!isPo(message.file) || !message.entryLines) {
       const line = edits.openedLine(message.line);
+      if (!isPo(message.file)) return { bytes: edits.excerpt(line, line), shift: 0, options: { firstLine: message.line } };
       return { bytes: edits.excerpt(line, line), shift: message.line - 1 };
     }
     const opened = openedNamed(message.file).bytes;
@@ -326,7 +327,7 @@
     const excerpt = excerptOf(message, edits);
     let checked;
     try {
-      checked = await checker.messages([{ name: message.file, bytes: excerpt.bytes }], checkOptions());
+      checked = await checker.messages([{ name: message.file, bytes: excerpt.bytes }], Object.assign(checkOptions(), excerpt.options));
     } catch (error) {
       return;
     }

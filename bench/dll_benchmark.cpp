@@ -5,8 +5,9 @@
 //
 // Then the cost of messages in the real module: the typical message of the native benchmarks
 // and single lines of the expansion's worst shapes at 4 and 64 KiB, each announced through
-// onEventCommand and restored by the next command; and a plain command while 64 other
-// scripts' messages are held.
+// onEventCommand and restored by the next command; the same messages against a plain hook of
+// this program (bench/naive_hook.hpp) in alternating rounds; and a plain command while 64
+// other scripts' messages are held.
 
 #include <windows.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "bench/bench_texts.hpp"
+#include "bench/naive_hook.hpp"
 #include "host/host_records.hpp"
 #include "plugin/saved_lines.hpp"
 #include "standin/game_builder.hpp"
@@ -49,18 +51,22 @@ double secondsNow() {
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// One round of calls, in nanoseconds per call: the one loop that times every plain command,
+// out of line so that the baseline and the module meet the same code.
+__attribute__((noinline)) double roundNanoseconds(Callback volatile& target, HostAddress line, HostAddress script) {
+    const double start = secondsNow();
+    for (int call = 0; call < callsPerRound; ++call) {
+        if (!target(line, script, 1, 1, 3)) fail("a callback returned false");
+    }
+    return (secondsNow() - start) * 1e9 / callsPerRound;
+}
+
 // The fastest of several rounds, in nanoseconds per call: the least disturbed by the machine.
 double nanosecondsPerCall(Callback callback, HostAddress line, HostAddress script) {
     // Read afresh at every call, so neither callback can be inlined into the loop.
     Callback volatile target = callback;
     double best = 1e30;
-    for (int round = 0; round < rounds; ++round) {
-        const double start = secondsNow();
-        for (int call = 0; call < callsPerRound; ++call) {
-            if (!target(line, script, 1, 1, 3)) fail("a callback returned false");
-        }
-        best = std::min(best, (secondsNow() - start) * 1e9 / callsPerRound);
-    }
+    for (int round = 0; round < rounds; ++round) best = std::min(best, roundNanoseconds(target, line, script));
     return best;
 }
 
@@ -88,29 +94,133 @@ HostAddress makeMessage(GameBuilder& game, const std::vector<std::string>& texts
     return game.addScript(lines);
 }
 
-// The fastest of several rounds of `messages` message-and-restore pairs, in microseconds per
-// pair; the texts are checked to be back after the last restore.
-double microsecondsPerMessage(GameBuilder& game, Callback callback, HostAddress script,
-                              const std::vector<std::string>& texts, int messages) {
-    const HostAddress message = game.lineOf(script, 0);
-    const auto nextIndex = static_cast<std::int32_t>(texts.size());
-    const HostAddress next = game.lineOf(script, nextIndex);
-    Callback volatile target = callback;
-    double best = 1e30;
-    for (int round = 0; round < 7; ++round) {
-        const double start = secondsNow();
-        for (int pair = 0; pair < messages; ++pair) {
-            target(message, script, 1, 1, 0);
-            target(next, script, 1, 1, nextIndex);
-        }
-        best = std::min(best, (secondsNow() - start) * 1e6 / messages);
+// The worst shapes of the native expansion benchmarks, each as one message line.
+struct LongShape {
+    const char* name;
+    std::string (*line)(std::size_t length);
+};
+
+std::vector<LongShape> longShapes() {
+    return {
+        {"ordinary text", [](std::size_t length) { return bench::ordinaryLine(length); }},
+        {"Japanese text", [](std::size_t length) { return bench::japaneseLine(length); }},
+        {"host codes", [](std::size_t length) { return bench::repeatedEscapeLine("\\C[2]", length); }},
+        {"unknown letters", [](std::size_t length) { return bench::repeatedEscapeLine("\\X[1", length); }},
+        {"empty values", [](std::size_t length) { return bench::repeatedEscapeLine("\\N[99", length); }},
+        {"far escape", [](std::size_t length) { return bench::farEscapeLine(length); }},
+    };
+}
+
+// One round of `messages` message-and-restore pairs, in microseconds per pair.
+double messageRoundMicroseconds(Callback volatile& target, HostAddress message, HostAddress next,
+                                HostAddress script, std::int32_t nextIndex, int messages) {
+    const double start = secondsNow();
+    for (int pair = 0; pair < messages; ++pair) {
+        target(message, script, 1, 1, 0);
+        target(next, script, 1, 1, nextIndex);
     }
+    return (secondsNow() - start) * 1e6 / messages;
+}
+
+void requireTextsBack(GameBuilder& game, HostAddress script, const std::vector<std::string>& texts) {
     for (std::size_t index = 0; index < texts.size(); ++index) {
         if (game.lineText(game.lineOf(script, static_cast<std::int32_t>(index))) != texts[index]) {
             fail("a message line was not restored");
         }
     }
+}
+
+// The fastest of several rounds of `messages` message-and-restore pairs, in microseconds per
+// pair; the texts are checked to be back after the last restore.
+double microsecondsPerMessage(GameBuilder& game, Callback callback, HostAddress script,
+                              const std::vector<std::string>& texts, int messages) {
+    const auto nextIndex = static_cast<std::int32_t>(texts.size());
+    Callback volatile target = callback;
+    double best = 1e30;
+    for (int round = 0; round < 7; ++round) {
+        best = std::min(best, messageRoundMicroseconds(target, game.lineOf(script, 0), game.lineOf(script, nextIndex),
+                                                       script, nextIndex, messages));
+    }
+    requireTextsBack(game, script, texts);
     return best;
+}
+
+// The lines of `texts`' message as `callback` leaves them after its message command; the
+// texts are then restored by the next command.
+std::vector<std::string> expandedBy(GameBuilder& game, Callback callback, HostAddress script,
+                                    const std::vector<std::string>& texts) {
+    const auto nextIndex = static_cast<std::int32_t>(texts.size());
+    callback(game.lineOf(script, 0), script, 1, 1, 0);
+    std::vector<std::string> expanded;
+    for (std::int32_t index = 0; index < nextIndex; ++index) expanded.push_back(game.lineText(game.lineOf(script, index)));
+    callback(game.lineOf(script, nextIndex), script, 1, 1, nextIndex);
+    requireTextsBack(game, script, texts);
+    return expanded;
+}
+
+struct MessageTimes {
+    double module;
+    double naive;
+    double hostShare;
+};
+
+// Pairs per round for a round of about 20 ms, from one timed pair; at most `most`.
+int messagesPerRound(Callback volatile& target, HostAddress message, HostAddress next, HostAddress script,
+                     std::int32_t nextIndex, int most) {
+    const double once = messageRoundMicroseconds(target, message, next, script, nextIndex, 1);
+    return std::clamp(static_cast<int>(20'000.0 / std::max(once, 0.01)), 1, most);
+}
+
+// The module, the naive hook and the host's share of the message, in alternating rounds, the
+// fastest of each. All three must leave the same lines, so that they do the same work.
+MessageTimes pairedMicrosecondsPerMessage(GameBuilder& game, Callback callback, HostAddress script,
+                                          const std::vector<std::string>& texts, int most) {
+    bench::prepareHostShare(script, texts);
+    const std::vector<std::string> expanded = expandedBy(game, callback, script, texts);
+    if (expandedBy(game, &bench::naiveOnEventCommand, script, texts) != expanded ||
+        expandedBy(game, &bench::hostShareOnEventCommand, script, texts) != expanded) {
+        fail("the naive hook or the host's share leaves other lines than the module");
+    }
+    const auto nextIndex = static_cast<std::int32_t>(texts.size());
+    const HostAddress message = game.lineOf(script, 0);
+    const HostAddress next = game.lineOf(script, nextIndex);
+    Callback volatile module = callback;
+    Callback volatile naive = &bench::naiveOnEventCommand;
+    Callback volatile hostShare = &bench::hostShareOnEventCommand;
+    const int moduleMessages = messagesPerRound(module, message, next, script, nextIndex, most);
+    const int naiveMessages = messagesPerRound(naive, message, next, script, nextIndex, most);
+    const int hostShareMessages = messagesPerRound(hostShare, message, next, script, nextIndex, most);
+    MessageTimes best{1e30, 1e30, 1e30};
+    const auto timeRound = [&](double& fastest, Callback volatile& target, int messages) {
+        fastest = std::min(fastest, messageRoundMicroseconds(target, message, next, script, nextIndex, messages));
+    };
+    for (int round = 0; round < 7; ++round) {
+        timeRound(best.module, module, moduleMessages);
+        timeRound(best.naive, naive, naiveMessages);
+        timeRound(best.hostShare, hostShare, hostShareMessages);
+    }
+    requireTextsBack(game, script, texts);
+    return best;
+}
+
+void printAgainstNaive(const char* name, const MessageTimes& times) {
+    std::printf("  %-38s %8.2f us %10.2f us %6.2f %10.2f us\n", name, times.module, times.naive,
+                times.module / times.naive, times.hostShare);
+}
+
+// The typical message and the 4 KiB lines of the worst shapes, the module against the naive
+// hook. The naive hook's scan is quadratic in a line's length, so its 64 KiB lines are left out.
+void measureAgainstNaiveHook(GameBuilder& game, Callback callback) {
+    std::printf("message and restore, module against the naive hook (alternating rounds):\n");
+    std::printf("  %-38s %11s %13s %6s %13s\n", "", "module", "naive", "ratio", "host's share");
+    const std::vector<std::string> typical(bench::typicalMessage.begin(), bench::typicalMessage.end());
+    printAgainstNaive("typical message (4 lines, 12 escapes)",
+                      pairedMicrosecondsPerMessage(game, callback, makeMessage(game, typical), typical, 20000));
+    for (const LongShape& shape : longShapes()) {
+        const std::vector<std::string> texts{shape.line(4 << 10)};
+        const std::string name = std::string(shape.name) + ", 4 KiB";
+        printAgainstNaive(name.c_str(), pairedMicrosecondsPerMessage(game, callback, makeMessage(game, texts), texts, 2000));
+    }
 }
 
 void measureTypicalMessage(GameBuilder& game, Callback callback) {
@@ -125,22 +235,9 @@ void measureTypicalMessage(GameBuilder& game, Callback callback) {
                 microsecondsPerMessage(game, callback, script, texts, 20000));
 }
 
-// One message line of each worst shape of the native expansion benchmarks.
 void measureLongLines(GameBuilder& game, Callback callback) {
-    struct Shape {
-        const char* name;
-        std::string (*line)(std::size_t length);
-    };
-    const Shape shapes[] = {
-        {"ordinary text", [](std::size_t length) { return bench::ordinaryLine(length); }},
-        {"Japanese text", [](std::size_t length) { return bench::japaneseLine(length); }},
-        {"host codes", [](std::size_t length) { return bench::repeatedEscapeLine("\\C[2]", length); }},
-        {"unknown letters", [](std::size_t length) { return bench::repeatedEscapeLine("\\X[1", length); }},
-        {"empty values", [](std::size_t length) { return bench::repeatedEscapeLine("\\N[99", length); }},
-        {"far escape", [](std::size_t length) { return bench::farEscapeLine(length); }},
-    };
     std::printf("one message line, expand and restore:      4 KiB      64 KiB   ratio\n");
-    for (const Shape& shape : shapes) {
+    for (const LongShape& shape : longShapes()) {
         double microseconds[2] = {};
         const std::size_t lengths[2] = {4 << 10, 64 << 10};
         for (int size = 0; size < 2; ++size) {
@@ -178,15 +275,6 @@ void holdMessagesOfOtherScripts(GameBuilder& game, Callback callback, std::size_
         callback(message, script, 1, 1, 0);
         if (game.lineText(message) == "Gold: \\V[12]") fail("a message of another script was not expanded");
     }
-}
-
-// The fastest round of one callback, in nanosecondsPerCall's terms.
-double roundNanoseconds(Callback volatile& target, HostAddress line, HostAddress script) {
-    const double start = secondsNow();
-    for (int call = 0; call < callsPerRound; ++call) {
-        if (!target(line, script, 1, 1, 3)) fail("a callback returned false");
-    }
-    return (secondsNow() - start) * 1e9 / callsPerRound;
 }
 
 struct PairedTimes {
@@ -259,6 +347,7 @@ void run() {
     const auto callback =
         reinterpret_cast<Callback>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("Quillfold.dll"), "onEventCommand")));
     if (callback == nullptr) fail("onEventCommand not found");
+    if (!bench::attachNaiveHook()) fail("the naive hook found no host image");
 
     const HostAddress line = game.lineOf(script, 3);
     const double baseline = nanosecondsPerCall(&baselineCallback, line, script);
@@ -269,6 +358,7 @@ void run() {
 
     measureTypicalMessage(game, callback);
     measureLongLines(game, callback);
+    measureAgainstNaiveHook(game, callback);
     runPlainCommandWhileOthersAreHeld(game, callback, script);
     measureTypicalMessageBesideHeldScripts(game, callback);
 }

@@ -596,7 +596,8 @@ private:
                     const std::vector<LineWithShortestValues>& shortest) const {
         for (std::size_t line = 0; line < shortest.size(); ++line) {
             const std::string& from = shortest[line].text;
-            if (text.data() < from.data() || text.data() > from.data() + from.size()) continue;
+            const std::less<const char*> before;
+            if (before(text.data(), from.data()) || before(from.data() + from.size(), text.data())) continue;
             const std::size_t begin = static_cast<std::size_t>(text.data() - from.data());
             for (const LineWithShortestValues::Value& value : shortest[line].values) {
                 if (value.at < begin || value.at > begin + text.size()) continue;

@@ -126,10 +126,7 @@ const quillfoldMessagesView = (function () {
     const values = row.values || [];
     let value = 0;
     const pastWidth = (columns) => measured && message.width !== null && columns > message.width;
-    const placeholder = (escape, past) => {
-      const span = make('span', past ? 'value past-width' : 'value', '\u27e8' + escape + '\u27e9');
-      drawn.append(span);
-    };
+    const placeholder = (escape, past) => drawn.append(make('span', past ? 'value past-width' : 'value', '\u27e8' + escape + '\u27e9'));
     let hidden = 0;
     cellsOf(row).forEach((cell, index) => {
       while (value < values.length && values[value][0] === index) {

@@ -290,8 +290,8 @@
   function excerptOf(message, edits) {
     if (!isPo(message.file) || !message.entryLines) {
       const line = edits.openedLine(message.line);
-      if (!isPo(message.file)) return { bytes: edits.excerpt(line, line), shift: 0, options: { firstLine: message.line } };
-      return { bytes: edits.excerpt(line, line), shift: message.line - 1 };
+      const bytes = edits.excerpt(line, line);
+      return isPo(message.file) ? { bytes, shift: message.line - 1 } : { bytes, shift: 0, options: { firstLine: message.line } };
     }
     const opened = openedNamed(message.file).bytes;
     const entries = quillfoldPoText.poEntries(quillfoldPoText.fileLines(opened.subarray(0, 16384), 'latin1'));

@@ -110,6 +110,23 @@ TEST(MessageRecords, AFailedMessageHasTheGamesDialogAndShowsTheRestAsWritten) {
     EXPECT_EQ(shownWindow(record), (std::vector<std::string>{"12345 /6", "bad \\V[/7"}));
 }
 
+// A text file's line taken out of its file and checked alone keeps its own number, in the game's
+// code page and in UTF-8 (whose file warning stands at that line).
+TEST(MessageRecords, ATextFilesLinesAreNumberedFromTheFirstLineGiven) {
+    CheckOptions options;
+    options.firstLine = 7;
+    for (const char* encoding : {"windows-1252", "shift_jis"}) {
+        options.encoding = encoding;
+        const CheckResult result = records({{"texts.txt", "caf\xC3\xA9 \\V[3\n", false}}, options);
+        ASSERT_EQ(result.messages.size(), 1u) << encoding;
+        const MessageRecord& record = result.messages.front();
+        EXPECT_EQ(record.line, 7u) << encoding;
+        EXPECT_EQ(record.source.firstLine, 7u) << encoding;
+        EXPECT_NE(record.dialog.at(3).find("line 7."), std::string::npos) << record.dialog.at(3);
+        for (const nlohmann::json& finding : result.findings) EXPECT_EQ(finding["line"], 7) << finding.dump();
+    }
+}
+
 TEST(MessageRecords, EachHoldsTheFindingsInsideIt) {
     CheckOptions options;
     options.window = {5, 1};
@@ -333,6 +350,24 @@ TEST(ResultJson, GivesEachRowsCellsAsLengthsColumnsAndColourChanges) {
     EXPECT_EQ(row["lengths"], R"([1, 1, 2, 1])"_json);
     EXPECT_EQ(row["colours"], R"([[0, null], [1, 2], [3, 0]])"_json);
     EXPECT_EQ(row["width"], result.messages[0].window[0].columns);
+}
+
+// Without a state each value is given by its escape where it stands: a digit it is counted as
+// covered, a text taken out covering none, on the row its line feed leaves it on; with a state
+// there are none.
+TEST(ResultJson, MarksWhereValuesStandInWithoutAState) {
+    const std::vector<CheckFile> files = {{"texts.txt", "\\C[2]\\V[12] x\\nab\\N[\\V[3]]\n", false}};
+    const nlohmann::json page = nlohmann::json::parse(resultJson(records(files, {}), {}));
+    const nlohmann::json& gold = page["messages"][0]["window"];
+    EXPECT_EQ(gold[0]["text"], "1 x");
+    EXPECT_EQ(gold[0]["values"], R"([[0, 1, "V12"]])"_json);
+    EXPECT_EQ(gold[1]["text"], "ab");
+    EXPECT_EQ(gold[1]["values"], R"([[2, 0, "N\\V[3]"]])"_json);
+
+    CheckOptions options;
+    options.state = CheckFile{"state.json", "{}", false};
+    const nlohmann::json known = nlohmann::json::parse(resultJson(records(files, options), {}));
+    EXPECT_FALSE(known["messages"][0]["window"][0].contains("values"));
 }
 
 // Records handed over one by one as they are closed make the same JSON as those kept.

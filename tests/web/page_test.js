@@ -104,6 +104,8 @@ async function card(page, file, line) {
   await page.waitForSelector(selector + '[data-filled]');
   return page.$eval(selector, (card) => ({
     rows: Array.from(card.querySelectorAll('.window .row'), (row) => Array.from(row.querySelectorAll('.cell'), (cell) => cell.textContent).join('')),
+    values: Array.from(card.querySelectorAll('.window .value'), (value) => value.textContent),
+    drawn: Array.from(card.querySelectorAll('.window .row'), (row) => row.textContent),
     doubleCells: Array.from(card.querySelectorAll('.window .cell'), (cell) => cell.style.getPropertyValue('--columns')).filter((columns) => columns === '2').length,
     pastWidth: Array.from(card.querySelectorAll('.cell.past-width'), (cell) => cell.textContent).join(''),
     pastLines: card.querySelectorAll('.row.past-lines').length,
@@ -161,6 +163,28 @@ test('the code page is at first that of a Windows in the browser\'s language', a
     assert.equal(await page.inputValue('#encoding'), codePage, locale);
     await page.context().close();
   }
+});
+
+test('a window size chosen by name fills in the width and lines, and is shown again on the next visit', async () => {
+  const page = await openPage('ja-JP');
+  const chosenSize = () => page.$eval('#window-size', (select) => select.selectedOptions[0].textContent);
+  assert.equal(await chosenSize(), '測らない');
+  await afterCheck(page, () => page.setInputFiles('#file-input', demo('messages.txt')));
+  await afterCheck(page, () => page.selectOption('#window-size', { label: '標準（50 × 4）' }));
+  assert.deepEqual([await page.inputValue('#width'), await page.inputValue('#lines')], ['50', '4']);
+  await card(page, 'messages.txt', 1);
+  assert.deepEqual(await page.$eval('.message-card[data-line="1"] .window', (box) => [box.style.getPropertyValue('--width'), box.style.getPropertyValue('--lines')]), ['50', '4']);
+  // sizes typed in: one of the names where they match one, else the translator's own
+  await afterCheck(page, async () => { await page.fill('#width', '45'); await page.dispatchEvent('#width', 'change'); });
+  assert.equal(await chosenSize(), '自分で指定');
+  await afterCheck(page, async () => { await page.fill('#width', '60'); await page.dispatchEvent('#width', 'change'); });
+  assert.equal(await chosenSize(), '広い（60 × 4）');
+  const again = await page.context().newPage();
+  await again.goto(pageUrl);
+  await again.waitForFunction(() => document.body.dataset.checks !== undefined);
+  assert.deepEqual([await again.inputValue('#width'), await again.inputValue('#lines'),
+    await again.$eval('#window-size', (select) => select.selectedOptions[0].textContent)], ['60', '4', '広い（60 × 4）']);
+  await page.context().close();
 });
 
 // Each demo as a translator opens it: the code page as the browser's language chose it, then
@@ -278,6 +302,24 @@ test('each message is drawn as the window shows it, with the console\'s findings
   await page.context().close();
 });
 
+test('without a state each value is drawn as its escape, marked, over the columns it is counted at', async () => {
+  for (const locale of ['en-US', 'ja-JP']) {
+    const page = await openPage(locale);
+    await openDemo(page, { width: 40, files: ['messages.txt'] });
+    const welcome = await card(page, 'messages.txt', 1);
+    assert.deepEqual(welcome.drawn, ['Welcome, \u27e8N1\u27e9 the \u27e8D1\u27e9!']);
+    assert.deepEqual(welcome.values, ['\u27e8N1\u27e9', '\u27e8D1\u27e9']);
+    const gold = await card(page, 'messages.txt', 2);
+    assert.deepEqual(gold.drawn, ['You carry \u27e8V12\u27e9 gold.', 'Your friend: \u27e8N\\V[3]\u27e9 the \u27e8d2\u27e9.']);
+    await page.context().close();
+  }
+  // with the state, the game's values as before
+  const page = await openPage();
+  await openDemo(page, { width: 40, state: 'state.json', files: ['messages.txt'] });
+  assert.deepEqual((await card(page, 'messages.txt', 1)).values, []);
+  await page.context().close();
+});
+
 test('a double-byte character takes two cells', async () => {
   const page = await openPage('ja-JP');
   await openDemo(page, { width: 40, state: 'state-ja.json', files: ['messages-ja.txt'] });
@@ -322,6 +364,14 @@ test('typing into a message checks it again: a finding appears and goes, an over
   await typeInto(page, 'messages.txt', 1, 'Welcome to town, \\N[1]!');
   welcome = await card(page, 'messages.txt', 1);
   assert.deepEqual([welcome.rows, welcome.pastWidth, welcome.findings], [['Welcome to town, Alex!'], '', []]);
+  // a text file's line checked alone keeps its number: in its finding and in the game's dialog
+  const dialogBefore = (await card(page, 'messages.txt', 7)).dialog;
+  await typeInto(page, 'messages.txt', 7, 'Broken again: \\V[3');
+  const broken = await card(page, 'messages.txt', 7);
+  assert.deepEqual(broken.dialog, dialogBefore);
+  assert.ok(broken.dialog.some((line) => line.endsWith(' line 7.')), broken.dialog.join('\n'));
+  assert.deepEqual(broken.findings.filter((each) => each.severity === 'error').map(({ line, column }) => ({ line, column })),
+                   [{ line: 7, column: 15 }]);
   // a PO entry of two lines made four and typed back: the cards after it move and come back
   const places = () => page.$$eval('.message-card[data-file="de.po"]', (cards) => cards.map((each) => Number(each.dataset.line)));
   const before = await places();

@@ -97,6 +97,8 @@ public:
 
     // The texts the player sees are measured against the game's message window.
     void measureAgainst(const MessageWindow& window) { window_ = window; }
+    // A text file's lines are numbered from `line`.
+    void numberTextLinesFrom(std::size_t line) { firstLine_ = line; }
 
     void checkTextFile(InputFile& file) {
         ++files_;
@@ -253,10 +255,10 @@ public:
     }
 
 private:
-    static SourceText lineSource(std::string_view line, std::size_t index) {
+    SourceText lineSource(std::string_view line, std::size_t index) const {
         SourceText source;
         source.text = std::string(line);
-        source.start = {index + 1, 0};
+        source.start = {index + firstLine_, 0};
         return source;
     }
 
@@ -280,7 +282,7 @@ private:
         file.shownIn = utf8_.get();
         keepFile(file, utf8_->name());
         const std::string& codePage = game_.name();
-        findings_.report(file, {1, 0}, "warning", Finding::utf8File,
+        findings_.report(file, {firstLine_, 0}, "warning", Finding::utf8File,
                          form == TextFileForm::utf8Marked
                              ? trf("the file is UTF-8 (with a byte order mark), not %1$s: save it in %1$s (in Notepad: "
                                    "ANSI)",
@@ -289,7 +291,7 @@ private:
                          false);
         const std::vector<std::string_view> lines = textFileLines(file.bytes);
         for (std::size_t index = 0; index < lines.size(); ++index) {
-            const Utf8Line& line = utf8Lines_.emplace_back(lines[index], index + 1, game_, unrepresentable);
+            const Utf8Line& line = utf8Lines_.emplace_back(lines[index], index + firstLine_, game_, unrepresentable);
             if (keepRecords_) ownLines_.push_back(std::string(lines[index]));
             SourceText source = lineSource(line.text, index);
             source.locator = &line;
@@ -514,7 +516,7 @@ private:
     void describeLine(std::size_t index) {
         MessageRecord* record = openRecord();
         if (record == nullptr || index >= ownLines_.size() || !ownLines_[index]) return;
-        record->source = {*ownLines_[index], "", index + 1, index + 1};
+        record->source = {*ownLines_[index], "", index + firstLine_, index + firstLine_};
     }
 
     void keepFile(const InputFile& file, std::optional<std::string> charset) {
@@ -577,12 +579,53 @@ private:
         std::optional<std::size_t> colour;
         for (const std::string_view text : texts) {
             WindowRow& row = rows.emplace_back();
-            for (const WindowCell& cell : windowCells(text, game_, colour)) {
+            const std::vector<WindowCell> cells = windowCells(text, game_, colour);
+            for (const WindowCell& cell : cells) {
                 row.cells.push_back({game_.toUtf8(cell.text), cell.columns, cell.colour});
                 row.columns += cell.columns;
             }
+            if (!withValues) markValues(row, text, cells, written, shortest);
         }
         return rows;
+    }
+
+    // Marks in `row` the values drawn at their fewest columns, from the line with its shortest
+    // values that the row's `text` points into (none for a line shown as written).
+    void markValues(WindowRow& row, std::string_view text, const std::vector<WindowCell>& cells,
+                    const std::vector<std::string_view>& written,
+                    const std::vector<LineWithShortestValues>& shortest) const {
+        for (std::size_t line = 0; line < shortest.size(); ++line) {
+            const std::string& from = shortest[line].text;
+            const std::less<const char*> before;
+            if (before(text.data(), from.data()) || before(from.data() + from.size(), text.data())) continue;
+            const std::size_t begin = static_cast<std::size_t>(text.data() - from.data());
+            for (const LineWithShortestValues::Value& value : shortest[line].values) {
+                if (value.at < begin || value.at > begin + text.size()) continue;
+                WindowRow::Value& marked = row.values.emplace_back();
+                marked.escape = game_.toUtf8(escapeName(written[line], value.offset));
+                for (const WindowCell& cell : cells) {
+                    const auto at = static_cast<std::size_t>(cell.text.data() - from.data());
+                    if (at < value.at) ++marked.cell;
+                    else if (at < value.at + value.length) ++marked.cells;
+                }
+            }
+            return;
+        }
+    }
+
+    // An escape's letter and what its brackets hold ("V12" for \V[12], "N\V[3]" for
+    // \N[\V[3]]), from its backslash.
+    static std::string escapeName(std::string_view line, std::size_t backslash) {
+        const std::size_t letter = backslash + 1;
+        if (letter >= line.size()) return {};
+        std::string name(1, line[letter]);
+        if (letter + 1 >= line.size() || line[letter + 1] != '[') return name;
+        std::size_t depth = 0;
+        for (std::size_t at = letter + 1; at < line.size(); ++at) {
+            if (line[at] == '[') ++depth;
+            if (line[at] == ']' && --depth == 0) return name + std::string(line.substr(letter + 2, at - letter - 2));
+        }
+        return name;
     }
 
     // With a game state the message as the player sees it, else without its escapes' values.
@@ -705,6 +748,7 @@ private:
     bool preview_;
     FindingOutput findings_;
     MessageWindow window_;
+    std::size_t firstLine_ = 1;  // of a text file
     std::size_t files_ = 0;
     std::size_t messages_ = 0;
     std::size_t fuzzy_ = 0;
@@ -751,6 +795,7 @@ public:
         }
         session_.emplace(report, *encoding_, state_ ? &*state_ : nullptr, options.form, options.onRecord);
         session_->measureAgainst(options.window);
+        session_->numberTextLinesFrom(options.firstLine);
         if (state_) {
             stateFile_ = InputFile{options.state->name, options.state->bytes, utf8_.get(), {}, {}};
             session_->reportStateCharacters(*stateFile_, *state_);

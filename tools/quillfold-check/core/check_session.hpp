@@ -47,6 +47,9 @@ struct CheckOptions {
     // The language of the messages, as --language names it ("ja", "en"); none: the one in
     // force (LanguageScope). Taken by checkFiles.
     std::optional<std::string> language;
+    // The number of a text file's first line: a line checked alone, taken out of its file,
+    // keeps its own number in its findings, its record and the game's dialog.
+    std::size_t firstLine = 1;
 };
 
 // A usage error of the options, such as an encoding no game runs in or a state file that
@@ -67,8 +70,17 @@ struct WindowRow {
         std::size_t columns = 0;
         std::optional<std::size_t> colour;  // the \C[n] in force
     };
+    // Without the game's values, where one stands in the row: before the cell `cell`, over
+    // `cells` of them (a number's digit; none for a text taken out), and its escape's letter
+    // and number as written ("V12", "N1").
+    struct Value {
+        std::size_t cell = 0;
+        std::size_t cells = 0;
+        std::string escape;  // UTF-8
+    };
     std::vector<Cell> cells;
     std::size_t columns = 0;  // the cells' columns, as --width measures them
+    std::vector<Value> values;
 };
 
 // The string a translator mends for a message, as its file holds it: a text file's line, a PO

@@ -62,9 +62,23 @@ void appendStrings(std::string& out, const std::vector<std::string>& texts) {
     out += ']';
 }
 
+// Where values stand in for the game's own, when there are any: "values": [[cell, cells,
+// escape], ...].
+void appendValues(std::string& out, const std::vector<WindowRow::Value>& values) {
+    if (values.empty()) return;
+    out += ",\"values\":[";
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        out += (index > 0 ? ",[" : "[") + std::to_string(values[index].cell) + ',' +
+               std::to_string(values[index].cells) + ',';
+        appendString(out, values[index].escape);
+        out += ']';
+    }
+    out += ']';
+}
+
 // The window's rows, each as its cells' texts joined, with each cell's length in UTF-16 code
 // units (as JavaScript counts a string) and columns, and the colour codes where they change:
-// {text, lengths, columns, colours: [[cell, colour], ...], width}. A row of many cells is then
+// {text, lengths, columns, colours: [[cell, colour], ...], width, values}. A row of many cells is then
 // a few strings and numbers, not an object a character.
 void appendWindow(std::string& out, const std::vector<WindowRow>& rows) {
     out += '[';
@@ -90,7 +104,9 @@ void appendWindow(std::string& out, const std::vector<WindowRow>& rows) {
         out += row > 0 ? ",{\"text\":" : "{\"text\":";
         appendString(out, text);
         out += ",\"lengths\":[" + lengths + "],\"columns\":[" + columns + "],\"colours\":[" + colours +
-               "],\"width\":" + std::to_string(rows[row].columns) + '}';
+               "],\"width\":" + std::to_string(rows[row].columns);
+        appendValues(out, rows[row].values);
+        out += '}';
     }
     out += ']';
 }

@@ -29,6 +29,8 @@ Module['runArguments'] = function (args) {
 };
 
 const quillfoldCheckOptions = ['encoding', 'width', 'lines', 'state', 'stateName', 'language'];
+// The page's run also takes `firstLine`: a line of a text file checked alone keeps its number.
+const quillfoldMessagesOptions = quillfoldCheckOptions.concat(['firstLine']);
 function quillfoldFileName(name, index) {
   if (typeof name !== 'string' || name === '' || name.includes('\0') || name.startsWith('/') ||
       name.split('/').some((part) => part === '' || part === '.' || part === '..')) {
@@ -38,9 +40,9 @@ function quillfoldFileName(name, index) {
 }
 
 // The files' names and the state's, checked as window.quillfoldCheck documents them.
-function quillfoldCheckedNames(files, options) {
+function quillfoldCheckedNames(files, options, known) {
   for (const key of Object.keys(options)) {
-    if (!quillfoldCheckOptions.includes(key)) throw new TypeError('unknown option ' + JSON.stringify(key));
+    if (!known.includes(key)) throw new TypeError('unknown option ' + JSON.stringify(key));
   }
   if (!Array.isArray(files)) throw new TypeError('files must be an array of {name, bytes}');
   const names = files.map((file, index) => quillfoldFileName(file && file.name, index));
@@ -63,7 +65,7 @@ function quillfoldCheckedNames(files, options) {
 // (the findings gathered since the part before) given to it, and the result has none.
 function quillfoldCheckRequest(files, options, form, onPart) {
   options = options || {};
-  const { names, stateName } = quillfoldCheckedNames(files, options);
+  const { names, stateName } = quillfoldCheckedNames(files, options, form === 'messages' ? quillfoldMessagesOptions : quillfoldCheckOptions);
   const parts = files.map((file) => file.bytes);
   const request = {
     files: names.map((name, index) => ({ name: name, size: parts[index].length, po: /\.pot?$/i.test(name) })),
@@ -74,6 +76,7 @@ function quillfoldCheckRequest(files, options, form, onPart) {
     language: options.language === undefined ? null : String(options.language),
     form: form,
     parts: Boolean(onPart),
+    firstLine: options.firstLine === undefined ? null : options.firstLine,
   };
   if (options.state !== undefined) {
     const state = new TextEncoder().encode(String(options.state));

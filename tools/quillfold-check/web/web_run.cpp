@@ -119,7 +119,8 @@ private:
 
 // The page's check: `request` (JSON: {files: [{name, size, po}], state: {name, size} or null,
 // encoding, width, lines, language, form: "messages" or "findings", parts: the messages sent in
-// parts as they come (MessageParts)}) over `data`, the files' bytes one after another, then the
+// parts as they come (MessageParts), firstLine: the number of a text file's first line, 1 if
+// null) over `data`, the files' bytes one after another, then the
 // state's.
 int checkRequest(std::string_view request, const char* data, std::size_t dataSize, RunResult& result) {
     const json asked = json::parse(request);
@@ -138,6 +139,7 @@ int checkRequest(std::string_view request, const char* data, std::size_t dataSiz
     const bool findingsAlone = asked.value("form", "messages") == "findings";
     options.form = findingsAlone ? ReportForm::json : ReportForm::textAndRecords;
     options.language = language;
+    if (asked.contains("firstLine") && !asked["firstLine"].is_null()) options.firstLine = asked["firstLine"].get<std::size_t>();
     std::ostringstream console;
     if (findingsAlone) {
         // As --format=json prints it (which prints nothing of no file), without the records

@@ -285,6 +285,18 @@ std::vector<std::string_view> windowLines(const std::vector<std::string_view>& s
     return lines;
 }
 
+namespace {
+
+// Opens a value at the end of `shortest.text` unless the byte before came from the same escape.
+void noteValue(LineWithShortestValues& shortest, std::size_t escapeOffset) {
+    std::vector<LineWithShortestValues::Value>& values = shortest.values;
+    const bool continues = !values.empty() && values.back().offset == escapeOffset &&
+                           values.back().at + values.back().length == shortest.text.size();
+    if (!continues) values.push_back({shortest.text.size(), 0, escapeOffset});
+}
+
+}  // namespace
+
 LineWithShortestValues withShortestValues(std::string_view line, const TextEncoding& game) {
     std::string text(line);
     // The stand-in values: 1 for a number, which takes one column and reads as a valid id
@@ -307,10 +319,12 @@ LineWithShortestValues withShortestValues(std::string_view line, const TextEncod
         if (wider && (shortest.widerAt.empty() || shortest.widerAt.back() != shortest.text.size())) {
             shortest.widerAt.push_back(shortest.text.size());
         }
+        if (origin.came != Came::asWritten) noteValue(shortest, origin.offset);
         if (origin.came == Came::textValue) {
             shortest.textLeftOut = true;
             continue;
         }
+        if (origin.came != Came::asWritten) ++shortest.values.back().length;
         shortest.text += text[at];
         shortest.offsets.push_back(origin.offset);
     }

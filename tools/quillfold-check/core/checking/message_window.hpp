@@ -42,6 +42,14 @@ struct LineWithShortestValues {
     std::vector<std::size_t> widerAt;
     // A text value was taken out: it may also bring line breaks of its own.
     bool textLeftOut = false;
+    // Each value's place in `text`, its bytes there (none for a text taken out) and the offset
+    // of its escape's backslash in the line as written. Ascending.
+    struct Value {
+        std::size_t at = 0;
+        std::size_t length = 0;
+        std::size_t offset = 0;
+    };
+    std::vector<Value> values;
 };
 LineWithShortestValues withShortestValues(std::string_view line, const TextEncoding& game);
 

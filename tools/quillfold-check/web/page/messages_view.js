@@ -122,7 +122,22 @@ const quillfoldMessagesView = (function () {
     const measured = !message.failed;
     if (measured && message.lines !== null && rowIndex >= message.lines) drawn.classList.add('past-lines');
     let column = 0;
-    for (const cell of cellsOf(row)) {
+    // Without the game's values each stands as its escape in ⟨ ⟩, over the cells it was counted at.
+    const values = row.values || [];
+    let value = 0;
+    const pastWidth = (columns) => measured && message.width !== null && columns > message.width;
+    const placeholder = (escape, past) => drawn.append(make('span', past ? 'value past-width' : 'value', '\u27e8' + escape + '\u27e9'));
+    let hidden = 0;
+    cellsOf(row).forEach((cell, index) => {
+      while (value < values.length && values[value][0] === index) {
+        placeholder(values[value][2], pastWidth(column + (values[value][1] > 0 ? cell.columns : 0)));
+        hidden = Math.max(hidden, values[value++][1]);
+      }
+      if (hidden > 0) {
+        --hidden;
+        column += cell.columns;
+        return;
+      }
       const span = make('span', 'cell', cell.text);
       if (cell.columns !== 1) span.style.setProperty('--columns', cell.columns);
       if (cell.colour !== null && cell.colour !== undefined) {
@@ -130,10 +145,11 @@ const quillfoldMessagesView = (function () {
         const underlay = underlays[cell.colour % palette.length];
         if (underlay) span.classList.add(underlay);
       }
-      if (measured && message.width !== null && column + cell.columns > message.width) span.classList.add('past-width');
+      if (pastWidth(column + cell.columns)) span.classList.add('past-width');
       column += cell.columns;
       drawn.append(span);
-    }
+    });
+    for (; value < values.length; ++value) placeholder(values[value][2], pastWidth(column));
     drawn.dataset.columns = row.width;
     return drawn;
   }
@@ -146,6 +162,8 @@ const quillfoldMessagesView = (function () {
     const columns = message.width === null ? Math.max(widest, 1) : message.failed ? Math.max(widest, message.width) : message.width;
     box.style.setProperty('--width', columns);
     if (message.lines !== null) box.style.setProperty('--lines', message.lines);
+    // The values' escapes take more room than the columns they are counted at: the box holds them.
+    if (message.window.some((row) => row.values)) box.classList.add('with-values');
     message.window.forEach((row, index) => box.append(drawRow(row, index, message)));
     return box;
   }

@@ -89,6 +89,37 @@
     if (chosen) select.value = chosen;
   }
 
+  // == Window sizes by name: one chosen fills in the width and lines, and fields that match
+  // one show its name ==
+  const windowSizes = [
+    { name: () => t('Not measured'), width: '', lines: '' },
+    { name: () => t('Standard (50 × 4)'), width: '50', lines: '4' },
+    { name: () => t('Narrow (40 × 4)'), width: '40', lines: '4' },
+    { name: () => t('Small (40 × 2)'), width: '40', lines: '2' },
+    { name: () => t('Wide (60 × 4)'), width: '60', lines: '4' },
+  ];
+  function nameWindowSizes() {
+    const select = element('window-size');
+    select.replaceChildren(...windowSizes.map((size, index) => new Option(size.name(), String(index))),
+      new Option(t('Own size'), 'own'));
+    showWindowSize();
+  }
+  function showWindowSize() {
+    const index = windowSizes.findIndex((size) => size.width === model.options.width && size.lines === model.options.lines);
+    element('window-size').value = index < 0 ? 'own' : String(index);
+  }
+  function chooseWindowSize(event) {
+    const size = windowSizes[Number(event.target.value)];
+    if (!size) {
+      element('width').focus();
+      return;
+    }
+    element('width').value = model.options.width = size.width;
+    element('lines').value = model.options.lines = size.lines;
+    rememberSettings();
+    check();
+  }
+
   // == The settings of the last visit: the game's code page and window ==
   const settingsKey = 'quillfold-check settings';
   const settings = (() => {
@@ -254,12 +285,13 @@
   }
 
   // The message alone in a file of its own, at its own lines: a PO file's header, blank lines,
-  // then its entry with the comments above it; a text file's line alone (`shift`: its lines
-  // before).
+  // then its entry with the comments above it; a text file's line alone, numbered as its own
+  // (`shift`: the lines before it not counted in the excerpt).
   function excerptOf(message, edits) {
     if (!isPo(message.file) || !message.entryLines) {
       const line = edits.openedLine(message.line);
-      return { bytes: edits.excerpt(line, line), shift: message.line - 1 };
+      const bytes = edits.excerpt(line, line);
+      return isPo(message.file) ? { bytes, shift: message.line - 1 } : { bytes, shift: 0, options: { firstLine: message.line } };
     }
     const opened = openedNamed(message.file).bytes;
     const entries = quillfoldPoText.poEntries(quillfoldPoText.fileLines(opened.subarray(0, 16384), 'latin1'));
@@ -295,7 +327,7 @@
     const excerpt = excerptOf(message, edits);
     let checked;
     try {
-      checked = await checker.messages([{ name: message.file, bytes: excerpt.bytes }], checkOptions());
+      checked = await checker.messages([{ name: message.file, bytes: excerpt.bytes }], Object.assign(checkOptions(), excerpt.options));
     } catch (error) {
       return;
     }
@@ -586,6 +618,7 @@
     for (const [key, value] of [['width', '40'], ['lines', '2']]) {
       if (model.options[key] === '') element(key).value = model.options[key] = value;
     }
+    showWindowSize();
     model.state = { name: set.state, text: new TextDecoder().decode(bytesOf(set.state)) };
     element('state-name').textContent = set.state;
     element('state-clear').hidden = false;
@@ -631,10 +664,13 @@
     for (const key of ['width', 'lines']) {
       if (settings[key]) element(key).value = model.options[key] = String(settings[key]);
     }
+    showWindowSize();
+    element('window-size').addEventListener('change', chooseWindowSize);
     for (const key of ['encoding', 'width', 'lines']) {
       element(key).addEventListener('change', (event) => {
         if (model.options[key] === event.target.value.trim()) return;
         model.options[key] = event.target.value.trim();
+        showWindowSize();
         rememberSettings();
         check();
       });
@@ -665,6 +701,7 @@
       each.textContent = t(each.dataset.msgid);
     }
     element('width').placeholder = element('lines').placeholder = t('off');
+    nameWindowSizes();
     view.redrawWords();
     if (codePageList.length) nameCodePages();
     drawFileList();

@@ -132,11 +132,7 @@ bool hostShareOnEventCommand(host::HostAddress line, host::HostAddress, std::int
 
 bool attachNaiveHook() {
     if (!host::captureHostReferences()) return false;
-    const host::LeadByteRanges found = host::ansiLeadBytes();
-    leadBytes = {};
-    for (std::size_t range = 0; range < found.count; ++range) {
-        leadBytes.addRange(found.ranges[range].first, found.ranges[range].last);
-    }
+    leadBytes = expansion::LeadBytes::of(host::ansiLeadBytes());
     return true;
 }
 

@@ -35,6 +35,14 @@ public:
         any_ = any_ || first <= last;
     }
 
+    // The lead bytes of `ranges`, each with a `first` and a `last` byte, both included.
+    template <typename Ranges>
+    static constexpr LeadBytes of(const Ranges& ranges) {
+        LeadBytes leadBytes;
+        for (const auto& range : ranges) leadBytes.addRange(range.first, range.last);
+        return leadBytes;
+    }
+
     constexpr bool isLead(char byte) const { return isLead_[static_cast<std::uint8_t>(byte)]; }
     constexpr bool isDoubleByte() const { return any_; }
     // The bytes of the character that `byte` starts, the line's end aside.

@@ -63,11 +63,7 @@ void expandReportingErrors(host::HostAddress line, host::HostAddress script, std
 SavedLines& savedLines() { return saved; }
 
 void captureCodePage() {
-    const host::LeadByteRanges found = host::ansiLeadBytes();
-    leadBytes = {};
-    for (std::size_t range = 0; range < found.count; ++range) {
-        leadBytes.addRange(found.ranges[range].first, found.ranges[range].last);
-    }
+    leadBytes = expansion::LeadBytes::of(host::ansiLeadBytes());
 }
 
 bool nothingToDo(host::HostAddress line, host::HostAddress script) {

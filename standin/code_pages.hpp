@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "expansion/lead_bytes.hpp"
+#include "host/code_page.hpp"
 #include "host/host_port.hpp"
 
 namespace quillfold::standin {
@@ -30,13 +31,7 @@ inline AnsiCodePage ansiCodePage(std::uint32_t number) {
 
 // The lead bytes the module takes from such a code page.
 inline expansion::LeadBytes leadBytesOf(const AnsiCodePage& codePage) {
-    expansion::LeadBytes leadBytes;
-    if (codePage.info.maxCharSize != 2) return leadBytes;
-    const auto& ranges = codePage.info.leadBytes;
-    for (std::size_t at = 0; at + 1 < ranges.size() && (ranges[at] != 0 || ranges[at + 1] != 0); at += 2) {
-        leadBytes.addRange(ranges[at], ranges[at + 1]);
-    }
-    return leadBytes;
+    return expansion::LeadBytes::of(host::leadByteRanges(codePage.info));
 }
 
 }  // namespace quillfold::standin
